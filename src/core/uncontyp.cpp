@@ -1,0 +1,3 @@
+#include "uncontyp.h"
+
+char CHARSELF = '\0';

@@ -1,0 +1,32 @@
+// The worked-example program: runs the chapters in their fixed order and
+// prints one fixed listing to standard output.
+#include "unjob020.h"
+#include "unjob030.h"
+#include "unjob040.h"
+#include "unjob050.h"
+#include "unjob060.h"
+#include "unjob070.h"
+#include "unjob080.h"
+#include "unjob090.h"
+#include "unjob101.h"
+#include "unjob110.h"
+#include "unjob120.h"
+#include "unjob140.h"
+#include "unjoblst.h"
+
+int main() {
+  FORJOB020();
+  FORJOB030();
+  FORJOB040();
+  FORJOB050();
+  FORJOB060();
+  FORJOB070();
+  FORJOB080();
+  FORJOB090();
+  FORJOB101();
+  FORJOB110();
+  FORJOB120();
+  FORJOB140();
+  FINISHOUTPUT();
+  return 0;
+}

@@ -1,0 +1,22 @@
+#include "unjob021.h"
+
+#include "unforfun.h"
+#include "unjoblst.h"
+
+// The three elementary rotation matrices for one angle.
+void FORJOB021() {
+  const long double A = PI / 5.0L;  // 36 degrees
+  TMATR33 P;
+  EMPTYLINE();
+  LINE().T("  2.1 To calculate matrixes of rotation");
+  LINE().T("  InPut");
+  LINE().T("  angle ").R(A, 25, 15).T("  radian");
+  LINE().T("  OutPut");
+  static const char* const AXISNAME[3] = {"  matrix  around X axis", "  matrix  around Y axis",
+                                          "  matrix  around Z axis"};
+  for (int IAXIS = 1; IAXIS <= 3; ++IAXIS) {
+    LINE().T(AXISNAME[IAXIS - 1]);
+    FORROTMATR(IAXIS, A, P);
+    WRITEMATR(P, 20, 15, true);
+  }
+}

@@ -1,0 +1,6 @@
+#include "unjob025.h"
+
+#include "unjoblst.h"
+
+// Not built yet: prints nothing.
+void FORJOB025() {}

@@ -1,0 +1,4 @@
+// Chapter 3: runs its sections in order.
+#pragma once
+
+void FORJOB030();

@@ -1,0 +1,6 @@
+#include "unjob031.h"
+
+#include "unjoblst.h"
+
+// Not built yet: prints nothing.
+void FORJOB031() {}

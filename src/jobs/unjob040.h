@@ -1,0 +1,4 @@
+// Chapter 4: runs its sections in order.
+#pragma once
+
+void FORJOB040();

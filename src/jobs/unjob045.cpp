@@ -1,0 +1,6 @@
+#include "unjob045.h"
+
+#include "unjoblst.h"
+
+// Not built yet: prints nothing.
+void FORJOB045() {}

@@ -1,0 +1,4 @@
+// Chapter 5: runs its sections in order.
+#pragma once
+
+void FORJOB050();

@@ -1,0 +1,4 @@
+// Section 5.3 of the worked-example listing.
+#pragma once
+
+void FORJOB053();

@@ -1,0 +1,4 @@
+// Chapter 6: runs its sections in order.
+#pragma once
+
+void FORJOB060();

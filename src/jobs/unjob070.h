@@ -1,0 +1,4 @@
+// Chapter 7: runs its sections in order.
+#pragma once
+
+void FORJOB070();

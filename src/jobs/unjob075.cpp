@@ -1,0 +1,6 @@
+#include "unjob075.h"
+
+#include "unjoblst.h"
+
+// Not built yet: prints nothing.
+void FORJOB075() {}

@@ -1,0 +1,9 @@
+#include "unjob080.h"
+
+#include "unjob082.h"
+#include "unjob085.h"
+
+void FORJOB080() {
+  FORJOB082();
+  FORJOB085();
+}

@@ -1,0 +1,4 @@
+// Chapter 8: runs its sections in order.
+#pragma once
+
+void FORJOB080();

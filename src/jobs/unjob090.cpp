@@ -1,0 +1,13 @@
+#include "unjob090.h"
+
+#include "unjob092.h"
+#include "unjob093.h"
+#include "unjob094.h"
+#include "unjob095.h"
+
+void FORJOB090() {
+  FORJOB092();
+  FORJOB093();
+  FORJOB094();
+  FORJOB095();
+}

@@ -1,0 +1,4 @@
+// Chapter 9: runs its sections in order.
+#pragma once
+
+void FORJOB090();

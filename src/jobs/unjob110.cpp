@@ -1,0 +1,13 @@
+#include "unjob110.h"
+
+#include "unjob112.h"
+#include "unjob113.h"
+#include "unjob114.h"
+#include "unjob115.h"
+
+void FORJOB110() {
+  FORJOB112();
+  FORJOB113();
+  FORJOB114();
+  FORJOB115();
+}

@@ -1,0 +1,11 @@
+#include "unjob120.h"
+
+#include "unjob122.h"
+#include "unjob123.h"
+#include "unjob124.h"
+
+void FORJOB120() {
+  FORJOB122();
+  FORJOB123();
+  FORJOB124();
+}

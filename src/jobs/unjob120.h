@@ -1,0 +1,4 @@
+// Chapter 12: runs its sections in order.
+#pragma once
+
+void FORJOB120();

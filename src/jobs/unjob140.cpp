@@ -1,0 +1,6 @@
+#include "unjob140.h"
+
+#include "unjoblst.h"
+
+// Not built yet: prints nothing.
+void FORJOB140() {}

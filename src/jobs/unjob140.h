@@ -1,0 +1,4 @@
+// Section 14 of the worked-example listing.
+#pragma once
+
+void FORJOB140();

@@ -1,0 +1,60 @@
+// Listing conventions: the fixed-point number text and the line writer.
+//
+// Every line goes to standard output through LINE; every write is checked
+// and a failed write ends the program at once with exit status 1, writing
+// nothing further.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "uncontyp.h"
+
+// The longest number text FORMFIXED produces (sign, 37 integer digits,
+// point, 17 decimals, or an exponent form), without padding.
+inline constexpr std::size_t FIXEDTEXTMAX = 64;
+
+// The fixed-point text of X with D decimals, without the leading blanks of a
+// field: written to BUF (not NUL-terminated); returns its length.
+//  - D above 17 counts as 17 (below 0 as 0);
+//  - at most 17 significant digits are produced, the rest of the D decimals
+//    are zeros; rounding is half up on the produced digits;
+//  - the sign follows the sign bit, so -0 and values rounding to zero from
+//    below print "-0.0..";
+//  - infinities print "+Inf"/"-Inf", NaN "Nan";
+//  - magnitudes of 1E36 and more print in exponent form (no listing has any).
+std::size_t FORMFIXED(long double X, int D, char (&BUF)[FIXEDTEXTMAX]);
+
+// [X W:D]: the text right-aligned in a field of W (never cut).
+std::string FIXEDTEXT(long double X, int W, int D);
+
+// Writes raw text to standard output, checked. Exposed for the line writer.
+void PUTTEXT(const char* TEXT, std::size_t LEN);
+
+// One listing line, written item by item; the line ends when the object goes
+// out of scope, normally at the end of the full expression:
+//   LINE().T("  angle ").R(A, 25, 15).T("  radian");
+class LINE {
+ public:
+  LINE() = default;
+  LINE(const LINE&) = delete;
+  LINE& operator=(const LINE&) = delete;
+  ~LINE();
+  LINE& T(const char* TEXT);                  // "text", verbatim
+  LINE& T(const std::string& TEXT);
+  LINE& T(const char* TEXT, int W);           // "text" W, right-aligned
+  LINE& T(const std::string& TEXT, int W);
+  LINE& R(long double X, int W, int D);       // [X W:D]
+  LINE& N(long long VALUE, int W);            // [N W]
+  LINE& C(char CH, int W);                    // [c W]
+};
+
+// (empty)
+void EMPTYLINE();
+
+// Matrix block M(X, W:D): with HEADER, first "   " [1 W] [2 W] [3 W]; then
+// the row lines "  i" [X[i,1] W:D] [X[i,2] W:D] [X[i,3] W:D].
+void WRITEMATR(const TMATR33& X, int W, int D, bool HEADER);
+
+// Flushes standard output, checked; called once at the end of the program.
+void FINISHOUTPUT();
