@@ -1,6 +1,12 @@
 #include "unjob123.h"
 
+#include "unjob122.h"
 #include "unjoblst.h"
 
-// Not built yet: prints nothing.
-void FORJOB123() {}
+// Case A of section 12.2 with the pressure of solar radiation added.
+void FORJOB123() {
+  EMPTYLINE();
+  LINE().T("  12.3 To prognos by numeric integration");
+  LINE().T("         to take into account Solar radiation pressure");
+  PROGNOSRUN('A', 123);
+}
