@@ -2,6 +2,7 @@
 // sidereal time and the frame matrices, with cross-checks against ERFA.
 #include <gtest/gtest.h>
 #include <erfa.h>
+#include <erfam.h>
 
 #include <cmath>
 #include <limits>
@@ -11,6 +12,9 @@
 #include "unforfun.h"
 #include "unfornut.h"
 #include "unforpnm.h"
+#include "unforrom.h"
+#include "unforsit.h"
+#include "unfortim.h"
 
 namespace {
 
@@ -255,4 +259,208 @@ TEST(NutationMatrix, ZeroNutationIsTheIdentityAndTimeIsUnused) {
   CLCNUTMATR(88069.0L, 6.7e-5L, -2.8e-5L, 0.409L, B);
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) EXPECT_EQ(A[i][j], B[i][j]);
+}
+
+// ---------------------------------------------------------------- sidereal time
+
+TEST(SiderealTime, AtZeroHoursUt1OfJ2000Day) {
+  const long double AJS = -0.5L / 36525.0L;
+  const long double S0 = 1.753368559233266L +
+                         (628.3319706888409L + (6.770713944903336E-6L - 4.508767234318685E-10L * AJS) * AJS) * AJS;
+  EXPECT_EQ(TOGETGMSTIME(51544.0L, 0.0L), S0);
+  EXPECT_NEAR(static_cast<double>(S0), 1.7447671, 1e-7);  // 6 h 39 min 52.27 s
+}
+
+TEST(SiderealTime, UniversalTimeCorrectionActsAsAShiftOfTheMoment) {
+  const long double TS[] = {51544.0L, 55627.11458333L, 40000.7L};
+  for (long double T : TS) {
+    EXPECT_EQ(TOGETGMSTIME(T, 86400.0L), TOGETGMSTIME(T + 1.0L, 0.0L)) << T;
+    EXPECT_NEAR(static_cast<double>(TOGETGMSTIME(T, 0.5L)),
+                static_cast<double>(TOGETGMSTIME(T + 0.5L / 86400.0L, 0.0L)), 1e-15)
+        << T;
+  }
+}
+
+// Far before J2000.0 the sum of step 6 is negative and far from it the
+// count of turns exceeds 16 bits (about 327 centuries): the result stays a
+// reduced angle in [0, 2pi), never a wrapped count's value.
+TEST(SiderealTime, AlwaysInOneTurn) {
+  const long double TS[] = {51400.3L, 36934.0L, 0.0L, -0.25L, -1.0e6L, 51544.5L + 400.0L * 36525.0L,
+                            51544.5L - 400.0L * 36525.0L, 1.0e12L, -1.0e15L, 3.0e18L};
+  for (long double T : TS) {
+    const long double G = TOGETGMSTIME(T, 0.0L);
+    EXPECT_GE(G, 0.0L) << T;
+    EXPECT_LT(G, PI22) << T;
+  }
+  EXPECT_TRUE(std::isnan(TOGETGMSTIME(std::numeric_limits<long double>::quiet_NaN(), 0.0L)));
+  EXPECT_TRUE(std::isnan(TOGETGMSTIME(std::numeric_limits<long double>::infinity(), 0.0L)));
+  EXPECT_TRUE(std::isnan(TOGETGMSTIME(0.0L, -std::numeric_limits<long double>::infinity())));
+}
+
+// ERFA evaluates the 1982 expression at the moment itself; here it is taken
+// at 0 h UT1 and the fraction of the day is multiplied by the rate of 0 h.
+// The two differ by the second-order term 0.093 s T^2 over one day (1e-15
+// rad); ERFA's double rounding of 8.6E6 s of angle adds 2e-13 rad. 1e-12 rad
+// (1.4e-8 s of time) fails any wrong digit of the constant, the first two
+// polynomial coefficients or the first two terms of the rate.
+TEST(ErfaCrossCheck, MeanSiderealTimeAgainstEraGmst82) {
+  std::vector<double> TS = MOMENTS();
+  TS.push_back(-0.25);       // a negative MJD: the day is truncated toward zero
+  TS.push_back(-1000.375);
+  for (double T : TS)
+    EXPECT_NEAR(static_cast<double>(ANGLEDIFF(TOGETGMSTIME(T, 0.0L), eraGmst82(MJDZERO, T))), 0.0, 1e-12)
+        << T;
+  // UT1 - UTC of +0.4 s.
+  EXPECT_NEAR(static_cast<double>(ANGLEDIFF(TOGETGMSTIME(55627.0L, 0.4L),
+                                            eraGmst82(MJDZERO + 55627.0, 0.4 / 86400.0))),
+              0.0, 1e-12);
+}
+
+// The equation of the equinoxes of 1994 (eraEqeq94, given the TT moment)
+// adds to dpsi cos(eps) the terms 0.00264" sin(Om) + 0.000063" sin(2 Om),
+// which this routine leaves out; with them removed, what is left is the
+// single-precision nutation (7e-12 rad) and the mean sidereal time (2e-13
+// rad). A wrong sign or a wrong time scale of the equation fails.
+TEST(ErfaCrossCheck, ApparentSiderealTimeAgainstEraEqeq94) {
+  for (double T : MOMENTS()) {
+    long double TD, DT;
+    TRANSUTCTOTDT(T, TD, DT);
+    const double TDD = static_cast<double>(TD);
+    const double TC = ((MJDZERO - ERFA_DJ00) + TDD) / ERFA_DJC;
+    const double OM = (450160.280 + (-482890.539 + (7.455 + 0.008 * TC) * TC) * TC) * ERFA_DAS2R +
+                      std::fmod(-5.0 * TC, 1.0) * ERFA_D2PI;
+    const double EQ = eraEqeq94(MJDZERO, TDD) - ERFA_DAS2R * (0.00264 * std::sin(OM) + 0.000063 * std::sin(2.0 * OM));
+    const double WANT = eraGmst82(MJDZERO, T) + EQ;
+    EXPECT_NEAR(static_cast<double>(ANGLEDIFF(TOGETGASTIME(T, 0.0L), WANT)), 0.0, 1e-11) << T;
+  }
+}
+
+TEST(SiderealTime, ApparentIsMeanPlusEquationOfEquinoxesUnreduced) {
+  const long double T = 55627.11458333L;
+  long double TD, DT;
+  TRANSUTCTOTDT(T, TD, DT);
+  long double DP, DE;
+  CLCNUT(TD, DP, DE);
+  EXPECT_EQ(TOGETGASTIME(T, 0.3L), TOGETGMSTIME(T, 0.3L) + DP * std::cos(TOGETEPSMEAN(TD)));
+  // Just after 0 h mean sidereal time the apparent time is below zero
+  // (the equation of the equinoxes is -12.8" on 2000 January 1).
+  long double U = 51544.72L;
+  for (int k = 0; k < 2; ++k) {  // two Newton steps onto GMST = 0
+    long double G = TOGETGMSTIME(U, 0.0L);
+    if (G > PI) G -= PI22;
+    U -= G / (PI22 * 1.00273790935L);
+  }
+  U += 1.0E-9L;
+  ASSERT_LT(TOGETGMSTIME(U, 0.0L), 1.0E-6L);
+  long double TDU, DTU, DPU, DEU;
+  TRANSUTCTOTDT(U, TDU, DTU);
+  CLCNUT(TDU, DPU, DEU);
+  ASSERT_LT(DPU, 0.0L);
+  EXPECT_LT(TOGETGASTIME(U, 0.0L), 0.0L);
+}
+
+TEST(EarthRotation, IsTheZRotationByApparentSiderealTime) {
+  const long double T = 55627.11458333L;
+  TMATR33 RZ, WANT;
+  EARTHROTMATR(T, 0.2L, RZ);
+  FORROTMATR(3, TOGETGASTIME(T, 0.2L), WANT);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(RZ[i][j], WANT[i][j]);
+}
+
+// ---------------------------------------------------------------- frame matrices
+
+namespace {
+
+void EXPECTIDENTITY(const TMATR33& M, long double TOL, long double T) {
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      EXPECT_NEAR(static_cast<double>(M[i][j]), i == j ? 1.0 : 0.0, static_cast<double>(TOL)) << T;
+}
+
+long double DETERMINANT(const TMATR33& M) {
+  return M[1][1] * (M[2][2] * M[3][3] - M[2][3] * M[3][2]) - M[1][2] * (M[2][1] * M[3][3] - M[2][3] * M[3][1]) +
+         M[1][3] * (M[2][1] * M[3][2] - M[2][2] * M[3][1]);
+}
+
+}  // namespace
+
+TEST(FrameMatrices, AtJ2000PrecessionVanishes) {
+  TMATR33 PF, PN, NUT;
+  FROMMEANTOFIXEQUM(51544.5L, PF);
+  EXPECTIDENTITY(PF, 0.0L, 51544.5L);
+  FROMFIXTOTRUEEQUM(51544.5L, PN);
+  long double DP, DE;
+  CLCNUT(51544.5L, DP, DE);
+  CLCNUTMATR(51544.5L, DP, DE, TOGETEPSMEAN(51544.5L), NUT);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(PN[i][j], NUT[i][j]);
+}
+
+TEST(FrameMatrices, InversesAreTranspositionsAndRotationsAreProper) {
+  for (double T : MOMENTS()) {
+    TMATR33 PN, NP, PROD, PF, PREC;
+    FROMFIXTOTRUEEQUM(T, PN);
+    FROMTRUETOFIXEQUM(T, NP);
+    TOMULTMATR(NP, PN, PROD);
+    EXPECTIDENTITY(PROD, 1e-18L, T);
+    EXPECT_NEAR(static_cast<double>(DETERMINANT(PN)), 1.0, 1e-18);
+    FROMMEANTOFIXEQUM(T, PF);
+    CLCPRECMATR(51544.5L, T, PREC);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        EXPECT_EQ(NP[i][j], PN[j][i]);
+        EXPECT_EQ(PF[i][j], PREC[j][i]);
+      }
+    long double TDB;
+    TMATR33 PTM, PZM;
+    FROMFIXTOTERRAM(T, 0.0L, TDB, PTM);
+    FROMTERRATOFIXM(PTM, PZM);
+    TOMULTMATR(PZM, PTM, PROD);
+    EXPECTIDENTITY(PROD, 1e-18L, T);
+    EXPECT_NEAR(static_cast<double>(DETERMINANT(PTM)), 1.0, 1e-18);
+  }
+}
+
+TEST(FrameMatrices, TerrestrialIsRotationTimesNutationTimesPrecessionAtTdb) {
+  const long double UTC = 55627.11458333L, DUT = 0.25L;
+  long double TDB, TD, DT, WTDB;
+  TMATR33 PTM, RZ, PN, WANT;
+  FROMFIXTOTERRAM(UTC, DUT, TDB, PTM);
+  TRANSUTCTOTDT(UTC, TD, DT);
+  TRANSTDTTOTDB(TD, WTDB);
+  EXPECT_EQ(TDB, WTDB);
+  EARTHROTMATR(UTC, DUT, RZ);
+  FROMFIXTOTRUEEQUM(WTDB, PN);
+  TOMULTMATR(RZ, PN, WANT);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(PTM[i][j], WANT[i][j]);
+}
+
+// ERFA's precession-nutation matrix of 1976/1980 (eraPnm80) and the
+// celestial-to-terrestrial matrix R3(GST) times it. The single-precision
+// nutation coefficients allow 7e-12 rad; 1e-11 per element. For the
+// terrestrial matrix ERFA's sidereal time is given the same equation of the
+// equinoxes (see the sidereal-time check).
+TEST(ErfaCrossCheck, FrameMatricesAgainstEraPnm80) {
+  for (double T : MOMENTS()) {
+    long double TD, DT, TDB;
+    TRANSUTCTOTDT(T, TD, DT);
+    TRANSTDTTOTDB(TD, TDB);
+    TMATR33 PN;
+    FROMFIXTOTRUEEQUM(TDB, PN);
+    double R[3][3];
+    eraPnm80(MJDZERO, static_cast<double>(TDB), R);
+    long double TDBOUT;
+    TMATR33 PTM;
+    FROMFIXTOTERRAM(T, 0.0L, TDBOUT, PTM);
+    double RC[3][3];
+    eraCr(R, RC);
+    eraRz(static_cast<double>(TOGETGASTIME(T, 0.0L)), RC);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        EXPECT_NEAR(static_cast<double>(PN[i][j]), R[i - 1][j - 1], 1e-11) << T;
+        EXPECT_NEAR(static_cast<double>(PTM[i][j]), RC[i - 1][j - 1], 1e-11) << T;
+      }
+  }
 }
