@@ -1,6 +1,21 @@
 #include "unjob032.h"
 
+#include "unfordat.h"
+#include "unjob030.h"
 #include "unjoblst.h"
 
-// Not built yet: prints nothing.
-void FORJOB032() {}
+// From the MJD of section 3.1 back to the civil date in Moscow decree
+// winter time.
+void FORJOB032() {
+  const long double TMJD = 64752.114583333L;
+  int ND, NM, NY, KH, KM;
+  long double SEC;
+  TRANSMJDTODATE(TMJD, ND, NM, NY, KH, KM, SEC);
+  EMPTYLINE();
+  LINE().T("  3.2 From MJD to civil date");
+  LINE().T("  InPut");
+  LINE().T("  moment in modified julian day");
+  LINE().T("  ").R(TMJD, 19, 8).T("  day with part in UTC scale");
+  LINE().T("  OutPut");
+  WRITECIVILDATE(ND, NM, NY, KH, KM, SEC);
+}
