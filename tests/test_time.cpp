@@ -155,7 +155,7 @@ TEST(SecondsOfDay, SplitAndCarry) {
       {3661.5L, 1, 1, 1.5L},
       {59.9985L, 0, 0, 59.9985L},    // below 59.999: kept
       {3599.9995L, 1, 0, 0.0L},      // carry through the minute into the hour
-      {3599.0L + 59.9995L - 59.0L, 1, 0, 0.0L},
+      {119.9995L, 0, 2, 0.0L},       // carry into the minute only
       {86399.9995L, 24, 0, 0.0L},    // the hour reads 24
       {86400.0L, 24, 0, 0.0L},
       {45296.789L, 12, 34, 56.789L},
