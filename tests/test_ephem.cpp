@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "unfornut.h"
 #include "unforpnm.h"
@@ -366,4 +367,20 @@ TEST(SunAgainstErfa, DirectionAndDistance1980To2060) {
   EXPECT_LT(WORSTD, 3.0L);
   EXPECT_LT(WORSTR, 400.0L);
   EXPECT_LT(WORSTB, 0.2L);
+}
+
+TEST(EphemDegenerate, NaNMomentGivesNaN) {
+  const long double NAN80 = std::numeric_limits<long double>::quiet_NaN();
+  long double V, B, D;
+  MOONECLPOS(NAN80, V, B, D);
+  EXPECT_TRUE(std::isnan(V) && std::isnan(B) && std::isnan(D));
+  SUNNEWCOMB(NAN80, V, B, D);
+  EXPECT_TRUE(std::isnan(V) && std::isnan(B) && std::isnan(D));
+  SIMPLESUN(NAN80, V, B, D);
+  EXPECT_TRUE(std::isnan(V) && std::isnan(D));
+  SIMPLEMOON(NAN80, V, B, D);
+  EXPECT_TRUE(std::isnan(V) && std::isnan(B) && std::isnan(D));
+  TVECT3 R;
+  MOONEQUPOS(NAN80, R);
+  EXPECT_TRUE(std::isnan(R[1]) && std::isnan(R[2]) && std::isnan(R[3]));
 }
