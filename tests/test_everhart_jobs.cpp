@@ -113,17 +113,21 @@ using Chapter12 = SavedState;
 
 TEST_F(KeplerOrbit, IntegratedDayAgreesWithTheTwoBodyMotion) {
   // The orbits and steps of section 10.1, under the central force alone,
-  // against FROMKEPLERTOCART at the mean anomaly advanced by n t. Seen on
-  // x86-64: at most 1.6E-9 km in position and 1.4E-13 km/s in velocity over
-  // the day (most of it the rounding of the element conversions and of the
-  // 96 or 288 step ends); bounds 1E-8 km and 1E-12 km/s.
+  // against FROMKEPLERTOCART at the mean anomaly advanced by n t, at every
+  // step end of the day. Seen on x86-64: the near-circular orbit at 900 s
+  // 6.8E-14 km and 5.0E-18 km/s; the orbit of e = 0.65 at 300 s 2.1E-11 km
+  // and 1.2E-14 km/s (its perigee passage dominates). Bounds: five to
+  // fifteen times those.
   struct {
     TVECT3 R, V;
     long double STEP;
     int NSTEPS;
+    long double RBOUND, VBOUND;
   } const CASES[2] = {
-      {TVECT3{{-43203.607L, 932.853L, 105.03L}}, TVECT3{{-0.108342L, -2.994434L, 0.062441L}}, 900.0L, 96},
-      {TVECT3{{4929.326L, -14681.359L, 28808.337L}}, TVECT3{{2.58157L, -0.922383L, 1.161115L}}, 300.0L, 288}};
+      {TVECT3{{-43203.607L, 932.853L, 105.03L}}, TVECT3{{-0.108342L, -2.994434L, 0.062441L}}, 900.0L, 96,
+       1.0E-12L, 5.0E-17L},
+      {TVECT3{{4929.326L, -14681.359L, 28808.337L}}, TVECT3{{2.58157L, -0.922383L, 1.161115L}}, 300.0L, 288,
+       1.0E-10L, 1.0E-13L}};
   HARMCSVALUE();
   for (const auto& C : CASES) {
     TVECT3 POS0, ANG0;
@@ -145,8 +149,8 @@ TEST_F(KeplerOrbit, IntegratedDayAgreesWithTheTwoBodyMotion) {
         DVMAX = std::fmax(DVMAX, std::fabs(VEND[J] - VK[J]));
       }
     }
-    EXPECT_LT(DRMAX, 1.0E-8L) << "step " << static_cast<double>(C.STEP);
-    EXPECT_LT(DVMAX, 1.0E-12L) << "step " << static_cast<double>(C.STEP);
+    EXPECT_LT(DRMAX, C.RBOUND) << "step " << static_cast<double>(C.STEP);
+    EXPECT_LT(DVMAX, C.VBOUND) << "step " << static_cast<double>(C.STEP);
   }
 }
 
