@@ -221,6 +221,8 @@ TEST(KeplerElements, InclinationFloorForOrbitsInTheEquator) {
     EXPECT_TRUE(std::isfinite(POSVAR[1]));
     EXPECT_TRUE(std::isfinite(POSVAR[2]));
     EXPECT_TRUE(std::isfinite(ANGVAR[1]));  // meaningless, but a number
+    // Exactly in the plane, the mean anomaly comes from 0/0.
+    EXPECT_EQ(std::isnan(ANGVAR[3]), C.POS[3] == 0.0L && C.VEL[3] == 0.0L);
   }
   // Just above the floor the tilt is still measured, though sin i formed
   // from cos i has only a few digits left there: 1E-7 degrees (1.7E-9 rad)

@@ -30,8 +30,10 @@ long double KEPLEREQUATION(long double ELEME, long double MEANANOM);
 
 // Osculating elements of the state POS (km), VEL (km/s). The inclination is
 // in [0, 180]; the three angles of ANGVAR in [-180, 180] (the bounds
-// themselves are kept). An orbit with sin i < 1E-11 is reported with i = 0,
-// its node and argument of perigee then carry no meaning.
+// themselves are kept). An orbit with sin i < 1E-11 is reported with i = 0
+// (a retrograde one too); its node, argument of perigee and mean anomaly
+// then carry no meaning, and for a state exactly in the x-y plane the mean
+// anomaly is NaN.
 // States outside the domain of elliptic elements give NaN where the element
 // does not exist, never a division by zero:
 //  - zero position: all six elements NaN;
