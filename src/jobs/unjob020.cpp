@@ -5,6 +5,7 @@
 #include "unjob023.h"
 #include "unjob024.h"
 #include "unjob025.h"
+#include "unjoblst.h"
 
 void FORJOB020() {
   FORJOB021();
@@ -12,4 +13,9 @@ void FORJOB020() {
   FORJOB023();
   FORJOB024();
   FORJOB025();
+}
+
+void WRITEVECT(const TVECT3& X) {
+  static const char* const ROWNAME[3] = {"  1", "  2", "  3"};
+  for (int I = 1; I <= 3; ++I) LINE().T(ROWNAME[I - 1]).R(X[I], 20, 6);
 }

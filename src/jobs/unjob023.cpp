@@ -1,6 +1,29 @@
 #include "unjob023.h"
 
+#include "unforfun.h"
+#include "unfornut.h"
+#include "unforpnm.h"
 #include "unjoblst.h"
 
-// Not built yet: prints nothing.
-void FORJOB023() {}
+// The product of the precession matrix from J2000.0 to MJD 59152.0 and the
+// nutation matrix of that moment, in this order.
+void FORJOB023() {
+  EMPTYLINE();
+  LINE().T("  2.3 To multiply matrix by matrix");
+  const long double T = 59152.0L;
+  TMATR33 A, B, C;
+  CLCPRECMATR(MJD2000, T, A);
+  const long double E = TOGETEPSMEAN(T);
+  long double X, Y;
+  CLCNUT(T, X, Y);
+  CLCNUTMATR(T, X, Y, E, B);
+  TOMULTMATR(A, B, C);
+  LINE().T("  InPut");
+  LINE().T("  matrix A");
+  WRITEMATR(A, 20, 15, true);
+  LINE().T("  matrix B");
+  WRITEMATR(B, 20, 15, true);
+  LINE().T("  OutPut");
+  LINE().T("  matrix C  our result C=A*B");
+  WRITEMATR(C, 20, 15, true);
+}

@@ -1,6 +1,31 @@
 #include "unjob024.h"
 
+#include "unforfun.h"
+#include "unfornut.h"
+#include "unforpnm.h"
 #include "unjoblst.h"
 
-// Not built yet: prints nothing.
-void FORJOB024() {}
+// The transpose of a rotation (precession times nutation at MJD 59152.0)
+// and its product with the rotation: the identity to rounding.
+void FORJOB024() {
+  EMPTYLINE();
+  LINE().T("  2.4 To transponir matrix");
+  const long double T = 59152.0L;
+  TMATR33 P, N, A, B, C;
+  CLCPRECMATR(MJD2000, T, P);
+  const long double E = TOGETEPSMEAN(T);
+  long double X, Y;
+  CLCNUT(T, X, Y);
+  CLCNUTMATR(T, X, Y, E, N);
+  TOMULTMATR(P, N, A);
+  TRANSPMATR(A, B);
+  TOMULTMATR(A, B, C);
+  LINE().T("  InPut");
+  LINE().T("  matrix A");
+  WRITEMATR(A, 20, 15, true);
+  LINE().T("  OutPut");
+  LINE().T("  matrix B");
+  WRITEMATR(B, 20, 15, true);
+  LINE().T("  matrix C  our result C=A*B");
+  WRITEMATR(C, 20, 15, true);
+}

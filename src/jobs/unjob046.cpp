@@ -1,6 +1,27 @@
 #include "unjob046.h"
 
+#include "uncontyp.h"
+#include "unfornut.h"
+#include "unforpnm.h"
+#include "unjob040.h"
 #include "unjoblst.h"
 
-// Not built yet: prints nothing.
-void FORJOB046() {}
+// The nutation matrix at MJD 55000.5 (TDB), with the nutation and the mean
+// obliquity it is built from.
+void FORJOB046() {
+  const long double T = 55000.5L;
+  const long double E = TOGETEPSMEAN(T);
+  long double X, Y;
+  CLCNUT(T, X, Y);
+  TMATR33 P;
+  CLCNUTMATR(T, X, Y, E, P);
+  EMPTYLINE();
+  LINE().T("  4.6  Matrix of nutation");
+  LINE().T("  InPut");
+  WRITETDBINPUT(T);
+  LINE().T("  OutPut");
+  WRITENUTATION(X, Y);
+  LINE().T("  ").R(E, 19, 15).R(E * RADSEC, 19, 5).T("  mean obliquity");
+  LINE().T("  matrix of nutation");
+  WRITEMATR(P, 20, 15, true);
+}

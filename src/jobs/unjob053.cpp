@@ -1,6 +1,24 @@
 #include "unjob053.h"
 
+#include "unfordat.h"
+#include "unforsit.h"
+#include "unjob050.h"
 #include "unjoblst.h"
 
-// Not built yet: prints nothing.
-void FORJOB053() {}
+// Greenwich mean sidereal time of a civil moment (7 March 2011, 5:45 Moscow
+// decree winter time), with UT1 - UTC = 0.
+void FORJOB053() {
+  const int ND = 7, NM = 3, NY = 2011, KH = 5, KM = 45;
+  const long double SEC = 0.0L, DELTAUT = 0.0L;
+  const long double UTC = FROMDATETOMJD(ND, NM, NY, KH, KM, SEC);
+  const long double GMST = TOGETGMSTIME(UTC, DELTAUT);
+  EMPTYLINE();
+  LINE().T("  5.3 Greenwich mean sidereal time");
+  LINE().T("  InPut");
+  WRITEDATEANDDUT(ND, NM, NY, KH, KM, SEC, DELTAUT);
+  LINE().T("  OutPut");
+  LINE().T("  moment in modified julian day");
+  LINE().T("  ").R(UTC, 19, 8).T("  day with part in UTC scale");
+  LINE().T("  Greenwich mean sidereal time");
+  LINE().T("  ").R(GMST, 19, 12).T("  in radian");
+}

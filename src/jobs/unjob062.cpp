@@ -1,6 +1,39 @@
 #include "unjob062.h"
 
+#include "unfordat.h"
+#include "unfornut.h"
+#include "unforpnm.h"
+#include "unforrom.h"
+#include "unfortim.h"
+#include "unjob040.h"
 #include "unjoblst.h"
 
-// Not built yet: prints nothing.
-void FORJOB062() {}
+// From the fixed equator of J2000.0 to the true equator of date, at the
+// moment of section 6.1, with the precession and nutation matrices it is
+// the product of.
+void FORJOB062() {
+  EMPTYLINE();
+  LINE().T("  6.2  From fixed to true equator");
+  const int ND = 23, NM = 9, NY = 2003, KH = 10, KM = 13;
+  const long double SEC = 0.0L;
+  const long double TMJD = FROMDATETOMJD(ND, NM, NY, KH, KM, SEC);
+  long double TDT, DT, TDB;
+  TRANSUTCTOTDT(TMJD, TDT, DT);
+  TRANSTDTTOTDB(TDT, TDB);
+  TMATR33 P, U, PP;
+  CLCPRECMATR(51544.5L, TDB, P);
+  const long double EP = TOGETEPSMEAN(TDB);
+  long double DP, DE;
+  CLCNUT(TDB, DP, DE);
+  CLCNUTMATR(TDB, DP, DE, EP, U);
+  FROMFIXTOTRUEEQUM(TDB, PP);
+  LINE().T("  InPut");
+  WRITETDBMOMENT(TMJD, TDT, DT, TDB);
+  LINE().T("  matrix of precession");
+  WRITEMATR(P, 20, 15, true);
+  LINE().T("  matrix of nutation");
+  WRITEMATR(U, 20, 15, true);
+  LINE().T("  OutPut");
+  LINE().T("  matrix to transform from fixed to true equator");
+  WRITEMATR(PP, 20, 15, false);
+}

@@ -1,6 +1,19 @@
 #include "unjob071.h"
 
+#include "unformun.h"
+#include "unjob070.h"
 #include "unjoblst.h"
 
-// Not built yet: prints nothing.
-void FORJOB071() {}
+// Ecliptic position of the Moon by the full series.
+void FORJOB071() {
+  EMPTYLINE();
+  LINE().T("  7.1  Moon: geocentric ecliptic position");
+  long double UTC, TDT, TDB;
+  CHAPTER7MOMENT(UTC, TDT, TDB);
+  long double AL, AB, AR;
+  MOONECLPOS(TDB, AL, AB, AR);
+  LINE().T("  InPut");
+  WRITEMOMENTS(UTC, TDT, TDB);
+  LINE().T("  OutPut");
+  WRITEECLIPTIC("Moon", AL, AB, AR, 1.0L);
+}

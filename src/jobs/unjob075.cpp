@@ -1,6 +1,19 @@
 #include "unjob075.h"
 
+#include "unformus.h"
+#include "unjob070.h"
 #include "unjoblst.h"
 
-// Not built yet: prints nothing.
-void FORJOB075() {}
+// Ecliptic position of the Sun by the low-accuracy formula.
+void FORJOB075() {
+  EMPTYLINE();
+  LINE().T("  7.5  Sun: ecliptic position low accuracy");
+  long double UTC, TDT, TDB;
+  CHAPTER7MOMENT(UTC, TDT, TDB);
+  long double AL, AB, AR;
+  SIMPLESUN(TDB, AL, AB, AR);
+  LINE().T("  InPut");
+  WRITEMOMENTS(UTC, TDT, TDB);
+  LINE().T("  OutPut");
+  WRITEECLIPTIC("Sun", AL, AB, AR, 149597870.691L);
+}

@@ -1,0 +1,47 @@
+#include "unforrom.h"
+
+#include "unforfun.h"
+#include "unfornut.h"
+#include "unforpnm.h"
+#include "unforsit.h"
+#include "unfortim.h"
+
+namespace {
+
+// The standard epoch J2000.0, MJD in TDB.
+constexpr long double EPOCHJ2000 = 51544.5L;
+
+}  // namespace
+
+void FROMMEANTOFIXEQUM(long double TC, TMATR33& PF) {
+  TMATR33 PRM;
+  CLCPRECMATR(EPOCHJ2000, TC, PRM);
+  TRANSPMATR(PRM, PF);
+}
+
+void FROMFIXTOTRUEEQUM(long double TC, TMATR33& PN) {
+  TMATR33 PREC, NUTM;
+  CLCPRECMATR(EPOCHJ2000, TC, PREC);
+  long double DPSI, DEPS;
+  CLCNUT(TC, DPSI, DEPS);
+  CLCNUTMATR(TC, DPSI, DEPS, TOGETEPSMEAN(TC), NUTM);
+  TOMULTMATR(NUTM, PREC, PN);
+}
+
+void FROMTRUETOFIXEQUM(long double TC, TMATR33& PN) {
+  TMATR33 PUN;
+  FROMFIXTOTRUEEQUM(TC, PUN);
+  TRANSPMATR(PUN, PN);
+}
+
+void FROMFIXTOTERRAM(long double UTC, long double DUT, long double& TDB, TMATR33& PTM) {
+  long double TD, DT;
+  TRANSUTCTOTDT(UTC, TD, DT);
+  TRANSTDTTOTDB(TD, TDB);
+  TMATR33 PZ, PN;
+  EARTHROTMATR(UTC, DUT, PZ);
+  FROMFIXTOTRUEEQUM(TDB, PN);
+  TOMULTMATR(PZ, PN, PTM);
+}
+
+void FROMTERRATOFIXM(TMATR33 PTM, TMATR33& PZM) { TRANSPMATR(PTM, PZM); }

@@ -1,0 +1,25 @@
+// Sidereal time (1982 IAU) and the Earth rotation matrix.
+//
+// Moments are MJD values in UTC; UT1 - UTC is given in seconds.
+#pragma once
+
+#include "uncontyp.h"
+
+// Greenwich mean sidereal time of the UT1 moment TINUTC + DELTAUT/86400, in
+// radians in [0, 2pi): the 1982 IAU expression for 0 h UT1 of the day plus
+// the sidereal angle of the fraction of the day. The day is the UT1 MJD
+// truncated toward zero (for negative MJDs the fraction is negative; the
+// result is still reduced into [0, 2pi)). The whole turns removed are a
+// 16-bit count in the method, enough for 327 centuries from J2000.0; beyond,
+// a wider count is used (never wrapped). A NaN or infinite moment gives NaN.
+long double TOGETGMSTIME(long double TINUTC, long double DELTAUT);
+
+// Greenwich apparent sidereal time: the mean sidereal time plus the equation
+// of the equinoxes, the nutation in longitude times the cosine of the mean
+// obliquity, both taken at the TT moment of TINUTC (DELTAUT plays no part
+// there). Radians, not reduced: it may fall slightly below 0 or above 2pi.
+long double TOGETGASTIME(long double TINUTC, long double DELTAUT);
+
+// RZ = R3(apparent sidereal time of UTC, DUT): from the true equator and
+// equinox of date to the terrestrial (Greenwich) frame, without polar motion.
+void EARTHROTMATR(long double UTC, long double DUT, TMATR33& RZ);

@@ -1,0 +1,193 @@
+#include "unforkep.h"
+
+#include <cmath>
+#include <limits>
+
+#include "unforfun.h"
+#include "unmathfn.h"
+
+unsigned char NUMITERE = 0;
+
+namespace {
+
+constexpr long double NOTANUMBER = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double ONETHIRD = 1.0L / 3.0L;
+
+// An angle in degrees brought into [-180, 180] by whole turns; -180 and +180
+// are kept. Infinities give NaN. Magnitudes beyond ten turns, which no
+// element of an orbit reaches, are first reduced exactly by fmod so that the
+// loops stay short.
+long double TOHALFTURNS(long double X) {
+  if (std::isinf(X)) return NOTANUMBER;
+  if (std::fabs(X) > 3600.0L) X = std::fmod(X, 360.0L);
+  while (X < -180.0L) X = X + 360.0L;
+  while (X > 180.0L) X = X - 360.0L;
+  return X;
+}
+
+// The angle in (-pi, pi] whose tangent is D/N, D and N being proportional
+// to its sine and cosine: the arctangent of D/N, moved by a half turn when
+// N < 0. It is the difference between the true and the eccentric anomaly,
+// which exceeds a quarter turn near the perigee of orbits with e above about
+// 0.943; where it does not (N > 0) this is the plain arctangent.
+long double ANOMALYDIFF(long double D, long double N) {
+  long double T = xm::atan(D / N);
+  if (N < 0.0L) T = (D < 0.0L) ? T - PI : T + PI;
+  return T;
+}
+
+}  // namespace
+
+long double FROMPERIODTOA(long double PERIOD) {
+  const long double MOT = PI22 / PERIOD;
+  return xm::exp(xm::ln(GEOFM / (MOT * MOT)) * ONETHIRD);
+}
+
+long double KEPLEREQUATION(long double ELEME, long double MEANANOM) {
+  long double CURA = MEANANOM + ELEME * xm::sin(MEANANOM);
+  long double ECCANOM = CURA;
+  long double DIFA = 1.0L;
+  unsigned char ITER = 0;
+  while (DIFA > 1.0E-15L && ITER < 241) {
+    long double S, C;
+    xm::sincos(CURA, S, C);
+    ECCANOM = CURA - (CURA - ELEME * S - MEANANOM) / (1.0L - ELEME * C);
+    DIFA = std::fabs(CURA - ECCANOM);
+    CURA = ECCANOM;
+    ITER = static_cast<unsigned char>(ITER + 1);
+  }
+  NUMITERE = static_cast<unsigned char>(ITER + 1);
+  return ECCANOM;
+}
+
+void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
+  const long double X = POS[1], Y = POS[2], Z = POS[3];
+  const long double VX = VEL[1], VY = VEL[2], VZ = VEL[3];
+
+  // Distance, energy constant H = v^2 - 2 mu/r.
+  const long double R = xm::sqrt(X * X + Y * Y + Z * Z);
+  if (R == 0.0L) {
+    POSVAR = TVECT3{{NOTANUMBER, NOTANUMBER, NOTANUMBER}};
+    ANGVAR = TVECT3{{NOTANUMBER, NOTANUMBER, NOTANUMBER}};
+    return;
+  }
+  const long double V2 = VX * VX + VY * VY + VZ * VZ;
+  long double Q = GEOFM / R;
+  const long double H = V2 - 2.0L * Q;
+
+  // Angular momentum c = r x v.
+  const long double C1 = Y * VZ - Z * VY;
+  const long double C2 = Z * VX - X * VZ;
+  const long double C3 = X * VY - Y * VX;
+  const long double C = xm::sqrt(C1 * C1 + C2 * C2 + C3 * C3);
+
+  // Laplace vector l = v x c - mu r/|r|, of length mu e, towards the perigee.
+  const long double L1 = -Q * X + C3 * VY - C2 * VZ;
+  const long double L2 = -Q * Y + C1 * VZ - C3 * VX;
+  const long double L3 = -Q * Z + C2 * VX - C1 * VY;
+  const long double L = xm::sqrt(L1 * L1 + L2 * L2 + L3 * L3);
+
+  const long double A = -GEOFM / H;
+  const long double E = L / GEOFM;
+  if (C == 0.0L) {  // no orbital plane
+    POSVAR = TVECT3{{A, E, NOTANUMBER}};
+    ANGVAR = TVECT3{{NOTANUMBER, NOTANUMBER, NOTANUMBER}};
+    return;
+  }
+
+  // Inclination; below sin i = 1E-11 the orbit counts as equatorial and the
+  // floor keeps the divisions below finite.
+  const long double CI = C3 / C;
+  long double SI = xm::sqrt(std::fabs(1.0L - CI * CI));
+  long double RINCL;
+  if (SI < 1.0E-11L) {
+    SI = 1.0E-11L;
+    RINCL = 0.0L;
+  } else {
+    RINCL = DATAN2(SI, CI);
+  }
+
+  // Node.
+  const long double SN = C1 / (SI * C);
+  const long double CN = -C2 / (SI * C);
+  const long double NODE = DATAN2(SN, CN);
+
+  long double ARGP = NOTANUMBER;
+  long double MEANANOM = NOTANUMBER;
+  if (L != 0.0L) {  // a circular orbit has no perigee
+    // Argument of perigee.
+    const long double SP = L3 / (SI * L);
+    const long double CP = (L1 / L) * CN + (L2 / L) * SN;
+    ARGP = DATAN2(SP, CP);
+
+    // Argument of latitude u.
+    Q = 1.0L / R;
+    const long double SU = (Z * Q) / SI;
+    const long double CU = (X * Q) * CN + (Y * Q) * SN;
+
+    // True anomaly v = u - omega.
+    const long double SV = CP * SU - SP * CU;
+    const long double CV = CP * CU + SP * SU;
+    const long double TRUEANOM = DATAN2(SV, CV);
+
+    if (H < 0.0L && E < 1.0L) {  // mean anomaly of an ellipse only
+      // Eccentric anomaly: v plus E - v taken in (-pi, pi], so that E
+      // stays in the revolution of v.
+      Q = 1.0L / (1.0L + E * CV);
+      const long double SE = xm::sqrt(1.0L - E * E) * SV * Q;
+      const long double CE = (E + CV) * Q;
+      const long double ECCANOM = TRUEANOM + ANOMALYDIFF(CV * SE - SV * CE, CV * CE + SV * SE);
+      MEANANOM = ECCANOM - E * SE;
+    }
+  }
+
+  POSVAR = TVECT3{{A, E, RINCL * RADGRA}};
+  ANGVAR = TVECT3{{NODE * RADGRA, ARGP * RADGRA, MEANANOM * RADGRA}};
+  for (int K = 1; K <= 3; ++K) ANGVAR[K] = TOHALFTURNS(ANGVAR[K]);
+}
+
+void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL) {
+  const long double A = POSVAR[1];
+  const long double E = POSVAR[2];
+  if (!(A > 0.0L && E >= 0.0L && E < 1.0L)) {  // not an ellipse
+    POS = TVECT3{{NOTANUMBER, NOTANUMBER, NOTANUMBER}};
+    VEL = TVECT3{{NOTANUMBER, NOTANUMBER, NOTANUMBER}};
+    return;
+  }
+  long double SI, CI;
+  xm::sincos(POSVAR[3] * GRARAD, SI, CI);
+
+  // Eccentric anomaly.
+  const long double M = ANGVAR[3] * GRARAD;
+  const long double ECCANOM = KEPLEREQUATION(E, M);
+  long double SE, CE;
+  xm::sincos(ECCANOM, SE, CE);
+
+  // True anomaly: E plus v - E taken in (-pi, pi].
+  const long double SV = xm::sqrt(1.0L - E * E) * SE / (1.0L - E * CE);
+  const long double CV = (CE - E) / (1.0L - E * CE);
+  const long double TRUEANOM = ECCANOM + ANOMALYDIFF(CE * SV - SE * CV, CE * CV + SE * SV);
+
+  // Argument of latitude and node.
+  long double SU, CU, SN, CN;
+  xm::sincos(ANGVAR[2] * GRARAD + TRUEANOM, SU, CU);
+  xm::sincos(ANGVAR[1] * GRARAD, SN, CN);
+
+  const long double R = A * (1.0L - E * CE);
+
+  // Unit radial and transverse vectors.
+  const long double XR = CU * CN - SN * SU * CI;
+  const long double YR = CU * SN + CN * SU * CI;
+  const long double ZR = SU * SI;
+  const long double XV = -SU * CN - SN * CU * CI;
+  const long double YV = -SU * SN + CN * CU * CI;
+  const long double ZV = CU * SI;
+
+  // Radial and transverse speeds on the conic.
+  const long double Q = xm::sqrt(GEOFM / (A * (1.0L - E * E)));
+  const long double VR = E * Q * SV;
+  const long double VN = (1.0L + E * CV) * Q;
+
+  POS = TVECT3{{R * XR, R * YR, R * ZR}};
+  VEL = TVECT3{{VR * XR + VN * XV, VR * YR + VN * YV, VR * ZR + VN * ZV}};
+}
