@@ -35,15 +35,22 @@
 //    negative for a nearly equatorial state); the eccentricity and mean
 //    motion, which the rho-motion alone fixes, are still returned.
 //  - Accuracy: the two directions invert truncated series, so a round trip
-//    returns the elements to about 1E-6 degree (less near the apsides and the
-//    extreme latitudes, where angles come from square roots of small
-//    quantities). It degrades as sin i approaches the shift of the centre of
-//    the eta-oscillation (about sigma c / a: 1E-3 for low orbits, 2E-4 for
-//    geostationary ones), below which the angles of the inverse have no
-//    meaning. The Kepler-like equation is solved by at most 15 substitution
-//    passes, which converge like (e cos E)^pass: for eccentricities above
-//    about 0.2 near perigee the cap is reached and the mean anomaly of a
-//    round trip is off by up to that residual (5E-3 rad at e = 0.7).
+//    (state at the epoch and back) returns the inclination to about 1E-7
+//    degree, the node and the sum of argument of perigee and mean anomaly to
+//    about 1E-5 degree, the eccentricity to 1E-11 (high orbits) to 1E-8 (low
+//    ones), and the mean motion multiplied by 1/(1 - lambda) to 1E-11 to
+//    5E-8. The perigee of a nearly circular orbit is fixed only as well as
+//    the eccentricity vector: 2E-4 degree at e = 0.001 in a low orbit. Near
+//    the apsides of an eccentric orbit and at the extreme latitudes the
+//    angles come from square roots of small quantities and agree to some
+//    5E-3 degree. All of this degrades as sin i approaches the shift of the
+//    centre of the eta-oscillation (about sigma c / a: 1E-3 for low orbits,
+//    2E-4 for geostationary ones), below which the angles of the inverse
+//    have no meaning. The Kepler-like equation takes at most 15 substitution
+//    passes, which converge like (e cos E)^pass: above e = 0.2 near the
+//    apsides the cap is reached and the state lags the converged one by the
+//    residual (8E-4 rad in the mean anomaly at e = 0.7, 20 degrees past
+//    apogee).
 //  - Square roots of quantities that are non-negative in exact arithmetic
 //    (1 - AX^2, 1 - 8 AK2 sin^2 v, 1 - 8 AK1 cos^2 psi, 1 - eta^2, and in
 //    the inverse rho^2, 1 - cos^2 E, 1 - cos^2 v and 1 - SR^2) take a
