@@ -217,10 +217,25 @@ TEST_F(ForceStores, RightHandSideSumsTheSelectedForces) {
     EXPECT_EQ(ALTISAT, TOGETFLYHEIGHT(RC));  // the drag was evaluated
   }
 
-  // Any other selection code gives the zero vector.
+  // Any other selection code gives the zero vector and evaluates no force
+  // (the drag diagnostics stay as they were).
   F = VEC(1.0L, 1.0L, 1.0L);
+  ALTISAT = -1.0L;
   TOSELECTFORCE('X', UTC, RC, VC, F);
   for (int I = 1; I <= 3; ++I) EXPECT_EQ(F[I], 0.0L);
+  EXPECT_EQ(ALTISAT, -1.0L);
+}
+
+TEST_F(ForceStores, EarthsCentreGivesNaN) {
+  SATREFLCOEF = TOGETREFLVALUE(1.1L, 2.0L, 400.0L);
+  SATBALLCOEF = TOGETBALLVALUE(5.0L, 400.0L);
+  const char CODES[] = {'P', 'H', 'A'};
+  for (char CODE : CODES) {
+    CHARSELF = CODE;
+    TVECT3 F;
+    CLCRIGHTHANDCOOR(59865.0L, TVECT3{}, VEC(1.0L, 2.0L, 3.0L), F);
+    for (int I = 1; I <= 3; ++I) EXPECT_TRUE(std::isnan(F[I])) << CODE;
+  }
 }
 
 TEST_F(ForceStores, HarmonicsOfTheSelectionUseTheTerrestrialFrame) {
