@@ -1,4 +1,16 @@
-// Chapter 9: runs its sections in order.
+// Chapter 9: runs its sections in order, and the blocks its sections share.
 #pragma once
 
+#include "uncontyp.h"
+
 void FORJOB090();
+
+// Block S, seven lines: the moment UTC as [UTC 19:8], the position R (km)
+// as [R[i] 19:6] and the velocity V (km/s) as [V[i] 19:9], each after three
+// blanks and before its label.
+void WRITESTATE(long double UTC, const TVECT3& R, const TVECT3& V);
+
+// An example orbit of the chapter: the state from Keplerian elements (the
+// semi-major axis from the period in seconds, angles in degrees).
+void STATEFROMELEMENTS(long double PERIOD, long double E, long double I, long double NODE, long double PERIG,
+                       long double MANOM, TVECT3& VECR, TVECT3& VECV);
