@@ -254,6 +254,36 @@ TEST(Chapter12Listing, CoefficientLinesAndTheHminColumn) {
   EXPECT_NE(std::find(S124.begin(), S124.end(),
                       "  D             a             e          i           OM          om        Hmin"),
             S124.end());
+  // Day 0: the elements of the initial state in the fixed system. a and e
+  // are those given (a from the period), the angles moved a little by the
+  // change from the true equator of the start.
+  for (const auto* TAB : {&T122[0], &T123[0]}) {
+    EXPECT_NEAR((*TAB)[0][1], static_cast<double>(FROMPERIODTOA(86000.0L)), 5.0E-7);
+    EXPECT_EQ((*TAB)[0][2], 0.03);
+    EXPECT_NEAR((*TAB)[0][3], 1.2, 0.01);
+    EXPECT_NE((*TAB)[0][3], 1.2);
+  }
+  for (const auto* TAB : {&T122[1], &T124[0]}) {
+    EXPECT_NEAR((*TAB)[0][1], static_cast<double>(FROMPERIODTOA(40000.0L)), 5.0E-7);
+    EXPECT_EQ((*TAB)[0][2], 0.72);
+    EXPECT_NEAR((*TAB)[0][3], 64.3, 0.01);
+    EXPECT_NE((*TAB)[0][3], 64.3);
+  }
+  // Radiation pressure and drag move the finish state by a little: the
+  // first line after "   Our result" and its mean-equator heading and moment.
+  auto FINISHX = [](const std::vector<std::string>& S, int RUN) {
+    int K = 0;
+    for (std::size_t I = 0; I < S.size(); ++I)
+      if (S[I] == "   Our result" && K++ == RUN) return NUMBERS(S[I + 3]).at(0);
+    return 0.0;
+  };
+  const double DX123 = FINISHX(S123, 0) - FINISHX(S122, 0);
+  const double DX124 = FINISHX(S124, 0) - FINISHX(S122, 1);
+  EXPECT_NE(DX123, 0.0);
+  EXPECT_LT(std::fabs(DX123), 10.0);
+  EXPECT_NE(DX124, 0.0);
+  EXPECT_LT(std::fabs(DX124), 10.0);
+
   EXPECT_EQ(T124[0][0].size(), 6u);  // day 0: no height yet
   for (std::size_t D = 1; D < 16; ++D) {
     ASSERT_EQ(T124[0][D].size(), 7u);
