@@ -148,6 +148,8 @@ void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TV
       CLCVECTFROMPOLINOM(DIFT[I], ZEROR, ZEROV, RCUR, VCUR);
       EVERRIGHTHAND(TBEG + DIFD[I], RCUR, VCUR, FUNC);
       for (int J = 1; J <= 3; ++J) {
+        // The first difference by a division, the higher ones by multiplying
+        // with the reciprocal of the node spacing.
         EVERALFA[I][J] = (FUNC[J] - FUNB[J]) / DIFT[I];
         for (int IA = 3; IA <= I; ++IA)
           EVERALFA[I][J] = (EVERALFA[I][J] - EVERALFA[IA - 1][J]) * (1.0L / (DIFT[I] - DIFT[IA - 1]));

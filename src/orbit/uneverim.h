@@ -42,9 +42,9 @@ void EVERCOEFNULLO();
 // Advances a trajectory by one step of STEPFULL seconds (may be negative).
 // On entry (TEND, VECTR, VECTV) hold the moment (MJD, UTC) and the state
 // from which to step; on return (TBEG, ZEROR, ZEROV) hold the start of the
-// step just taken and (TEND, VECTR, VECTV) its end. |STEPFULL| < 1E-12 s only
-// copies the end into the start variables: nothing is evaluated and the
-// module state is unchanged.
+// step just taken and (TEND, VECTR, VECTV) its end. |STEPFULL| < 1E-12 s
+// (and a NaN step) only copies the end into the start variables: nothing is
+// evaluated and the module state is unchanged.
 void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TVECT3& ZEROV,
                       long double& TEND, TVECT3& VECTR, TVECT3& VECTV);
 
