@@ -10,6 +10,7 @@
 
 #include "unfordat.h"
 #include "unfornor.h"
+#include "unforkep.h"
 #include "unmathfn.h"
 
 namespace {
@@ -339,6 +340,32 @@ TEST(NoradElements, MeanMotionRateShiftsOnlyTheMeanAnomaly) {
     // and it does move the satellite along its track by about r * shift.
     const STATE U = FORWARD(GORIZONT, TE, TE + DT, 0.0L);
     EXPECT_NEAR(static_cast<double>(DISTANCE(A.X, U.X) / (NORM(U.X) * std::fabs(SHIFT))), 1.0, 1e-3);
+  }
+}
+
+// Shortly after the perigee of a very eccentric orbit the true anomaly runs
+// more than a quarter turn ahead of the eccentric one (from e = 0.943 on).
+// The satellite must still be on the side of the two-body ellipse of the
+// same elements, not half a revolution away from it; what remains is the
+// lag of the capped substitution, largest close to the perigee.
+TEST(NoradElements, VeryEccentricOrbitAfterPerigee) {
+  struct CASE {
+    long double AE, AM, TOLDEG;
+  };
+  const CASE CASES[] = {{0.95L, 5.0L, 2.0L}, {0.95L, 10.0L, 0.05L}, {0.97L, 3.0L, 5.0L},
+                        {0.97L, 5.0L, 1.5L}, {0.97L, 10.0L, 0.05L}};
+  for (const CASE& K : CASES) {
+    SCOPED_TRACE(static_cast<double>(K.AE * 1000.0L + K.AM));
+    // Perigee 8000 km from the centre.
+    const long double A = 8000.0L / (1.0L - K.AE);
+    const long double ANOB = std::sqrt(FM / (A * A * A)) * 86400.0L / (2.0L * PI);
+    const ELEMENTS E{30.0L, 40.0L, 63.4L, K.AE, K.AM, ANOB};
+    const STATE S = FORWARD(E, 0.0L, 0.0L);
+    TVECT3 POSVAR{{A, K.AE, E.AI}}, ANGVAR{{E.AU, E.AO, E.AM}}, XK, VK;
+    FROMKEPLERTOCART(POSVAR, ANGVAR, XK, VK);
+    const long double COSANG =
+        (S.X[1] * XK[1] + S.X[2] * XK[2] + S.X[3] * XK[3]) / (NORM(S.X) * NORM(XK));
+    EXPECT_GT(COSANG, std::cos(K.TOLDEG * DEG));
   }
 }
 

@@ -37,6 +37,18 @@ constexpr long double SINIFLOOR = 1.0E-11L;
 // point) gives the limit 0. NaN stays NaN.
 long double ROOT0(long double X) { return X < 0.0L ? 0.0L : xm::sqrt(X); }
 
+// The angle in (-pi, pi] whose tangent is D/N, D and N being proportional
+// to its sine and cosine: the arctangent of D/N, moved by a half turn when
+// N < 0. It is the difference v - E between the true-like and the
+// eccentric-like anomaly, which exceeds a quarter turn after the perigee of
+// orbits with e above about 0.943; where it does not (N > 0) this is the
+// plain arctangent.
+long double ANOMALYDIFF(long double D, long double N) {
+  long double T = xm::atan(D / N);
+  if (N < 0.0L) T = (D < 0.0L) ? T - PI : T + PI;
+  return T;
+}
+
 // Degrees, brought into [0, 360]: 360 is added while below 0, then
 // subtracted while above 360 (exactly 360 stays). Values far outside the
 // range (impossible for the method's own angles) are first reduced by an
@@ -284,8 +296,8 @@ void FROMNORADTODESCART(long double TE, long double AO, long double AU, long dou
     const long double RB = 1.0L / (1.0L - AX * CE);
     SV = RB * RX * SE;
     CV = (CE - AX) * RB;
-    // v - E from the principal arctangent (|v - E| stays far below pi/2).
-    V = EA + xm::atan((CE * SV - SE * CV) / (CE * CV + SE * SV));
+    // v = E plus v - E taken in (-pi, pi].
+    V = EA + ANOMALYDIFF(CE * SV - SE * CV, CE * CV + SE * SV);
     const long double PSI = PUDL * OH + UDG + V + AKP2 * SPP + AKP4 * SPR - AKF2 * SFF + AKF4 * SFR;
     xm::sincos(PSI, SF, CF);
     DE = std::fabs(EPREV - EA);
