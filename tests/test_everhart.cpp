@@ -241,6 +241,23 @@ TEST_F(Everhart, ZeroStepOnlyCopiesTheEndIntoTheStart) {
   EXPECT_TRUE(SAMEBITS(A.VEND, B.VEND));
 }
 
+TEST_F(Everhart, NaNStepIsTakenAndEndsTheCallersLoop) {
+  // Only a step below 1E-12 s in magnitude is skipped; a NaN step is taken
+  // and gives a NaN end, so the caller's "while TEND < limit" loop stops.
+  EVERRIGHTHAND = CENTRALFORCE;
+  TRAJ X = START(51865.0L, R0, V0);
+  int STEPS = 0;
+  while (X.TEND < 51866.0L && STEPS < 10) {
+    X.STEP(std::nanl(""));
+    ++STEPS;
+  }
+  EXPECT_EQ(STEPS, 1);
+  EXPECT_EQ(FORCEDATA.CALLS, 29);
+  EXPECT_TRUE(SAMEBITS(X.TBEG, 51865.0L));
+  EXPECT_TRUE(std::isnan(X.TEND));
+  for (int J = 1; J <= 3; ++J) EXPECT_TRUE(std::isnan(X.REND[J]) && std::isnan(X.VEND[J]));
+}
+
 TEST_F(Everhart, TrajectoriesAreIndependentOnlyAfterCoefNullo) {
   // A low orbit at a long step, so that four passes do not wipe out where
   // the iteration started.

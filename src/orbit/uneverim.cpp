@@ -132,7 +132,7 @@ void EVERCOEFNULLO() {
 void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TVECT3& ZEROV,
                       long double& TEND, TVECT3& VECTR, TVECT3& VECTV) {
   FROMPREVIOUS(TBEG, ZEROR, ZEROV, TEND, VECTR, VECTV);
-  if (!(std::fabs(STEPFULL) >= 1.0E-12L)) return;  // also for a NaN step
+  if (std::fabs(STEPFULL) < 1.0E-12L) return;
   COEFROMRECUR(STEPFULL);
 
   TVECT3 FUNB;

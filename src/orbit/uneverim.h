@@ -43,8 +43,10 @@ void EVERCOEFNULLO();
 // On entry (TEND, VECTR, VECTV) hold the moment (MJD, UTC) and the state
 // from which to step; on return (TBEG, ZEROR, ZEROV) hold the start of the
 // step just taken and (TEND, VECTR, VECTV) its end. |STEPFULL| < 1E-12 s
-// (and a NaN step) only copies the end into the start variables: nothing is
-// evaluated and the module state is unchanged.
+// only copies the end into the start variables: nothing is evaluated and the
+// module state is unchanged. A NaN step is a step: TEND and the end state
+// become NaN (so a loop "while TEND < limit" ends), and so do the polynomial
+// and the memory of the trajectory until the next EVERCOEFNULLO.
 void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TVECT3& ZEROV,
                       long double& TEND, TVECT3& VECTR, TVECT3& VECTV);
 
