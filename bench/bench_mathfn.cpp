@@ -34,7 +34,6 @@ long double XSIN(long double X) { return xm::sin(X); }
 long double XCOS(long double X) { return xm::cos(X); }
 long double XATAN(long double X) { return xm::atan(X); }
 long double XSQRT(long double X) { return xm::sqrt(std::fabs(X)); }
-long double XEXP(long double X) { return xm::exp(X); }
 long double XLOG(long double X) { return xm::ln(std::fabs(X) + 0.5L); }
 
 void BM_LIBSINCOS(benchmark::State& STATE) {
@@ -69,6 +68,5 @@ BENCHMARK(BM_UNARY<XATAN>)->Name("x87/fpatan");
 BENCHMARK(BM_UNARY<LIBSQRT>)->Name("libm/sqrtl");
 BENCHMARK(BM_UNARY<XSQRT>)->Name("x87/fsqrt");
 BENCHMARK(BM_UNARY<LIBEXP>)->Name("libm/expl");
-BENCHMARK(BM_UNARY<XEXP>)->Name("x87/f2xm1");
 BENCHMARK(BM_UNARY<LIBLOG>)->Name("libm/logl");
 BENCHMARK(BM_UNARY<XLOG>)->Name("x87/fyl2x");

@@ -2,8 +2,8 @@
 //
 // The choice of implementation is made here and nowhere else. On x86 the
 // default is the x87 instructions (fsin, fcos, fsincos, fpatan, fsqrt,
-// fyl2x, f2xm1); they are faster than the C library's long double functions
-// and their rounding is what the printed listings were checked against.
+// fyl2x), which are faster than the C library's long double functions, and
+// the C library's expl for the exponential.
 // Defining SATASTRO_PORTABLE_MATH (or building for a target without x87)
 // selects the C library's sinl, cosl, atanl, sqrtl, expl and logl.
 #pragma once
@@ -68,18 +68,6 @@ inline long double ln(long double x) {
   return r;
 }
 
-// Exponential: 2^(x log2 e) split into an integer power of two (exact
-// scaling) and 2^f - 1 for |f| <= 1/2 by f2xm1.
-inline long double exp(long double x) {
-  if (!(std::fabs(x) < 11356.0L)) return ::expl(x);  // overflow, underflow, inf, NaN
-  long double t = x * 1.44269504088896340735992468100189214L;
-  long double n = ::rintl(t);
-  long double f = t - n;
-  long double r;
-  __asm__("f2xm1" : "=t"(r) : "0"(f));
-  return ::ldexpl(r + 1.0L, static_cast<int>(n));
-}
-
 #else
 
 inline long double sin(long double x) { return ::sinl(x); }
@@ -91,9 +79,15 @@ inline void sincos(long double x, long double& s, long double& c) {
 inline long double atan(long double x) { return ::atanl(x); }
 inline long double sqrt(long double x) { return ::sqrtl(x); }
 inline long double ln(long double x) { return ::logl(x); }
-inline long double exp(long double x) { return ::expl(x); }
 
 #endif
+
+// Exponential: the C library's expl on every target. The x87 sequence
+// (x log2 e rounded, then f2xm1 and scaling) loses bits of the argument as
+// |x| grows: measured against expl, up to 15 units in the last place at
+// |x| = 10 and about 1000 at |x| = 660 (the drag model's far heights). exp
+// is rare enough that the cost of expl does not matter.
+inline long double exp(long double x) { return ::expl(x); }
 
 }  // namespace xm
 
