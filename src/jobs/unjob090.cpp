@@ -1,6 +1,8 @@
 #include "unjob090.h"
 
+#include "unforces.h"
 #include "unforkep.h"
+#include "unjob080.h"
 #include "unjob092.h"
 #include "unjob093.h"
 #include "unjob094.h"
@@ -34,4 +36,16 @@ void STATEFROMELEMENTS(long double PERIOD, long double E, long double I, long do
   ANGE[2] = PERIG;
   ANGE[3] = MANOM;
   FROMKEPLERTOCART(POSE, ANGE, VECR, VECV);
+}
+
+void WRITEFORCEEXAMPLE(char CHF, long double UTC, long double PERIOD, long double E, long double I,
+                       long double NODE, long double PERIG, long double MANOM, const char* HEADING) {
+  TVECT3 VECR, VECV, FORP;
+  STATEFROMELEMENTS(PERIOD, E, I, NODE, PERIG, MANOM, VECR, VECV);
+  TOSELECTFORCE(CHF, UTC, VECR, VECV, FORP);
+  LINE().T("  InPut");
+  WRITESTATE(UTC, VECR, VECV);
+  LINE().T("  OutPut");
+  LINE().T(HEADING);
+  WRITEACCELMM(FORP);
 }

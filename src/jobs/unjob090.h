@@ -14,3 +14,10 @@ void WRITESTATE(long double UTC, const TVECT3& R, const TVECT3& V);
 // semi-major axis from the period in seconds, angles in degrees).
 void STATEFROMELEMENTS(long double PERIOD, long double E, long double I, long double NODE, long double PERIG,
                        long double MANOM, TVECT3& VECR, TVECT3& VECV);
+
+// One example of a single force: the state from the elements (as
+// STATEFROMELEMENTS), the acceleration of the force CHF alone (as
+// TOSELECTFORCE) at the moment UTC, then "  InPut", block S, "  OutPut",
+// the line HEADING and the acceleration in mm/s^2.
+void WRITEFORCEEXAMPLE(char CHF, long double UTC, long double PERIOD, long double E, long double I,
+                       long double NODE, long double PERIG, long double MANOM, const char* HEADING);
