@@ -3,13 +3,15 @@
 // of the drag run.
 #include <benchmark/benchmark.h>
 
-#include "uncontyp.h"
-#include "uneverim.h"
-#include "unforatm.h"
-#include "unforces.h"
-#include "unforkep.h"
-#include "unforsop.h"
-#include "unharmcs.h"
+#include <satastro/uncontyp.h>
+#include <satastro/uneverim.h>
+#include <satastro/unforatm.h>
+#include <satastro/unforces.h>
+#include <satastro/unforkep.h>
+#include <satastro/unforsop.h>
+#include <satastro/unharmcs.h>
+
+using namespace satastro;
 
 namespace {
 

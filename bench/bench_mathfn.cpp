@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+using namespace satastro;
 
 namespace {
 

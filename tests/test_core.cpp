@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "uncontyp.h"
-#include "unforcoo.h"
-#include "unforfun.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unforcoo.h>
+#include <satastro/unforfun.h>
 #include "unjoblst.h"
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+using namespace satastro;
 
 namespace {
 

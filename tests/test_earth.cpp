@@ -8,13 +8,15 @@
 #include <limits>
 #include <vector>
 
-#include "uncontyp.h"
-#include "unforfun.h"
-#include "unfornut.h"
-#include "unforpnm.h"
-#include "unforrom.h"
-#include "unforsit.h"
-#include "unfortim.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unforfun.h>
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unforrom.h>
+#include <satastro/unforsit.h>
+#include <satastro/unfortim.h>
+
+using namespace satastro;
 
 namespace {
 

@@ -7,11 +7,13 @@
 #include <iterator>
 #include <limits>
 
-#include "unfornut.h"
-#include "unforpnm.h"
-#include "unformun.h"
-#include "unformup.h"
-#include "unformus.h"
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unformun.h>
+#include <satastro/unformup.h>
+#include <satastro/unformus.h>
+
+using namespace satastro;
 
 namespace {
 

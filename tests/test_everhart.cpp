@@ -7,9 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "uncontyp.h"
-#include "uneverim.h"
-#include "unmathfn.h"
+#include <satastro/uncontyp.h>
+#include <satastro/uneverim.h>
+#include <satastro/unmathfn.h>
+
+using namespace satastro;
 
 namespace {
 

@@ -15,13 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "uncontyp.h"
-#include "uneverim.h"
-#include "unforkep.h"
-#include "unharmcs.h"
+#include <satastro/uncontyp.h>
+#include <satastro/uneverim.h>
+#include <satastro/unforkep.h>
+#include <satastro/unharmcs.h>
 #include "unjob101.h"
 #include "unjob122.h"
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+using namespace satastro;
 
 namespace {
 

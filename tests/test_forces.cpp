@@ -5,13 +5,15 @@
 #include <cmath>
 #include <limits>
 
-#include "uncontyp.h"
-#include "unforatm.h"
-#include "unforceh.h"
-#include "unforcem.h"
-#include "unforfun.h"
-#include "unforsop.h"
-#include "unharmcs.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unforatm.h>
+#include <satastro/unforceh.h>
+#include <satastro/unforcem.h>
+#include <satastro/unforfun.h>
+#include <satastro/unforsop.h>
+#include <satastro/unharmcs.h>
+
+using namespace satastro;
 
 namespace {
 

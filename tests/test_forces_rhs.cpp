@@ -4,20 +4,22 @@
 
 #include <cmath>
 
-#include "uncontyp.h"
-#include "unforatm.h"
-#include "unforceh.h"
-#include "unforcem.h"
-#include "unforcep.h"
-#include "unforces.h"
-#include "unforfun.h"
-#include "unformun.h"
-#include "unformus.h"
-#include "unforpnm.h"
-#include "unforrom.h"
-#include "unforsop.h"
-#include "unharmcs.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unforatm.h>
+#include <satastro/unforceh.h>
+#include <satastro/unforcem.h>
+#include <satastro/unforcep.h>
+#include <satastro/unforces.h>
+#include <satastro/unforfun.h>
+#include <satastro/unformun.h>
+#include <satastro/unformus.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unforrom.h>
+#include <satastro/unforsop.h>
+#include <satastro/unharmcs.h>
 #include "unjob095.h"
+
+using namespace satastro;
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include <complex>
 #include <limits>
 
-#include "unfordat.h"
-#include "unfornor.h"
-#include "unforkep.h"
-#include "unmathfn.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfornor.h>
+#include <satastro/unforkep.h>
+#include <satastro/unmathfn.h>
+
+using namespace satastro;
 
 namespace {
 

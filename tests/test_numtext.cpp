@@ -6,6 +6,8 @@
 
 #include "unjoblst.h"
 
+using namespace satastro;
+
 namespace {
 
 struct NUMCASE {

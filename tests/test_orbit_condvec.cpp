@@ -6,11 +6,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "uncontyp.h"
-#include "unforkep.h"
-#include "unforvec.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unforkep.h>
+#include <satastro/unforvec.h>
 #include "unjob110.h"
 #include "unjoblst.h"
+
+using namespace satastro;
 
 namespace {
 

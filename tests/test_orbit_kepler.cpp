@@ -5,8 +5,10 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "uncontyp.h"
-#include "unforkep.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unforkep.h>
+
+using namespace satastro;
 
 namespace {
 

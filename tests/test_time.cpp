@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "unfordat.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfortim.h>
+
+using namespace satastro;
 
 namespace {
 

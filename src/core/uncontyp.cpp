@@ -1,3 +1,7 @@
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 char CHARSELF = '\0';
+
+}  // namespace satastro

@@ -7,6 +7,8 @@
 
 #include <cfloat>
 
+namespace satastro {
+
 static_assert(LDBL_MANT_DIG == 64, "the library needs 80-bit extended long double");
 
 // A fixed-size array of 80-bit reals, elements 1 to N, zero-initialised,
@@ -56,3 +58,5 @@ inline constexpr long double GRARAD = PI / 180.0L;          // rad per degree
 inline constexpr long double RADGRA = 180.0L / PI;          // degrees per rad
 inline constexpr long double SECRAD = GRARAD / 3600.0L;     // rad per arcsecond
 inline constexpr long double RADSEC = 1.0L / SECRAD;        // arcseconds per rad
+
+}  // namespace satastro

@@ -1,6 +1,8 @@
-#include "unforcoo.h"
+#include <satastro/unforcoo.h>
 
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 void DESCFROMSPHERCOOR(long double AZT, long double ALT, long double RO, TVECT3& POSDESCART) {
   long double SB, CB, SA, CA;
@@ -10,3 +12,5 @@ void DESCFROMSPHERCOOR(long double AZT, long double ALT, long double RO, TVECT3&
   POSDESCART[2] = RO * SA * CB;
   POSDESCART[3] = RO * SB;
 }
+
+}  // namespace satastro

@@ -1,6 +1,8 @@
-#include "unforfun.h"
+#include <satastro/unforfun.h>
 
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 long double DATAN2(long double SINANGLE, long double COSANGLE) {
   long double A;
@@ -67,3 +69,5 @@ void TRANSPMATR(TMATR33 MA, TMATR33& MB) {
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) MB[i][j] = MA[j][i];
 }
+
+}  // namespace satastro

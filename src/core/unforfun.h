@@ -1,7 +1,9 @@
 // Rotation matrices and 3x3 matrix algebra.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // The angle in [0, 2pi) whose sine and cosine are proportional to SINANGLE
 // and COSANGLE; (0, 0) gives 3pi/2.
@@ -20,3 +22,5 @@ void MULTMATRVEC(TMATR33 P, TVECT3 V, TVECT3& VP);
 
 // MB = transpose of MA; MB may be MA.
 void TRANSPMATR(TMATR33 MA, TMATR33& MB);
+
+}  // namespace satastro

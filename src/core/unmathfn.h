@@ -4,19 +4,20 @@
 // default is the x87 instructions (fsin, fcos, fsincos, fpatan, fsqrt,
 // fyl2x), which are faster than the C library's long double functions, and
 // the C library's expl for the exponential.
-// Defining SATASTRO_PORTABLE_MATH (or building for a target without x87)
-// selects the C library's sinl, cosl, atanl, sqrtl, expl and logl.
+// The build option SATASTRO_PORTABLE_MATH (recorded in <satastro/config.h>),
+// or a target without x87, selects the C library's sinl, cosl, atanl, sqrtl,
+// expl and logl.
 #pragma once
 
 #include <cmath>
 
-#if !defined(SATASTRO_PORTABLE_MATH) && (defined(__x86_64__) || defined(__i386__))
-#define SATASTRO_X87_MATH 1
-#endif
+#include <satastro/config.h>
+
+namespace satastro {
 
 namespace xm {
 
-#if defined(SATASTRO_X87_MATH)
+#if !defined(SATASTRO_PORTABLE_MATH) && (defined(__x86_64__) || defined(__i386__))
 
 // fsin, fcos and fsincos reduce only arguments below 2^63 in magnitude;
 // larger ones, infinities and NaN go to the C library.
@@ -105,3 +106,5 @@ inline bool fits_int64(long double x) {
 }
 
 }  // namespace xm
+
+}  // namespace satastro

@@ -1,9 +1,11 @@
-#include "unfornut.h"
+#include <satastro/unfornut.h>
 
 #include <cmath>
 #include <cstdint>
 
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 namespace {
 
@@ -326,3 +328,5 @@ void CLCNUT(long double TMJD, long double& DELTAPSI, long double& DELTAEPS) {
   DELTAPSI = DELTAPSI * SECRAD;
   DELTAEPS = DELTAEPS * SECRAD;
 }
+
+}  // namespace satastro

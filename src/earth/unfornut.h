@@ -6,7 +6,9 @@
 // All results are in radians. A NaN or infinite TMJD gives NaN results.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // The IAU 1976 mean obliquity of the ecliptic of date:
 // 84381.448" - 46.815" T - 0.00059" T^2 + 0.001813" T^3.
@@ -27,3 +29,5 @@ void CLCFUNDARG(long double TMJD, TFUNDARG& FUNDARG);
 // from coefficients held in single precision. Recomputes the fundamental
 // arguments and 106 sines and cosines on every call.
 void CLCNUT(long double TMJD, long double& DELTAPSI, long double& DELTAEPS);
+
+}  // namespace satastro

@@ -1,6 +1,8 @@
-#include "unforpnm.h"
+#include <satastro/unforpnm.h>
 
-#include "unforfun.h"
+#include <satastro/unforfun.h>
+
+namespace satastro {
 
 void CLCPRECANGLES(long double EPOCH, long double TMJD, long double& DZITA0, long double& TETA,
                    long double& ZET) {
@@ -37,3 +39,5 @@ void CLCNUTMATR(long double /*TMJD*/, long double DELTAPSI, long double DELTAEPS
   FORROTMATR(1, -EPSMEAN - DELTAEPS, MATREPS);
   TOMULTMATR(MATREPS, MATRCUR, MATRNUT);
 }
+
+}  // namespace satastro

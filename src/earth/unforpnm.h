@@ -3,7 +3,9 @@
 // Matrices act on column vectors (target = M * source).
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // The precession angles zeta (DZITA0), theta (TETA) and z (ZET), in
 // arcseconds, from the mean equator and equinox of EPOCH to those of TMJD.
@@ -21,3 +23,5 @@ void CLCPRECMATR(long double EPOCH, long double TMJD, TMATR33& PRECMATR);
 // TMJD is not used.
 void CLCNUTMATR(long double TMJD, long double DELTAPSI, long double DELTAEPS, long double EPSMEAN,
                 TMATR33& MATRNUT);
+
+}  // namespace satastro

@@ -1,10 +1,12 @@
-#include "unforrom.h"
+#include <satastro/unforrom.h>
 
-#include "unforfun.h"
-#include "unfornut.h"
-#include "unforpnm.h"
-#include "unforsit.h"
-#include "unfortim.h"
+#include <satastro/unforfun.h>
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unforsit.h>
+#include <satastro/unfortim.h>
+
+namespace satastro {
 
 namespace {
 
@@ -45,3 +47,5 @@ void FROMFIXTOTERRAM(long double UTC, long double DUT, long double& TDB, TMATR33
 }
 
 void FROMTERRATOFIXM(TMATR33 PTM, TMATR33& PZM) { TRANSPMATR(PTM, PZM); }
+
+}  // namespace satastro

@@ -10,7 +10,9 @@
 // a moment in TDB (MJD), UTC one in UTC, DUT is UT1 - UTC in seconds.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // PF: mean of date TC -> fixed (the transposed precession from J2000.0).
 void FROMMEANTOFIXEQUM(long double TC, TMATR33& PF);
@@ -28,3 +30,5 @@ void FROMFIXTOTERRAM(long double UTC, long double DUT, long double& TDB, TMATR33
 
 // PZM: terrestrial -> fixed, the transpose of PTM from FROMFIXTOTERRAM.
 void FROMTERRATOFIXM(TMATR33 PTM, TMATR33& PZM);
+
+}  // namespace satastro

@@ -1,11 +1,13 @@
-#include "unforsit.h"
+#include <satastro/unforsit.h>
 
 #include <cmath>
 
-#include "unforfun.h"
-#include "unfornut.h"
-#include "unfortim.h"
-#include "unmathfn.h"
+#include <satastro/unforfun.h>
+#include <satastro/unfornut.h>
+#include <satastro/unfortim.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 long double TOGETGMSTIME(long double TINUTC, long double DELTAUT) {
   const long double T = TINUTC + DELTAUT / 86400.0L;  // UT1, MJD
@@ -46,3 +48,5 @@ long double TOGETGASTIME(long double TINUTC, long double DELTAUT) {
 void EARTHROTMATR(long double UTC, long double DUT, TMATR33& RZ) {
   FORROTMATR(3, TOGETGASTIME(UTC, DUT), RZ);
 }
+
+}  // namespace satastro

@@ -3,7 +3,9 @@
 // Moments are MJD values in UTC; UT1 - UTC is given in seconds.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // Greenwich mean sidereal time of the UT1 moment TINUTC + DELTAUT/86400, in
 // radians in [0, 2pi): the 1982 IAU expression for 0 h UT1 of the day plus
@@ -23,3 +25,5 @@ long double TOGETGASTIME(long double TINUTC, long double DELTAUT);
 // RZ = R3(apparent sidereal time of UTC, DUT): from the true equator and
 // equinox of date to the terrestrial (Greenwich) frame, without polar motion.
 void EARTHROTMATR(long double UTC, long double DUT, TMATR33& RZ);
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
-#include "unformun.h"
+#include <satastro/unformun.h>
 
-#include "unfornut.h"
-#include "unforpnm.h"
-#include "unmathfn.h"
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 // Periodic terms of the Moon series, in the order of summation:
 // multipliers of D, l, l', F and the coefficient in arcseconds.
@@ -261,3 +263,5 @@ void BRMFIXPOS(long double T, long double V, long double B, long double D, TVECT
     for (int J = 1; J <= 3; ++J) R[I] += P[J][I] * C[J];
   }
 }
+
+}  // namespace satastro

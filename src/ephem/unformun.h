@@ -9,7 +9,9 @@
 // gives NaN results).
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // One periodic term of the Moon series: the argument is
 // ID*D + IL*l + ILP*l' + IF*F, the coefficient COEF is in arcseconds.
@@ -49,3 +51,5 @@ void BRMEQUPOS(long double T, long double V, long double B, long double D, TVECT
 // The same vector on the mean equator and equinox of J2000.0: the one of
 // BRMEQUPOS rotated back by the precession from J2000.0 to T.
 void BRMFIXPOS(long double T, long double V, long double B, long double D, TVECT3& R);
+
+}  // namespace satastro

@@ -1,7 +1,9 @@
-#include "unformup.h"
+#include <satastro/unformup.h>
 
-#include "uncontyp.h"
-#include "unmathfn.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 void SIMPLEMOON(long double TMJD, long double& V, long double& B, long double& R) {
   const long double DT = (TMJD - MJD2000) / JULIANC;
@@ -39,3 +41,5 @@ void SIMPLEMOON(long double TMJD, long double& V, long double& B, long double& R
   // theory's own arcseconds-to-radians factor, as in MOONECLPOS).
   R = 6378.14L / (DR * 4.847910175243851661e-6L);
 }
+
+}  // namespace satastro

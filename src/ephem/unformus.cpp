@@ -1,7 +1,9 @@
-#include "unformus.h"
+#include <satastro/unformus.h>
 
-#include "uncontyp.h"
-#include "unmathfn.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 // Elliptic and planetary terms of the Sun, one row per term, in the order of
 // summation: body (0 elliptic, 2 Venus, 4 Mars, 5 Jupiter, 6 Saturn), the
@@ -143,3 +145,5 @@ void SIMPLESUN(long double TMJD, long double& V, long double& B, long double& R)
   const long double D = MEANANGLE(0.8274L, 1236.8531L, DT);  // mean elongation of the Moon
   R = 1.0001398L + 0.000001L * (30.76L * xm::cos(D) + (42.04L * DT - 16707.37L) * C1 - 139.57L * C2);
 }
+
+}  // namespace satastro

@@ -10,6 +10,8 @@
 // NaN results.
 #pragma once
 
+namespace satastro {
+
 // One row of the elliptic and planetary terms: BODY is 0 for the elliptic
 // terms, else the planet whose mean anomaly IP multiplies (2 Venus, 4 Mars,
 // 5 Jupiter, 6 Saturn); I3 multiplies the Earth's mean anomaly; the term is
@@ -32,3 +34,5 @@ void SUNNEWCOMB(long double TMJD, long double& V, long double& B, long double& R
 // the second harmonic), latitude B (always 0) and distance R (au) of the Sun
 // at the TDB moment TMJD.
 void SIMPLESUN(long double TMJD, long double& V, long double& B, long double& R);
+
+}  // namespace satastro

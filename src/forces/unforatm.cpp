@@ -1,9 +1,11 @@
-#include "unforatm.h"
+#include <satastro/unforatm.h>
 
 #include <limits>
 
-#include "unforsop.h"
-#include "unmathfn.h"
+#include <satastro/unforsop.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 long double ATMDENS = 0.0L;
 long double ALTISAT = 0.0L;
@@ -36,3 +38,5 @@ void FORCEDUETOATM(long double /*TC*/, TVECT3 RC, TVECT3 VC, TVECT3& FORCE) {
   ALTISAT = RH;
   if (ALTIMIN > ALTISAT) ALTIMIN = ALTISAT;
 }
+
+}  // namespace satastro

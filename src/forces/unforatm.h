@@ -2,7 +2,9 @@
 // diagnostics of the last evaluation.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // Density (g/cm^3) at the last evaluation of FORCEDUETOATM.
 extern long double ATMDENS;
@@ -28,3 +30,5 @@ long double TOGETFLYHEIGHT(TVECT3 RC);
 // the moment (not used). Sets ATMDENS and ALTISAT and lowers ALTIMIN, also
 // when SATBALLCOEF is 0.
 void FORCEDUETOATM(long double TC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
+
+}  // namespace satastro

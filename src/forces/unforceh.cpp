@@ -1,10 +1,12 @@
-#include "unforceh.h"
+#include <satastro/unforceh.h>
 
 #include <cstdint>
 #include <limits>
 
-#include "unharmcs.h"
-#include "unmathfn.h"
+#include <satastro/unharmcs.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 namespace {
 
@@ -188,3 +190,5 @@ void FORCEDUETOGEOHARM(TVECT3 RC, TMATR33 CT, TMATR33 TC, TVECT3& FORCE) {
   for (int I = 1; I <= 3; ++I)
     for (int J = 1; J <= 3; ++J) FORCE[I] = F[J] * TC[I][J] + FORCE[I];
 }
+
+}  // namespace satastro

@@ -2,7 +2,9 @@
 // zonal, tesseral and sectorial harmonics complete to degree and order 12.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // Adds to FORCE (km/s^2, fixed system) the gradient of
 //   sum over m = 0..12, n = max(2, m)..12 of
@@ -15,3 +17,5 @@
 // rotated into the fixed system with TC. Every call starts its working
 // state afresh. At r = 0 every component of FORCE becomes NaN.
 void FORCEDUETOGEOHARM(TVECT3 RC, TMATR33 CT, TMATR33 TC, TVECT3& FORCE);
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
-#include "unforcem.h"
+#include <satastro/unforcem.h>
 
 #include <limits>
 
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 void THEMAINFORCE(TVECT3 RC, TVECT3& FORCE) {
   const long double R2 = RC[1] * RC[1] + RC[2] * RC[2] + RC[3] * RC[3];
@@ -21,3 +23,5 @@ void THEMAINFORCE(TVECT3 RC, TVECT3& FORCE) {
   FORCE[2] = -FMR * RC[2];
   FORCE[3] = -FMR * RC[3];
 }
+
+}  // namespace satastro

@@ -1,12 +1,14 @@
-#include "unforcep.h"
+#include <satastro/unforcep.h>
 
 #include <limits>
 
-#include "unforfun.h"
-#include "unformun.h"
-#include "unformus.h"
-#include "unforsop.h"
-#include "unmathfn.h"
+#include <satastro/unforfun.h>
+#include <satastro/unformun.h>
+#include <satastro/unformus.h>
+#include <satastro/unforsop.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 namespace {
 
@@ -68,3 +70,5 @@ void FORCEDUETOSOLPRES(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORC
   RP = RA * RA * SATREFLCOEF;
   for (int I = 1; I <= 3; ++I) FORCE[I] = RP * PR[I] + FORCE[I];
 }
+
+}  // namespace satastro

@@ -9,7 +9,9 @@
 // and are rotated into the fixed system with MATR.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // The Moon's attraction on the satellite minus its attraction on the Earth's
 // centre: -GM (r - rM)/|r - rM|^3 - GM rM/|rM|^3, GM = 4902.799 km^3/s^2.
@@ -25,3 +27,5 @@ void FORCEDUETOSUN(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORCE);
 // TEPH. There is no shadow: the pressure acts at every position. With
 // SATREFLCOEF = 0 nothing is added; a satellite at the Sun's centre gets NaN.
 void FORCEDUETOSOLPRES(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORCE);
+
+}  // namespace satastro

@@ -1,12 +1,14 @@
-#include "unforces.h"
+#include <satastro/unforces.h>
 
-#include "unforatm.h"
-#include "unforceh.h"
-#include "unforcem.h"
-#include "unforcep.h"
-#include "unforfun.h"
-#include "unforpnm.h"
-#include "unforrom.h"
+#include <satastro/unforatm.h>
+#include <satastro/unforceh.h>
+#include <satastro/unforcem.h>
+#include <satastro/unforcep.h>
+#include <satastro/unforfun.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unforrom.h>
+
+namespace satastro {
 
 namespace {
 
@@ -59,3 +61,5 @@ void TOSELECTFORCE(char CHF, long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORC
     default: break;  // no force: the zero vector
   }
 }
+
+}  // namespace satastro

@@ -5,7 +5,9 @@
 // and the rotation matrices are derived on every call (UT1 - UTC taken as 0).
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // FORCE := the total acceleration, the forces selected by CHARSELF:
 //   'P'  the central force only;
@@ -19,3 +21,5 @@ void CLCRIGHTHANDCOOR(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 // force, 'H' harmonics alone, 'M' Moon, 'S' Sun, 'R' radiation pressure,
 // 'A' drag; any other character gives the zero vector.
 void TOSELECTFORCE(char CHF, long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
+
+}  // namespace satastro

@@ -1,6 +1,8 @@
 // The satellite coefficients of the non-gravitational forces.
 #pragma once
 
+namespace satastro {
+
 // Radiation-pressure acceleration of the satellite at one astronomical unit
 // from the Sun, km/s^2. Starts at 0 (no radiation pressure).
 extern long double SATREFLCOEF;
@@ -16,3 +18,5 @@ long double TOGETREFLVALUE(long double KR, long double AR, long double MR);
 // AR * 1000000 / MR: the area-to-mass ratio in the unit that, times a density
 // in g/cm^3, gives 1/km. MR = 0 gives NaN.
 long double TOGETBALLVALUE(long double AR, long double MR);
+
+}  // namespace satastro

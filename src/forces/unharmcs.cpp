@@ -1,4 +1,6 @@
-#include "unharmcs.h"
+#include <satastro/unharmcs.h>
+
+namespace satastro {
 
 TREALARRAY<12> CZON;
 TREALARRAY<77> CTES;
@@ -113,3 +115,5 @@ void HARMCSVALUE() {
     STES[K] = CSTESTABLE[K - 1][1];
   }
 }
+
+}  // namespace satastro

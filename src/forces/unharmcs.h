@@ -2,7 +2,9 @@
 // and order 12 (without the factor (-1)^m).
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // CZON[n] = C(n,0), n = 1 to 12 (CZON[1] = 0 and is never used).
 extern TREALARRAY<12> CZON;
@@ -16,3 +18,5 @@ extern TREALARRAY<77> STES;
 // Fills CZON, CTES and STES with the coefficient table. Until it is called
 // the store is all zero; calling it again reloads the same values.
 void HARMCSVALUE();
+
+}  // namespace satastro

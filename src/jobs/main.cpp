@@ -15,6 +15,7 @@
 #include "unjoblst.h"
 
 int main() {
+  using namespace satastro;
   FORJOB020();
   FORJOB030();
   FORJOB040();

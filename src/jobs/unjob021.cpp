@@ -1,7 +1,9 @@
 #include "unjob021.h"
 
-#include "unforfun.h"
+#include <satastro/unforfun.h>
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The three elementary rotation matrices for one angle.
 void FORJOB021() {
@@ -20,3 +22,5 @@ void FORJOB021() {
     WRITEMATR(P, 20, 15, true);
   }
 }
+
+}  // namespace satastro

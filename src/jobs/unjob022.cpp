@@ -1,9 +1,11 @@
 #include "unjob022.h"
 
-#include "unforfun.h"
-#include "unformun.h"
+#include <satastro/unforfun.h>
+#include <satastro/unformun.h>
 #include "unjob020.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // A rotation R1(23 deg) R2(168 deg) R3(79 deg) applied to the geocentric
 // position of the Moon at MJD 59152.0 (TDB).
@@ -28,3 +30,5 @@ void FORJOB022() {
   LINE().T("  vector");
   WRITEVECT(V);
 }
+
+}  // namespace satastro

@@ -1,4 +1,8 @@
 // Section 2.2 of the worked-example listing.
 #pragma once
 
+namespace satastro {
+
 void FORJOB022();
+
+}  // namespace satastro

@@ -1,9 +1,11 @@
 #include "unjob023.h"
 
-#include "unforfun.h"
-#include "unfornut.h"
-#include "unforpnm.h"
+#include <satastro/unforfun.h>
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The product of the precession matrix from J2000.0 to MJD 59152.0 and the
 // nutation matrix of that moment, in this order.
@@ -27,3 +29,5 @@ void FORJOB023() {
   LINE().T("  matrix C  our result C=A*B");
   WRITEMATR(C, 20, 15, true);
 }
+
+}  // namespace satastro

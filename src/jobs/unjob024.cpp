@@ -1,9 +1,11 @@
 #include "unjob024.h"
 
-#include "unforfun.h"
-#include "unfornut.h"
-#include "unforpnm.h"
+#include <satastro/unforfun.h>
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The transpose of a rotation (precession times nutation at MJD 59152.0)
 // and its product with the rotation: the identity to rounding.
@@ -29,3 +31,5 @@ void FORJOB024() {
   LINE().T("  matrix C  our result C=A*B");
   WRITEMATR(C, 20, 15, true);
 }
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
 #include "unjob025.h"
 
-#include "unforcoo.h"
-#include "unformus.h"
+#include <satastro/unforcoo.h>
+#include <satastro/unformus.h>
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The ecliptic position of the Sun at MJD 59152.0 (TDB) as a rectangular
 // vector in km.
@@ -26,3 +28,5 @@ void FORJOB025() {
   LINE().T("   ").R(V[2], 20, 3).T("  y position in km");
   LINE().T("   ").R(V[3], 20, 3).T("  z position in km");
 }
+
+}  // namespace satastro

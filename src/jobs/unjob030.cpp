@@ -6,6 +6,8 @@
 #include "unjob034.h"
 #include "unjoblst.h"
 
+namespace satastro {
+
 void FORJOB030() {
   FORJOB031();
   FORJOB032();
@@ -30,3 +32,5 @@ void WRITETTMOMENT(long double TMJD, long double TDT, long double DT) {
   LINE().T("  ").R(TDT, 19, 8).T("  day with part in  TT scale");
   LINE().T("  ").R(DT * 86400.0L, 19, 5).T("  correction (TT-UTC) in second");
 }
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
 #include "unjob031.h"
 
-#include "unfordat.h"
+#include <satastro/unfordat.h>
 #include "unjob030.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // From a civil date (29 February 2036, 5:45 Moscow decree winter time) to
 // the MJD in UTC.
@@ -18,3 +20,5 @@ void FORJOB031() {
   LINE().T("  moment in modified julian day");
   LINE().T("  ").R(TMJD, 19, 8).T("  day with part in UTC scale");
 }
+
+}  // namespace satastro

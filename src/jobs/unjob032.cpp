@@ -1,8 +1,10 @@
 #include "unjob032.h"
 
-#include "unfordat.h"
+#include <satastro/unfordat.h>
 #include "unjob030.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // From the MJD of section 3.1 back to the civil date in Moscow decree
 // winter time.
@@ -19,3 +21,5 @@ void FORJOB032() {
   LINE().T("  OutPut");
   WRITECIVILDATE(ND, NM, NY, KH, KM, SEC);
 }
+
+}  // namespace satastro

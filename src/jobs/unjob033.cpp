@@ -1,9 +1,11 @@
 #include "unjob033.h"
 
-#include "unfordat.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfortim.h>
 #include "unjob030.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // Terrestrial time of a civil moment (15 November 2003, 18:35 Moscow decree
 // winter time).
@@ -20,3 +22,5 @@ void FORJOB033() {
   LINE().T("  OutPut");
   WRITETTMOMENT(TMJD, TDT, DT);
 }
+
+}  // namespace satastro

@@ -1,4 +1,8 @@
 // Section 3.3 of the worked-example listing.
 #pragma once
 
+namespace satastro {
+
 void FORJOB033();
+
+}  // namespace satastro

@@ -1,9 +1,11 @@
 #include "unjob034.h"
 
-#include "unfordat.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfortim.h>
 #include "unjob030.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // Barycentric dynamical time of the civil moment of section 3.3.
 void FORJOB034() {
@@ -23,3 +25,5 @@ void FORJOB034() {
   LINE().T("  ").R(TDB, 19, 8).T("  day with part in TDB scale");
   LINE().T("  ").R((TDB - TDT) * 86400.0L, 19, 5).T("  correction (TDB-TT) in second");
 }
+
+}  // namespace satastro

@@ -1,6 +1,6 @@
 #include "unjob040.h"
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
 #include "unjob030.h"
 #include "unjob041.h"
 #include "unjob042.h"
@@ -9,6 +9,8 @@
 #include "unjob045.h"
 #include "unjob046.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 void FORJOB040() {
   FORJOB041();
@@ -35,3 +37,5 @@ void WRITENUTATION(long double X, long double Y) {
   LINE().T("  ").R(X, 19, 15).R(X * RADSEC, 19, 5).T("  d(psi)");
   LINE().T("  ").R(Y, 19, 15).R(Y * RADSEC, 19, 5).T("  d(epsilon)");
 }
+
+}  // namespace satastro

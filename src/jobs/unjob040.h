@@ -3,6 +3,8 @@
 // its sections share.
 #pragma once
 
+namespace satastro {
+
 void FORJOB040();
 
 // Time block of a UTC moment, eight lines: the UTC moment TMJD, the TT moment
@@ -16,3 +18,5 @@ void WRITETDBINPUT(long double T);
 // Nutation lines, three: a heading, then the nutation in longitude X and in
 // obliquity Y, each in radians [19:15] and in arcseconds [19:5].
 void WRITENUTATION(long double X, long double Y);
+
+}  // namespace satastro

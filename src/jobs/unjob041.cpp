@@ -1,11 +1,13 @@
 #include "unjob041.h"
 
-#include "unfordat.h"
-#include "unforpnm.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unfortim.h>
 #include "unjob030.h"
 #include "unjob040.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The precession angles from J2000.0 to the TDB moment of a civil date
 // (23 September 2003, 10:13 Moscow decree winter time).
@@ -29,3 +31,5 @@ void FORJOB041() {
   LINE().T("  ").R(TETA, 19, 5).T("   teta");
   LINE().T("  ").R(ZET, 19, 5).T("    zet");
 }
+
+}  // namespace satastro

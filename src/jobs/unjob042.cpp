@@ -1,11 +1,13 @@
 #include "unjob042.h"
 
-#include "unfordat.h"
-#include "unforpnm.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unfortim.h>
 #include "unjob030.h"
 #include "unjob040.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The precession matrix from J2000.0 to the TDB moment of the civil date of
 // section 4.1.
@@ -27,3 +29,5 @@ void FORJOB042() {
   LINE().T("  matrix of precession");
   WRITEMATR(P, 20, 15, true);
 }
+
+}  // namespace satastro

@@ -1,9 +1,11 @@
 #include "unjob043.h"
 
-#include "uncontyp.h"
-#include "unfornut.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unfornut.h>
 #include "unjob040.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The mean obliquity of the ecliptic at MJD 59000.5 (TDB).
 void FORJOB043() {
@@ -18,3 +20,5 @@ void FORJOB043() {
   LINE().T("  ").R(E * RADGRA, 19, 10).T("  obliquity in degree");
   LINE().T("  ").R(E * RADSEC, 19, 5).T("  obliquity in second of arc");
 }
+
+}  // namespace satastro

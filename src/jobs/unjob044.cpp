@@ -1,9 +1,11 @@
 #include "unjob044.h"
 
-#include "uncontyp.h"
-#include "unfornut.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unfornut.h>
 #include "unjob040.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The five fundamental arguments at MJD 59000.5 (TDB).
 void FORJOB044() {
@@ -19,3 +21,5 @@ void FORJOB044() {
   const char* const LABEL[6] = {nullptr, "  L(t)", "  l(t)", "  l'(t)", "  F(t)", "  D(t)"};
   for (int i = 1; i <= 5; ++i) LINE().T("  ").R(FUD[i], 19, 15).R(FUD[i] * RADGRA, 19, 10).T(LABEL[i]);
 }
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
 #include "unjob045.h"
 
-#include "unfornut.h"
+#include <satastro/unfornut.h>
 #include "unjob040.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The nutation in longitude and in obliquity at MJD 55000.5 (TDB).
 void FORJOB045() {
@@ -16,3 +18,5 @@ void FORJOB045() {
   LINE().T("  OutPut");
   WRITENUTATION(X, Y);
 }
+
+}  // namespace satastro

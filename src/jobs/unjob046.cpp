@@ -1,10 +1,12 @@
 #include "unjob046.h"
 
-#include "uncontyp.h"
-#include "unfornut.h"
-#include "unforpnm.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
 #include "unjob040.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The nutation matrix at MJD 55000.5 (TDB), with the nutation and the mean
 // obliquity it is built from.
@@ -25,3 +27,5 @@ void FORJOB046() {
   LINE().T("  matrix of nutation");
   WRITEMATR(P, 20, 15, true);
 }
+
+}  // namespace satastro

@@ -1,11 +1,13 @@
 #include "unjob050.h"
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
 #include "unjob030.h"
 #include "unjob053.h"
 #include "unjob054.h"
 #include "unjob055.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 void FORJOB050() {
   FORJOB053();
@@ -32,3 +34,5 @@ void WRITESIDEREAL(long double UTC, long double TDT, long double EP, long double
   LINE().T("  Greenwich true sidereal time");
   LINE().T("  ").R(GAST, 19, 12).T("  in radian");
 }
+
+}  // namespace satastro

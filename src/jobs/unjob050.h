@@ -2,6 +2,8 @@
 // rotation matrix (sections 5.3 to 5.5), and the blocks its sections share.
 #pragma once
 
+namespace satastro {
+
 void FORJOB050();
 
 // Input block, nine lines: the civil date (Moscow decree winter time) and
@@ -13,3 +15,5 @@ void WRITEDATEANDDUT(int ND, int NM, int NY, int KH, int KM, long double SEC, lo
 // and true sidereal times GMST and GAST in radians [19:12].
 void WRITESIDEREAL(long double UTC, long double TDT, long double EP, long double DP, long double GMST,
                    long double GAST);
+
+}  // namespace satastro

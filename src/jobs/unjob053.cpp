@@ -1,9 +1,11 @@
 #include "unjob053.h"
 
-#include "unfordat.h"
-#include "unforsit.h"
+#include <satastro/unfordat.h>
+#include <satastro/unforsit.h>
 #include "unjob050.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // Greenwich mean sidereal time of a civil moment (7 March 2011, 5:45 Moscow
 // decree winter time), with UT1 - UTC = 0.
@@ -22,3 +24,5 @@ void FORJOB053() {
   LINE().T("  Greenwich mean sidereal time");
   LINE().T("  ").R(GMST, 19, 12).T("  in radian");
 }
+
+}  // namespace satastro

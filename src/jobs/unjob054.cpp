@@ -1,11 +1,13 @@
 #include "unjob054.h"
 
-#include "unfordat.h"
-#include "unfornut.h"
-#include "unforsit.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfornut.h>
+#include <satastro/unforsit.h>
+#include <satastro/unfortim.h>
 #include "unjob050.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // Greenwich true (apparent) sidereal time of the moment of section 5.3, with
 // the mean obliquity and the nutation in longitude of its equation of the
@@ -28,3 +30,5 @@ void FORJOB054() {
   LINE().T("  OutPut");
   WRITESIDEREAL(UTC, TDT, EP, DP, GMST, GAST);
 }
+
+}  // namespace satastro

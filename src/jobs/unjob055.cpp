@@ -1,11 +1,13 @@
 #include "unjob055.h"
 
-#include "unfordat.h"
-#include "unfornut.h"
-#include "unforsit.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfornut.h>
+#include <satastro/unforsit.h>
+#include <satastro/unfortim.h>
 #include "unjob050.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The Earth rotation matrix R3(true sidereal time) of the moment of section
 // 5.3, after the quantities of section 5.4.
@@ -31,3 +33,5 @@ void FORJOB055() {
   LINE().T("  Earth rotation matrix");
   WRITEMATR(P, 19, 12, true);
 }
+
+}  // namespace satastro

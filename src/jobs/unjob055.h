@@ -1,4 +1,8 @@
 // Section 5.5 of the worked-example listing.
 #pragma once
 
+namespace satastro {
+
 void FORJOB055();
+
+}  // namespace satastro

@@ -7,6 +7,8 @@
 #include "unjob065.h"
 #include "unjoblst.h"
 
+namespace satastro {
+
 void FORJOB060() {
   FORJOB061();
   FORJOB062();
@@ -30,3 +32,5 @@ void WRITESIDEREALMOMENT(long double UTC, long double DELUT, long double TDT, lo
   LINE().T("  Greenwich true sidereal time");
   LINE().T("  ").R(GAST, 19, 12).T("  in radian");
 }
+
+}  // namespace satastro

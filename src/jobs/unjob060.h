@@ -3,6 +3,8 @@
 // share.
 #pragma once
 
+namespace satastro {
+
 void FORJOB060();
 
 // Time block of a moment with sidereal times, twelve lines: the UTC moment
@@ -10,3 +12,5 @@ void FORJOB060();
 // and the mean and true sidereal times GMST and GAST in radians [19:12].
 void WRITESIDEREALMOMENT(long double UTC, long double DELUT, long double TDT, long double TEPH,
                          long double GMST, long double GAST);
+
+}  // namespace satastro

@@ -1,11 +1,13 @@
 #include "unjob061.h"
 
-#include "unfordat.h"
-#include "unforpnm.h"
-#include "unforrom.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unforrom.h>
+#include <satastro/unfortim.h>
 #include "unjob040.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // From the mean equator of date to the fixed equator of J2000.0, at the TDB
 // moment of 23 September 2003, 10:13 Moscow decree winter time.
@@ -29,3 +31,5 @@ void FORJOB061() {
   LINE().T("  matrix to transform from mean to fixed equator");
   WRITEMATR(PP, 20, 15, false);
 }
+
+}  // namespace satastro

@@ -1,12 +1,14 @@
 #include "unjob062.h"
 
-#include "unfordat.h"
-#include "unfornut.h"
-#include "unforpnm.h"
-#include "unforrom.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unforrom.h>
+#include <satastro/unfortim.h>
 #include "unjob040.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // From the fixed equator of J2000.0 to the true equator of date, at the
 // moment of section 6.1, with the precession and nutation matrices it is
@@ -37,3 +39,5 @@ void FORJOB062() {
   LINE().T("  matrix to transform from fixed to true equator");
   WRITEMATR(PP, 20, 15, false);
 }
+
+}  // namespace satastro

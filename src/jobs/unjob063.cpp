@@ -1,12 +1,14 @@
 #include "unjob063.h"
 
-#include "unfordat.h"
-#include "unfornut.h"
-#include "unforpnm.h"
-#include "unforrom.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unforrom.h>
+#include <satastro/unfortim.h>
 #include "unjob040.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // From the true equator of date back to the fixed equator of J2000.0, at
 // the moment of section 6.1, after the matrices of section 6.2.
@@ -39,3 +41,5 @@ void FORJOB063() {
   LINE().T("  matrix to transform from true to fixed equator");
   WRITEMATR(A, 20, 15, false);
 }
+
+}  // namespace satastro

@@ -1,11 +1,13 @@
 #include "unjob064.h"
 
-#include "unfordat.h"
-#include "unforrom.h"
-#include "unforsit.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unforrom.h>
+#include <satastro/unforsit.h>
+#include <satastro/unfortim.h>
 #include "unjob060.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // From the fixed celestial system of J2000.0 to the terrestrial system at 7
 // March 2011, 5:45 Moscow decree winter time, with UT1 - UTC = 0.
@@ -28,3 +30,5 @@ void FORJOB064() {
   LINE().T("  from celestial to terrestrial system matrix");
   WRITEMATR(P, 19, 12, true);
 }
+
+}  // namespace satastro

@@ -1,11 +1,13 @@
 #include "unjob065.h"
 
-#include "unfordat.h"
-#include "unforrom.h"
-#include "unforsit.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unforrom.h>
+#include <satastro/unforsit.h>
+#include <satastro/unfortim.h>
 #include "unjob060.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // From the terrestrial system back to the fixed celestial system, at the
 // moment of section 6.4.
@@ -31,3 +33,5 @@ void FORJOB065() {
   LINE().T("  from terrestrial to celestial system matrix");
   WRITEMATR(A, 19, 12, true);
 }
+
+}  // namespace satastro

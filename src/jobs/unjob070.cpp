@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "unfordat.h"
-#include "unfortim.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfortim.h>
 #include "unjob071.h"
 #include "unjob072.h"
 #include "unjob073.h"
@@ -11,6 +11,8 @@
 #include "unjob075.h"
 #include "unjob076.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 void FORJOB070() {
   FORJOB071();
@@ -51,3 +53,5 @@ void WRITERECT(const TVECT3& X) {
   LINE().T("  ").R(X[2], 19, 3).T("  y coordinate in km");
   LINE().T("  ").R(X[3], 19, 3).T("  z coordinate in km");
 }
+
+}  // namespace satastro

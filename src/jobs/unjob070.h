@@ -2,7 +2,9 @@
 // (sections 7.1 to 7.6), and the moment and blocks its sections share.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 void FORJOB070();
 
@@ -20,3 +22,5 @@ void WRITEECLIPTIC(const char* BODY, long double AL, long double AB, long double
 
 // Rectangular block, three lines: X[1], X[2], X[3] in km as [19:3].
 void WRITERECT(const TVECT3& X);
+
+}  // namespace satastro

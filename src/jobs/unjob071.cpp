@@ -1,8 +1,10 @@
 #include "unjob071.h"
 
-#include "unformun.h"
+#include <satastro/unformun.h>
 #include "unjob070.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // Ecliptic position of the Moon by the full series.
 void FORJOB071() {
@@ -17,3 +19,5 @@ void FORJOB071() {
   LINE().T("  OutPut");
   WRITEECLIPTIC("Moon", AL, AB, AR, 1.0L);
 }
+
+}  // namespace satastro

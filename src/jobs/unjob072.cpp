@@ -1,8 +1,10 @@
 #include "unjob072.h"
 
-#include "unformup.h"
+#include <satastro/unformup.h>
 #include "unjob070.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // Ecliptic position of the Moon by the low-accuracy formula.
 void FORJOB072() {
@@ -17,3 +19,5 @@ void FORJOB072() {
   LINE().T("  OutPut");
   WRITEECLIPTIC("Moon", AL, AB, AR, 1.0L);
 }
+
+}  // namespace satastro

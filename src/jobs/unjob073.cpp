@@ -1,8 +1,10 @@
 #include "unjob073.h"
 
-#include "unformun.h"
+#include <satastro/unformun.h>
 #include "unjob070.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // Geocentric position of the Moon in the fixed system of J2000.0.
 void FORJOB073() {
@@ -21,3 +23,5 @@ void FORJOB073() {
   LINE().T("  geocentric position in celestial system for the Moon");
   WRITERECT(POSMOON);
 }
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
 #include "unjob074.h"
 
-#include "unformus.h"
+#include <satastro/unformus.h>
 #include "unjob070.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // Ecliptic position of the Sun by Newcomb's series.
 void FORJOB074() {
@@ -17,3 +19,5 @@ void FORJOB074() {
   LINE().T("  OutPut");
   WRITEECLIPTIC("Sun", AL, AB, AR, 149597870.691L);
 }
+
+}  // namespace satastro

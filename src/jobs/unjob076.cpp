@@ -1,9 +1,11 @@
 #include "unjob076.h"
 
-#include "unformun.h"
-#include "unformus.h"
+#include <satastro/unformun.h>
+#include <satastro/unformus.h>
 #include "unjob070.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // Geocentric position of the Sun in the fixed system of J2000.0.
 void FORJOB076() {
@@ -22,3 +24,5 @@ void FORJOB076() {
   LINE().T("  geocentric position in celestial system for the Sun");
   WRITERECT(POSSUN);
 }
+
+}  // namespace satastro

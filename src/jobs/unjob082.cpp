@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-#include "unharmcs.h"
+#include <satastro/unharmcs.h>
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The table of geopotential coefficients as loaded into the store, times
 // 10^6: the zonal ones, then the tesseral and sectorial ones in the stored
@@ -23,3 +25,5 @@ void FORJOB082() {
     }
   }
 }
+
+}  // namespace satastro

@@ -1,12 +1,14 @@
 #include "unjob085.h"
 
-#include "unforces.h"
-#include "unforfun.h"
-#include "unforrom.h"
-#include "unharmcs.h"
+#include <satastro/unforces.h>
+#include <satastro/unforfun.h>
+#include <satastro/unforrom.h>
+#include <satastro/unharmcs.h>
 #include "unjob080.h"
 #include "unjob090.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 namespace {
 
@@ -55,3 +57,5 @@ void FORJOB085() {
   WRITEEXAMPLE(59865.0L, 86000.0L, 0.03L, 1.2L, 172.1L, 215.0L, 150.0L);
   WRITEEXAMPLE(55433.85L, 41000.0L, 0.65L, 64.3L, 172.1L, 315.0L, 81.0L);
 }
+
+}  // namespace satastro

@@ -1,13 +1,15 @@
 #include "unjob090.h"
 
-#include "unforces.h"
-#include "unforkep.h"
+#include <satastro/unforces.h>
+#include <satastro/unforkep.h>
 #include "unjob080.h"
 #include "unjob092.h"
 #include "unjob093.h"
 #include "unjob094.h"
 #include "unjob095.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 void FORJOB090() {
   FORJOB092();
@@ -49,3 +51,5 @@ void WRITEFORCEEXAMPLE(char CHF, long double UTC, long double PERIOD, long doubl
   LINE().T(HEADING);
   WRITEACCELMM(FORP);
 }
+
+}  // namespace satastro

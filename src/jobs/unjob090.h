@@ -1,7 +1,9 @@
 // Chapter 9: runs its sections in order, and the blocks its sections share.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 void FORJOB090();
 
@@ -21,3 +23,5 @@ void STATEFROMELEMENTS(long double PERIOD, long double E, long double I, long do
 // the line HEADING and the acceleration in mm/s^2.
 void WRITEFORCEEXAMPLE(char CHF, long double UTC, long double PERIOD, long double E, long double I,
                        long double NODE, long double PERIG, long double MANOM, const char* HEADING);
+
+}  // namespace satastro

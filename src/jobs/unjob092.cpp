@@ -3,6 +3,8 @@
 #include "unjob090.h"
 #include "unjoblst.h"
 
+namespace satastro {
+
 // The Moon's perturbing acceleration on two example satellites.
 void FORJOB092() {
   EMPTYLINE();
@@ -12,3 +14,5 @@ void FORJOB092() {
   WRITEFORCEEXAMPLE('M', 55433.85L, 41000.0L, 0.65L, 64.3L, 172.1L, 315.0L, 81.0L,
                     "   acceleration due to Moon in celestial system");
 }
+
+}  // namespace satastro

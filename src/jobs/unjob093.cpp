@@ -3,6 +3,8 @@
 #include "unjob090.h"
 #include "unjoblst.h"
 
+namespace satastro {
+
 // The Sun's perturbing acceleration on two example satellites.
 void FORJOB093() {
   EMPTYLINE();
@@ -12,3 +14,5 @@ void FORJOB093() {
   WRITEFORCEEXAMPLE('S', 55433.85L, 41000.0L, 0.65L, 64.3L, 172.1L, 315.0L, 81.0L,
                     "   acceleration due to Sun in celestial system");
 }
+
+}  // namespace satastro

@@ -1,10 +1,12 @@
 #include "unjob094.h"
 
-#include "unforces.h"
-#include "unforsop.h"
+#include <satastro/unforces.h>
+#include <satastro/unforsop.h>
 #include "unjob080.h"
 #include "unjob090.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 namespace {
 
@@ -39,3 +41,5 @@ void FORJOB094() {
   WRITEEXAMPLE(1.3L, 1.5L, 900.0L, 55433.85L, 41000.0L, 0.65L, 64.3L, 172.1L, 315.0L, 81.0L,
                "   acceleration due to Solar radiation pressure");
 }
+
+}  // namespace satastro

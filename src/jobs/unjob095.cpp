@@ -6,12 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "unforatm.h"
-#include "unforces.h"
-#include "unforsop.h"
+#include <satastro/unforatm.h>
+#include <satastro/unforces.h>
+#include <satastro/unforsop.h>
 #include "unjob080.h"
 #include "unjob090.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The exponent form of width 12 is a sign position, one digit, ".", three
 // digits, "E", the exponent's sign and four digits, the mantissa rounded to
@@ -58,3 +60,5 @@ void FORJOB095() {
   LINE().T("   acceleration due to the atmospheric drag");
   WRITEACCELMM(FORP);
 }
+
+}  // namespace satastro

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace satastro {
+
 void FORJOB095();
 
 // The density text of the section: X in exponent form of width 12 with a
@@ -10,3 +12,5 @@ void FORJOB095();
 // deleted and "E" turned into "e" (" 2.000e-13"). Infinities and NaN give
 // the number text's "+Inf", "-Inf", "Nan".
 std::string DENSITYTEXT(long double X);
+
+}  // namespace satastro

@@ -1,12 +1,14 @@
 #include "unjob101.h"
 
-#include "uncontyp.h"
-#include "uneverim.h"
-#include "unforkep.h"
-#include "unforsop.h"
-#include "unharmcs.h"
+#include <satastro/uncontyp.h>
+#include <satastro/uneverim.h>
+#include <satastro/unforkep.h>
+#include <satastro/unforsop.h>
+#include <satastro/unharmcs.h>
 #include "unjoblst.h"
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 namespace {
 
@@ -101,3 +103,5 @@ void FORJOB101() {
   SATREFLCOEF = 0.0L;
   for (const TEXAMPLE& EX : EXAMPLES) RUNEXAMPLE(EX);
 }
+
+}  // namespace satastro

@@ -1,4 +1,8 @@
 // Section 10.1 of the worked-example listing.
 #pragma once
 
+namespace satastro {
+
 void FORJOB101();
+
+}  // namespace satastro

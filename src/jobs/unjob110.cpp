@@ -1,11 +1,13 @@
 #include "unjob110.h"
 
-#include "unforkep.h"
+#include <satastro/unforkep.h>
 #include "unjob112.h"
 #include "unjob113.h"
 #include "unjob114.h"
 #include "unjob115.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 void FORJOB110() {
   FORJOB112();
@@ -54,3 +56,5 @@ void WRITECONDVECTOR110(bool MERIDIAN, long double DIST, long double VELT, long 
   LINE().T("   ").R(ARGU, 19, 10).R(ARGU * RADGRA, 19, 6)
       .T(MERIDIAN ? "  arglatitude* radian degree" : "  arglatitude radian degree");
 }
+
+}  // namespace satastro

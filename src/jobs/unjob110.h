@@ -2,7 +2,9 @@
 // condition vectors (sections 11.2 to 11.5), and what its sections share.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 void FORJOB110();
 
@@ -22,3 +24,5 @@ void WRITECARTSTATE110(const TVECT3& VECR, const TVECT3& VECV);
 // meridian vector.
 void WRITECONDVECTOR110(bool MERIDIAN, long double DIST, long double VELT, long double THET, long double INCL,
                         long double NODE, long double ARGU);
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
 #include "unjob112.h"
 
-#include "unforvec.h"
+#include <satastro/unforvec.h>
 #include "unjob110.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // From the equator condition vector of each example orbit back to its
 // position and velocity.
@@ -21,3 +23,5 @@ void FORJOB112() {
     WRITECARTSTATE110(RECR, RECV);
   }
 }
+
+}  // namespace satastro

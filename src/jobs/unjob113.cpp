@@ -1,8 +1,10 @@
 #include "unjob113.h"
 
-#include "unforvec.h"
+#include <satastro/unforvec.h>
 #include "unjob110.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // From the meridian condition vector of each example orbit back to its
 // position and velocity.
@@ -21,3 +23,5 @@ void FORJOB113() {
     WRITECARTSTATE110(RECR, RECV);
   }
 }
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
 #include "unjob114.h"
 
-#include "unforvec.h"
+#include <satastro/unforvec.h>
 #include "unjob110.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The equator condition vector of each example orbit.
 void FORJOB114() {
@@ -19,3 +21,5 @@ void FORJOB114() {
     WRITECONDVECTOR110(false, DIST, VELT, THET, INCL, NODE, ARGU);
   }
 }
+
+}  // namespace satastro

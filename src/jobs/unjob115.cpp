@@ -1,8 +1,10 @@
 #include "unjob115.h"
 
-#include "unforvec.h"
+#include <satastro/unforvec.h>
 #include "unjob110.h"
 #include "unjoblst.h"
+
+namespace satastro {
 
 // The meridian condition vector of each example orbit.
 void FORJOB115() {
@@ -19,3 +21,5 @@ void FORJOB115() {
     WRITECONDVECTOR110(true, DIST, VELT, THET, INCL, NODE, ARGU);
   }
 }
+
+}  // namespace satastro

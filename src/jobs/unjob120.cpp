@@ -4,8 +4,12 @@
 #include "unjob123.h"
 #include "unjob124.h"
 
+namespace satastro {
+
 void FORJOB120() {
   FORJOB122();
   FORJOB123();
   FORJOB124();
 }
+
+}  // namespace satastro

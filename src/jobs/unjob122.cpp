@@ -2,20 +2,22 @@
 
 #include <cstdint>
 
-#include "uncontyp.h"
-#include "uneverim.h"
-#include "unforatm.h"
-#include "unfordat.h"
-#include "unforfun.h"
-#include "unforkep.h"
-#include "unforrom.h"
-#include "unforsop.h"
-#include "unfortim.h"
-#include "unforvec.h"
-#include "unharmcs.h"
+#include <satastro/uncontyp.h>
+#include <satastro/uneverim.h>
+#include <satastro/unforatm.h>
+#include <satastro/unfordat.h>
+#include <satastro/unforfun.h>
+#include <satastro/unforkep.h>
+#include <satastro/unforrom.h>
+#include <satastro/unforsop.h>
+#include <satastro/unfortim.h>
+#include <satastro/unforvec.h>
+#include <satastro/unharmcs.h>
 #include "unjoblst.h"
 #include "unjobwrt.h"
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 namespace {
 
@@ -214,3 +216,5 @@ void FORJOB122() {
   PROGNOSRUN('A', 122);
   PROGNOSRUN('B', 122);
 }
+
+}  // namespace satastro

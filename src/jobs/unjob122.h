@@ -2,6 +2,8 @@
 // sections 12.2 to 12.4 run.
 #pragma once
 
+namespace satastro {
+
 // Section 12.2: cases A and B with gravity, Moon and Sun only.
 void FORJOB122();
 
@@ -19,3 +21,5 @@ struct TPROGNOSRESULT {
 //  SECTION 122: no radiation pressure, no drag; 123: with radiation
 //              pressure; 124: with drag, and the lowest height of each day.
 TPROGNOSRESULT PROGNOSRUN(char CASEID, int SECTION);
+
+}  // namespace satastro

@@ -3,6 +3,8 @@
 #include "unjob122.h"
 #include "unjoblst.h"
 
+namespace satastro {
+
 // Case A of section 12.2 with the pressure of solar radiation added.
 void FORJOB123() {
   EMPTYLINE();
@@ -10,3 +12,5 @@ void FORJOB123() {
   LINE().T("         to take into account Solar radiation pressure");
   PROGNOSRUN('A', 123);
 }
+
+}  // namespace satastro

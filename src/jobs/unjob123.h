@@ -1,4 +1,8 @@
 // Section 12.3 of the worked-example listing.
 #pragma once
 
+namespace satastro {
+
 void FORJOB123();
+
+}  // namespace satastro

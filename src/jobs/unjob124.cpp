@@ -3,6 +3,8 @@
 #include "unjob122.h"
 #include "unjoblst.h"
 
+namespace satastro {
+
 // Case B of section 12.2 with atmospheric drag added; the table shows the
 // lowest height of every day.
 void FORJOB124() {
@@ -11,3 +13,5 @@ void FORJOB124() {
   LINE().T("          to take into account atmospheric drag");
   PROGNOSRUN('B', 124);
 }
+
+}  // namespace satastro

@@ -1,4 +1,8 @@
 // Section 12.4 of the worked-example listing.
 #pragma once
 
+namespace satastro {
+
 void FORJOB124();
+
+}  // namespace satastro

@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "unfordat.h"
-#include "unfornor.h"
+#include <satastro/unfordat.h>
+#include <satastro/unfornor.h>
 #include "unjoblst.h"
+
+namespace satastro {
 
 namespace {
 
@@ -98,3 +100,5 @@ void FORJOB140() {
   LINE().T("  information about NORAD two line elements");
   WRITEELEMENTS(YEAR, DAYP, DN, AI, AU, AE, AO, AM, AN);
 }
+
+}  // namespace satastro

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace satastro {
+
 namespace {
 
 __extension__ typedef unsigned __int128 U128;
@@ -217,3 +219,5 @@ void FINISHOUTPUT() {
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) FAIL();
 }
+
+}  // namespace satastro

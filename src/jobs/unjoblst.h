@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <string>
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // The longest number text FORMFIXED produces (sign, 37 integer digits,
 // point, 17 decimals, or an exponent form), without padding.
@@ -58,3 +60,5 @@ void WRITEMATR(const TMATR33& X, int W, int D, bool HEADER);
 
 // Flushes standard output, checked; called once at the end of the program.
 void FINISHOUTPUT();
+
+}  // namespace satastro

@@ -1,9 +1,11 @@
 #include "unjobwrt.h"
 
-#include "unforfun.h"
-#include "unforpnm.h"
-#include "unfortim.h"
+#include <satastro/unforfun.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unfortim.h>
 #include "unjoblst.h"
+
+namespace satastro {
 
 void WRITEMEANEQUPOS(long double TA, TVECT3 XA, TVECT3 VA) {
   long double TT, DT, TB;
@@ -39,3 +41,5 @@ void WRITECIVILDATE(const char* HEADING, int NDAY, int NMONTH, int NYEAR, int NH
   LINE().T("  ").N(NMINUTE, 10).T("      minute");
   LINE().T("  ").R(SECOND, 14, 3).T("  second");
 }
+
+}  // namespace satastro

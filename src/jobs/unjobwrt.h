@@ -3,7 +3,9 @@
 // its moment.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // The state (XA km, VA km/s) of the fixed system (J2000.0) at the moment TA
 // (MJD, UTC), precessed to the mean equator and equinox of TA (with TA taken
@@ -22,3 +24,5 @@ void WRITECARTSTATE(const TVECT3& R, const TVECT3& V);
 // for month, year, hour and minute, and "  " [SECOND 14:3] "  second".
 void WRITECIVILDATE(const char* HEADING, int NDAY, int NMONTH, int NYEAR, int NHOUR, int NMINUTE,
                     long double SECOND);
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
-#include "uneverim.h"
+#include <satastro/uneverim.h>
 
 #include <cmath>
 
-#include "unforces.h"
+#include <satastro/unforces.h>
+
+namespace satastro {
 
 TRIGHTHANDFUNC EVERRIGHTHAND = CLCRIGHTHANDCOOR;
 
@@ -176,3 +178,5 @@ void CLCVECTFROMPOLINOM(long double DSTEP, TVECT3 ZEROR, TVECT3 ZEROV, TVECT3& V
     VECTR[J] = (DSTEP * CURR + ZEROV[J]) * DSTEP + ZEROR[J];
   }
 }
+
+}  // namespace satastro

@@ -20,7 +20,9 @@
 //   CLCVECTFROMPOLINOM evaluates the last step's polynomial (dense output).
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // The right-hand side the integrator evaluates: EVERRIGHTHAND(UTC, RC, VC,
 // FORCE) sets FORCE to the acceleration (km/s^2, fixed system) at the moment
@@ -55,3 +57,5 @@ void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TV
 // polynomial (Horner's scheme). Valid until the next step.
 void CLCVECTFROMPOLINOM(long double DSTEP, TVECT3 ZEROR, TVECT3 ZEROV, TVECT3& VECTR,
                         TVECT3& VECTV);
+
+}  // namespace satastro

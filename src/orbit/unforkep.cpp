@@ -1,10 +1,12 @@
-#include "unforkep.h"
+#include <satastro/unforkep.h>
 
 #include <cmath>
 #include <limits>
 
-#include "unforfun.h"
-#include "unmathfn.h"
+#include <satastro/unforfun.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 unsigned char NUMITERE = 0;
 
@@ -191,3 +193,5 @@ void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL) {
   POS = TVECT3{{R * XR, R * YR, R * ZR}};
   VEL = TVECT3{{VR * XR + VN * XV, VR * YR + VN * YV, VR * ZR + VN * ZV}};
 }
+
+}  // namespace satastro

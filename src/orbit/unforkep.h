@@ -8,7 +8,9 @@
 // its x-y plane is the reference plane and its x axis the origin of the node.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // Number of Newton corrections made by the last KEPLEREQUATION call, plus
 // one (also set through FROMKEPLERTOCART). A diagnostic; nothing reads it.
@@ -52,3 +54,5 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR);
 // are not those of an ellipse (not 0 <= e < 1, or not a > 0) give NaN in all
 // six components and leave NUMITERE unchanged.
 void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL);
+
+}  // namespace satastro

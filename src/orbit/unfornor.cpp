@@ -1,10 +1,12 @@
-#include "unfornor.h"
+#include <satastro/unfornor.h>
 
 #include <cmath>
 #include <limits>
 
-#include "unforfun.h"
-#include "unmathfn.h"
+#include <satastro/unforfun.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 namespace {
 
@@ -510,3 +512,5 @@ void FROMDESCARTTONORAD(long double T, TVECT3 XX, TVECT3 VV, long double& TEP, l
   AO = CIRCULAR ? NAN80 : TO360(AOR * RADTODEG);
   AU = TO360(AUR * RADTODEG);
 }
+
+}  // namespace satastro

@@ -66,7 +66,9 @@
 //    over the pole leaves the node direction 0/0: NaN position there.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // The coefficient store shared by the two directions, entries 1 to 50
 // (km, s, rad unless stated):
@@ -129,3 +131,5 @@ void ALEI(COEFTYPE& C);
 void FROMDESCARTTONORAD(long double T, TVECT3 XX, TVECT3 VV, long double& TEP, long double& AO,
                         long double& AU, long double& AI, long double& AE, long double& AM,
                         long double& ANOB, long double& DNOB);
+
+}  // namespace satastro

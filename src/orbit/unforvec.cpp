@@ -1,10 +1,12 @@
-#include "unforvec.h"
+#include <satastro/unforvec.h>
 
 #include <cmath>
 #include <limits>
 
-#include "unforfun.h"
-#include "unmathfn.h"
+#include <satastro/unforfun.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 namespace {
 
@@ -131,3 +133,5 @@ void CARTTOCONZ(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, 
   const TVECT3 V{{VECV[3], VECV[1], VECV[2]}};
   CARTTOCOND(R, V, DIST, VELT, THET, INCZ, NODZ, ARGZ);
 }
+
+}  // namespace satastro

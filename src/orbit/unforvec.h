@@ -10,7 +10,9 @@
 // about the Earth (mu = 398600.4415 km^3/s^2), not from the raw velocity.
 #pragma once
 
-#include "uncontyp.h"
+#include <satastro/uncontyp.h>
+
+namespace satastro {
 
 // Equator condition vector to position VECR (km) and velocity VECV (km/s).
 void CONDTOCART(long double DIST, long double VELT, long double THET, long double INCL, long double NODE,
@@ -36,3 +38,5 @@ void CARTTOCOND(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, 
 // the permuted vectors (z, x, y), (vz, vx, vy); the same ranges and cases.
 void CARTTOCONZ(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, long double& THET,
                 long double& INCZ, long double& NODZ, long double& ARGZ);
+
+}  // namespace satastro

@@ -1,8 +1,10 @@
-#include "unfordat.h"
+#include <satastro/unfordat.h>
 
 #include <limits>
 
-#include "unmathfn.h"
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 namespace {
 
@@ -97,3 +99,5 @@ void FROMSECPARTTOHOURMINSEC(long double SECPART, int& INTHOUR, int& INTMIN, lon
     INTHOUR += 1;
   }
 }
+
+}  // namespace satastro

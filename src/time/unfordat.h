@@ -11,6 +11,8 @@
 // outside the range the same formulas are simply extended, with no wrap.
 #pragma once
 
+namespace satastro {
+
 // The UTC MJD of the moment NDAY.NMONTH.NYEAR NHOUR:NMINUTE:SECOND in Moscow
 // decree winter time.
 //  - Two-digit years: 0 to 84 mean 2000 to 2084, 85 to 99 mean 1985 to 1999.
@@ -38,3 +40,5 @@ void TRANSMJDTODATE(long double TMJD, int& NDAY, int& NMONTH, int& NYEAR, int& N
 // A NaN SECPART, or one of magnitude 1E12 s or more, gives INTHOUR = INTMIN = 0
 // and SECOND NaN.
 void FROMSECPARTTOHOURMINSEC(long double SECPART, int& INTHOUR, int& INTMIN, long double& SECOND);
+
+}  // namespace satastro

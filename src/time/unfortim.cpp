@@ -1,9 +1,11 @@
-#include "unfortim.h"
+#include <satastro/unfortim.h>
 
 #include <cmath>
 
-#include "uncontyp.h"
-#include "unmathfn.h"
+#include <satastro/uncontyp.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro {
 
 namespace {
 
@@ -118,3 +120,5 @@ void TRANSTDTTOTDB(long double TINTDT, long double& TINTDB) {
   const long double G = (357.528L + 35999.05L * D) * GRARAD;        // mean anomaly of the Earth
   TINTDB = T + 0.001658L * xm::sin(G + 0.0167L * xm::sin(G)) / 86400.0L;
 }
+
+}  // namespace satastro

@@ -2,6 +2,8 @@
 // Barycentric Dynamical Time (TDB). Moments are MJD values (days).
 #pragma once
 
+namespace satastro {
+
 // TT - UTC from the tables compiled into the module:
 //  - before MJD 35473 (1956 January 1): a straight line from 0 s at MJD 15020
 //    (1900 January 1) to 31.34 s at 35473, continued below zero before 1900;
@@ -18,3 +20,5 @@ void TRANSUTCTOTDT(long double TINUTC, long double& TINTDT, long double& DELTATA
 // anomaly of the Earth (the terms of a few tens of microseconds from the
 // planets and the secular terms are left out).
 void TRANSTDTTOTDB(long double TINTDT, long double& TINTDB);
+
+}  // namespace satastro

@@ -1,0 +1,36 @@
+// The whole library in one include: every public header of satastro, from
+// the shared types up to the orbit representations, the integrator and the
+// NORAD elements. The worked-example listing is not part of it.
+#pragma once
+
+#include <satastro/config.h>
+
+#include <satastro/uncontyp.h>
+#include <satastro/unforcoo.h>
+#include <satastro/unforfun.h>
+#include <satastro/unmathfn.h>
+
+#include <satastro/unfordat.h>
+#include <satastro/unfortim.h>
+
+#include <satastro/unfornut.h>
+#include <satastro/unforpnm.h>
+#include <satastro/unforrom.h>
+#include <satastro/unforsit.h>
+
+#include <satastro/unformun.h>
+#include <satastro/unformup.h>
+#include <satastro/unformus.h>
+
+#include <satastro/unforatm.h>
+#include <satastro/unforceh.h>
+#include <satastro/unforcem.h>
+#include <satastro/unforcep.h>
+#include <satastro/unforces.h>
+#include <satastro/unforsop.h>
+#include <satastro/unharmcs.h>
+
+#include <satastro/uneverim.h>
+#include <satastro/unforkep.h>
+#include <satastro/unfornor.h>
+#include <satastro/unforvec.h>
