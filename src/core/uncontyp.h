@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cstddef>
 
 namespace satastro {
 
@@ -15,7 +16,7 @@ static_assert(LDBL_MANT_DIG == 64, "the library needs 80-bit extended long doubl
 // with value (copy) semantics.
 template <int N>
 struct TREALARRAY {
-  long double E[N]{};
+  long double E[static_cast<std::size_t>(N)]{};
   constexpr long double& operator[](int i) { return E[i - 1]; }
   constexpr const long double& operator[](int i) const { return E[i - 1]; }
 };

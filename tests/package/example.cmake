@@ -1,0 +1,25 @@
+# Runs an example program and checks that it exits 0, that every line of the
+# file EXPECTED appears in its output as it is written there, and that no
+# NaN is printed:
+#   cmake -DPROGRAM=<program> -DEXPECTED=<file> -P example.cmake
+execute_process(COMMAND ${PROGRAM} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+message("${out}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} exited with ${rc}")
+endif()
+file(STRINGS ${EXPECTED} lines)
+set(missing)
+foreach(line IN LISTS lines)
+  string(FIND "${out}" "${line}\n" pos)
+  if(pos EQUAL -1)
+    list(APPEND missing "${line}")
+  endif()
+endforeach()
+if(missing)
+  list(JOIN missing "\n  " missing)
+  message(FATAL_ERROR "lines missing from the output:\n  ${missing}")
+endif()
+string(TOLOWER "${out}" lower)
+if(lower MATCHES "(^|[^a-z])-?nan([^a-z]|$)")
+  message(FATAL_ERROR "the output contains NaN")
+endif()

@@ -1,0 +1,36 @@
+# Builds and runs the consumer program with the flags of the installed
+# satastro.pc, as a user does: c++ main.cpp $(pkg-config --cflags --libs satastro)
+#   cmake -DPREFIX=<install prefix> -DLIBDIR=<lib dir name> -DPKG_CONFIG=<pkg-config>
+#         -DCXX=<compiler> -DSOURCE=<consumer dir> -DWORK=<dir> [-DFLAGS=<extra>]
+#         -P pkgconfig.cmake
+set(ENV{PKG_CONFIG_PATH} ${PREFIX}/${LIBDIR}/pkgconfig)
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs satastro
+  RESULT_VARIABLE rc OUTPUT_VARIABLE pc_flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config does not find satastro in ${PREFIX}/${LIBDIR}/pkgconfig")
+endif()
+message("pkg-config --cflags --libs satastro: ${pc_flags}")
+execute_process(COMMAND ${PKG_CONFIG} --modversion satastro OUTPUT_VARIABLE version
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT version MATCHES "^0\\.1\\.")
+  message(FATAL_ERROR "satastro.pc gives the version '${version}'")
+endif()
+separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+separate_arguments(extra UNIX_COMMAND "${FLAGS}")
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(
+  COMMAND ${CXX} -Wall -Wextra -Wconversion -Wsign-conversion -Wdouble-promotion -Werror ${extra}
+          ${SOURCE}/main.cpp ${SOURCE}/clash.cpp -o ${WORK}/app ${pc_flags}
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "compiling the consumer with the flags of satastro.pc failed")
+endif()
+# A shared library is found at run time through the library path, as
+# pkg-config gives no run path.
+set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}:$ENV{LD_LIBRARY_PATH}")
+execute_process(COMMAND ${WORK}/app RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+message("${out}")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "all checks passed")
+  message(FATAL_ERROR "the consumer program failed (exit ${rc})")
+endif()

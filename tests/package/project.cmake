@@ -1,0 +1,24 @@
+# Configures, builds and runs a small CMake project against satastro:
+#   cmake -DSOURCE=<project> -DWORK=<build dir> -DGENERATOR=<generator>
+#         -DCXX=<compiler> [-DCONFIG_ARGS=<a|b|c>] [-DFLAGS=<extra flags>]
+#         -P project.cmake
+# CONFIG_ARGS are extra configure arguments, separated by '|'. The program
+# 'app' must print its success line and exit 0.
+string(REPLACE "|" ";" config_args "${CONFIG_ARGS}")
+file(REMOVE_RECURSE ${WORK})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+          "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}" ${config_args}
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${SOURCE} failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} -j 3 RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "building ${SOURCE} failed")
+endif()
+execute_process(COMMAND ${WORK}/app RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+message("${out}")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "all checks passed")
+  message(FATAL_ERROR "the consumer program failed (exit ${rc})")
+endif()
