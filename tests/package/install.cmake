@@ -30,3 +30,12 @@ file(GLOB listing_headers ${PREFIX}/include/satastro/unjob*.h)
 if(listing_headers)
   message(FATAL_ERROR "the install carries the listing's headers: ${listing_headers}")
 endif()
+# The installed program finds the library (a shared one through its run path).
+find_program(LDD ldd)
+if(LDD)
+  execute_process(COMMAND ${LDD} ${PREFIX}/bin/satastro-examples OUTPUT_VARIABLE deps
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR deps MATCHES "not found")
+    message(FATAL_ERROR "the installed satastro-examples lacks a library:\n${deps}")
+  endif()
+endif()
