@@ -1,5 +1,6 @@
 # Compiles every installed public header on its own, and the umbrella header,
 # in a user's translation unit under strict warnings as errors:
+# and a unit that uses what they define inline (header_use.cpp):
 #   cmake -DPREFIX=<install prefix> -DCXX=<compiler> -DWORK=<dir> -P headers.cmake
 set(flags -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion
           -Wdouble-promotion -Werror)
@@ -23,6 +24,12 @@ foreach(header IN LISTS headers)
     list(APPEND failed ${name}.h)
   endif()
 endforeach()
+execute_process(COMMAND ${CXX} ${flags} -I${PREFIX}/include -c ${CMAKE_CURRENT_LIST_DIR}/header_use.cpp
+                        -o ${WORK}/header_use.o
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  list(APPEND failed header_use.cpp)
+endif()
 if(failed)
   message(FATAL_ERROR "${CXX}: these headers do not compile warning-free: ${failed}")
 endif()
