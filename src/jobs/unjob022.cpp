@@ -2,8 +2,8 @@
 
 #include <satastro/unforfun.h>
 #include <satastro/unformun.h>
-#include "unjob020.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

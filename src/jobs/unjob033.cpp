@@ -1,9 +1,8 @@
 #include "unjob033.h"
 
-#include <satastro/unfordat.h>
-#include <satastro/unfortim.h>
-#include "unjob030.h"
+#include "unjobinp.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 
@@ -12,15 +11,13 @@ namespace satastro {
 void FORJOB033() {
   const int ND = 15, NM = 11, NY = 2003, KH = 18, KM = 35;
   const long double SEC = 0.0L;
-  const long double TMJD = FROMDATETOMJD(ND, NM, NY, KH, KM, SEC);
-  long double TDT, DT;
-  TRANSUTCTOTDT(TMJD, TDT, DT);
+  const TMOMENTS M = CIVILMOMENT(ND, NM, NY, KH, KM, SEC);
   EMPTYLINE();
   LINE().T("  3.3 Terrestrial time TT");
   LINE().T("  InPut");
   WRITECIVILDATE(ND, NM, NY, KH, KM, SEC);
   LINE().T("  OutPut");
-  WRITETTMOMENT(TMJD, TDT, DT);
+  WRITETTMOMENT(M);
 }
 
 }  // namespace satastro

@@ -3,8 +3,8 @@
 #include <satastro/uncontyp.h>
 #include <satastro/unfornut.h>
 #include <satastro/unforpnm.h>
-#include "unjob040.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

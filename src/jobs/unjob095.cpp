@@ -9,9 +9,9 @@
 #include <satastro/unforatm.h>
 #include <satastro/unforces.h>
 #include <satastro/unforsop.h>
-#include "unjob080.h"
-#include "unjob090.h"
+#include "unjobinp.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 
@@ -43,7 +43,7 @@ void FORJOB095() {
   const long double UTC = 59865.0L;
   TVECT3 VECR, VECV, FORP;
   SATBALLCOEF = TOGETBALLVALUE(VALUEAS, VALUEMS);
-  STATEFROMELEMENTS(40000.0L, 0.72L, 81.2L, 172.1L, 270.0L, 0.0L, VECR, VECV);
+  STATEFROMELEMENTS({40000.0L, 0.72L, 81.2L, 172.1L, 270.0L, 0.0L}, VECR, VECV);
   TOSELECTFORCE('A', UTC, VECR, VECV, FORP);
   const std::string STATM = DENSITYTEXT(ATMDENS);
 
