@@ -17,8 +17,7 @@ void FORJOB055() {
   EMPTYLINE();
   LINE().T("  5.5 Earth rotation matrix");
   WRITETRUESIDEREAL(ND, NM, NY, KH, KM, SEC, DELUT);
-  LINE().T("  Earth rotation matrix");
-  WRITEMATR(P, 19, 12, true);
+  WRITEMATR("  Earth rotation matrix", P, 19, 12, true);
 }
 
 }  // namespace satastro

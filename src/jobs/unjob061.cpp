@@ -13,12 +13,9 @@ void FORJOB061() {
   EMPTYLINE();
   LINE().T("  6.1  From mean to fixed equator");
   const TMOMENTS M = CIVILMOMENT(23, 9, 2003, 10, 13, 0.0L);
-  TMATR33 PP;
-  FROMMEANTOFIXEQUM(M.TDB, PP);
   WRITEEQUATORINPUT(M, false);
   LINE().T("  OutPut");
-  LINE().T("  matrix to transform from mean to fixed equator");
-  WRITEMATR(PP, 20, 15, false);
+  WRITEFRAMEMATR("  matrix to transform from mean to fixed equator", FROMMEANTOFIXEQUM, M.TDB);
 }
 
 }  // namespace satastro

@@ -14,12 +14,9 @@ void FORJOB062() {
   EMPTYLINE();
   LINE().T("  6.2  From fixed to true equator");
   const TMOMENTS M = CIVILMOMENT(23, 9, 2003, 10, 13, 0.0L);
-  TMATR33 PP;
-  FROMFIXTOTRUEEQUM(M.TDB, PP);
   WRITEEQUATORINPUT(M, true);
   LINE().T("  OutPut");
-  LINE().T("  matrix to transform from fixed to true equator");
-  WRITEMATR(PP, 20, 15, false);
+  WRITEFRAMEMATR("  matrix to transform from fixed to true equator", FROMFIXTOTRUEEQUM, M.TDB);
 }
 
 }  // namespace satastro

@@ -13,15 +13,10 @@ void FORJOB063() {
   EMPTYLINE();
   LINE().T("  6.3  From true to fixed equator");
   const TMOMENTS M = CIVILMOMENT(23, 9, 2003, 10, 13, 0.0L);
-  TMATR33 PP, A;
-  FROMFIXTOTRUEEQUM(M.TDB, PP);
-  FROMTRUETOFIXEQUM(M.TDB, A);
   WRITEEQUATORINPUT(M, true);
-  LINE().T("  matrix to transform from fixed to true equator");
-  WRITEMATR(PP, 20, 15, false);
+  WRITEFRAMEMATR("  matrix to transform from fixed to true equator", FROMFIXTOTRUEEQUM, M.TDB);
   LINE().T("  OutPut");
-  LINE().T("  matrix to transform from true to fixed equator");
-  WRITEMATR(A, 20, 15, false);
+  WRITEFRAMEMATR("  matrix to transform from true to fixed equator", FROMTRUETOFIXEQUM, M.TDB);
 }
 
 }  // namespace satastro

@@ -15,8 +15,7 @@ void FORJOB064() {
   TMATR33 P;
   WRITETERRAINPUT(CIVILMOMENT(7, 3, 2011, 5, 45, 0.0L), DELUT, P);
   LINE().T("  OutPut");
-  LINE().T("  from celestial to terrestrial system matrix");
-  WRITEMATR(P, 19, 12, true);
+  WRITEMATR("  from celestial to terrestrial system matrix", P, 19, 12, true);
 }
 
 }  // namespace satastro

@@ -16,11 +16,9 @@ void FORJOB065() {
   TMATR33 P, A;
   WRITETERRAINPUT(CIVILMOMENT(7, 3, 2011, 5, 45, 0.0L), DELUT, P);
   FROMTERRATOFIXM(P, A);
-  LINE().T("  from celestial to terrestrial system matrix");
-  WRITEMATR(P, 19, 12, true);
+  WRITEMATR("  from celestial to terrestrial system matrix", P, 19, 12, true);
   LINE().T("  OutPut");
-  LINE().T("  from terrestrial to celestial system matrix");
-  WRITEMATR(A, 19, 12, true);
+  WRITEMATR("  from terrestrial to celestial system matrix", A, 19, 12, true);
 }
 
 }  // namespace satastro

@@ -215,6 +215,11 @@ void WRITEMATR(const TMATR33& X, int W, int D, bool HEADER) {
     LINE().T(ROWNAME[i - 1]).R(X[i][1], W, D).R(X[i][2], W, D).R(X[i][3], W, D);
 }
 
+void WRITEMATR(const char* HEADING, const TMATR33& X, int W, int D, bool HEADER) {
+  LINE().T(HEADING);
+  WRITEMATR(X, W, D, HEADER);
+}
+
 void FINISHOUTPUT() {
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) FAIL();

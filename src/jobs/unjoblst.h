@@ -58,6 +58,9 @@ void EMPTYLINE();
 // the row lines "  i" [X[i,1] W:D] [X[i,2] W:D] [X[i,3] W:D].
 void WRITEMATR(const TMATR33& X, int W, int D, bool HEADER);
 
+// The line HEADING, then the matrix block M(X, W:D).
+void WRITEMATR(const char* HEADING, const TMATR33& X, int W, int D, bool HEADER);
+
 // Flushes standard output, checked; called once at the end of the program.
 void FINISHOUTPUT();
 

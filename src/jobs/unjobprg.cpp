@@ -22,6 +22,18 @@
 
 namespace satastro {
 
+TMOMENTS WRITECIVILMOMENT(int ND, int NM, int NY, int KH, int KM, long double SEC, bool TDB) {
+  const TMOMENTS M = CIVILMOMENT(ND, NM, NY, KH, KM, SEC);
+  LINE().T("  InPut");
+  WRITECIVILDATE(ND, NM, NY, KH, KM, SEC);
+  LINE().T("  OutPut");
+  if (TDB)
+    WRITETDBMOMENT(M);
+  else
+    WRITETTMOMENT(M);
+  return M;
+}
+
 void WRITETRUESIDEREAL(int ND, int NM, int NY, int KH, int KM, long double SEC, long double DELUT) {
   const TMOMENTS M = CIVILMOMENT(ND, NM, NY, KH, KM, SEC);
   const long double GMST = TOGETGMSTIME(M.UTC, DELUT);
@@ -40,17 +52,21 @@ void WRITEEQUATORINPUT(const TMOMENTS& M, bool NUTATION) {
   CLCPRECMATR(51544.5L, M.TDB, P);
   LINE().T("  InPut");
   WRITETDBMOMENT(M);
-  LINE().T("  matrix of precession");
-  WRITEMATR(P, 20, 15, true);
+  WRITEMATR("  matrix of precession", P, 20, 15, true);
   if (NUTATION) {
     TMATR33 U;
     const long double EP = TOGETEPSMEAN(M.TDB);
     long double DP, DE;
     CLCNUT(M.TDB, DP, DE);
     CLCNUTMATR(M.TDB, DP, DE, EP, U);
-    LINE().T("  matrix of nutation");
-    WRITEMATR(U, 20, 15, true);
+    WRITEMATR("  matrix of nutation", U, 20, 15, true);
   }
+}
+
+void WRITEFRAMEMATR(const char* HEADING, TFRAMEMATRFUNC FUNC, long double T) {
+  TMATR33 P;
+  FUNC(T, P);
+  WRITEMATR(HEADING, P, 20, 15, false);
 }
 
 void WRITETERRAINPUT(const TMOMENTS& M, long double DELUT, TMATR33& P) {

@@ -11,6 +11,11 @@
 
 namespace satastro {
 
+// Sections 3.3, 3.4, 4.1 and 4.2: "  InPut", the civil date block, "  OutPut"
+// and the TT block (with TDB also the TDB block) of that moment; returns the
+// moment in the four scales (CIVILMOMENT).
+TMOMENTS WRITECIVILMOMENT(int ND, int NM, int NY, int KH, int KM, long double SEC, bool TDB);
+
 // Sections 5.4 and 5.5: the input block (the civil date and UT1 - UTC
 // DELUT) and the output block of the true sidereal time of that moment, with
 // the mean obliquity and the nutation in longitude of its equation of the
@@ -21,6 +26,13 @@ void WRITETRUESIDEREAL(int ND, int NM, int NY, int KH, int KM, long double SEC, 
 // the moment M and the precession matrix from J2000.0 to M.TDB; with
 // NUTATION also the nutation matrix of M.TDB.
 void WRITEEQUATORINPUT(const TMOMENTS& M, bool NUTATION);
+
+// A frame matrix of a TDB moment: (TDB, matrix).
+using TFRAMEMATRFUNC = void (*)(long double T, TMATR33& P);
+
+// Sections 6.1 to 6.3: the line HEADING and the matrix FUNC(T) [20:15],
+// without the column line.
+void WRITEFRAMEMATR(const char* HEADING, TFRAMEMATRFUNC FUNC, long double T);
 
 // Sections 6.4 and 6.5: "  InPut" and the time
 // block with the sidereal times of the moment M with UT1 - UTC DELUT;
