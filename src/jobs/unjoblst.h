@@ -30,6 +30,12 @@ std::size_t FORMFIXED(long double X, int D, char (&BUF)[FIXEDTEXTMAX]);
 // [X W:D]: the text right-aligned in a field of W (never cut).
 std::string FIXEDTEXT(long double X, int W, int D);
 
+// The density text of the drag section: X in exponent form of width 12
+// with a four-digit exponent (" 2.000E-0013"), then the first two exponent
+// digits deleted and "E" turned into "e" (" 2.000e-13"). Infinities and NaN
+// give the number text's "+Inf", "-Inf", "Nan".
+std::string DENSITYTEXT(long double X);
+
 // Writes raw text to standard output, checked. Exposed for the line writer.
 void PUTTEXT(const char* TEXT, std::size_t LEN);
 
