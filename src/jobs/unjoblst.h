@@ -1,4 +1,5 @@
-// Listing conventions: the fixed-point number text and the line writer.
+// Listing conventions: the number texts, the line writer and the matrix
+// block.
 //
 // Every line goes to standard output through LINE; every write is checked
 // and a failed write ends the program at once with exit status 1, writing

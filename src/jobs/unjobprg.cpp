@@ -107,6 +107,8 @@ void WRITEFORCEEXAMPLE(char CHF, long double UTC, const TEXAMPLEORBIT& X, const 
 
 namespace {
 
+// The heading of a condition vector in chapter 11 (chapter 12 names the
+// place of the equator vector too).
 const char* CONDVECTHEADING110(bool MERIDIAN) {
   return MERIDIAN ? "   condition vector (meridian place)" : "   condition vector";
 }
