@@ -1,6 +1,6 @@
 # The include layers of the listing code, checked from the #include lines of
 # its files (CMake script mode):
-#   cmake -DJOBS_DIR=<dir> -P jobs_includes.cmake
+#   cmake -DJOBS_DIR=<dir> [-DSHARED_ORDER=a;b;...] -P jobs_includes.cmake
 #
 # A module is a .h/.cpp pair (main.cpp is the module "main"). The program
 # runs main -> chapters -> sections -> shared modules:
@@ -14,7 +14,9 @@
 #     digits) and shared modules;
 #   - a section includes its own header and shared modules: no other
 #     section's header and no chapter's;
-#   - a shared module includes other shared modules only;
+#   - a shared module includes only the shared modules below it in
+#     SHARED_ORDER (default: unjobprg, unjobwrt, unjobinp, unjoblst; the
+#     shared section bodies, the blocks, the inputs, the line writer);
 #   - every quoted include names a header of the directory;
 #   - no cycle among the modules.
 # Every break of a rule is listed; the script fails if there is any.
@@ -24,6 +26,9 @@ if(NOT DEFINED JOBS_DIR OR NOT IS_DIRECTORY "${JOBS_DIR}")
   message(FATAL_ERROR "jobs_includes: give -DJOBS_DIR=<the listing sources>")
 endif()
 
+if(NOT DEFINED SHARED_ORDER)
+  set(SHARED_ORDER unjobprg unjobwrt unjobinp unjoblst)
+endif()
 get_filename_component(JOBS_DIR "${JOBS_DIR}" ABSOLUTE)
 file(GLOB files RELATIVE "${JOBS_DIR}" "${JOBS_DIR}/*.h" "${JOBS_DIR}/*.cpp")
 list(SORT files)
@@ -72,6 +77,9 @@ foreach(m IN LISTS modules)
     endif()
   elseif(m MATCHES "^unjob[a-z]+$")
     set(kind_${m} shared)
+    if(NOT m IN_LIST SHARED_ORDER)
+      list(APPEND problems "shared ${m} has no place in the order of the shared modules (${SHARED_ORDER})")
+    endif()
   else()
     set(kind_${m} other)
     list(APPEND problems "${m}: a module name that is neither main, unjobNNN nor unjob<letters>")
@@ -84,7 +92,14 @@ foreach(m IN LISTS modules)
     set(k ${kind_${m}})
     set(kt ${kind_${t}})
     if(kt STREQUAL "shared")
-      continue()  # everyone may use the shared modules (cycles: below)
+      if(k STREQUAL "shared")
+        list(FIND SHARED_ORDER ${m} im)
+        list(FIND SHARED_ORDER ${t} it)
+        if(im GREATER_EQUAL 0 AND it GREATER_EQUAL 0 AND NOT it GREATER im)
+          list(APPEND problems "shared ${m} includes ${t}.h, a shared module above it")
+        endif()
+      endif()
+      continue()  # the others may use every shared module
     endif()
     if(k STREQUAL "main" AND kt STREQUAL "chapter")
       continue()

@@ -37,6 +37,7 @@ set(cases
   "sectioninclchapter|unjob011.h@unjob010.h|section unjob011 includes unjob010.h, the header of a chapter"
   "sharedinclsection|unjobwrt.cpp@unjob012.h|shared unjobwrt includes unjob012.h, the header of a section"
   "sharedcycle|unjoblst.h@unjobwrt.h|include cycle through unjoblst, unjobwrt"
+  "sharedupward|unjoblst.h@unjobwrt.h|shared unjoblst includes unjobwrt.h, a shared module above it"
   "unknownheader|unjob011.cpp@nosuch.h|unjob011.cpp includes \"nosuch.h\", which is no header")
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" c "${c}")
