@@ -13,7 +13,7 @@ void FORJOB041() {
   LINE().T("  4.1  Angles of precession");
   const TMOMENTS M = WRITECIVILMOMENT(23, 9, 2003, 10, 13, 0.0L, true);
   long double DZITA, TETA, ZET;
-  CLCPRECANGLES(51544.5L, M.TDB, DZITA, TETA, ZET);
+  CLCPRECANGLES(MJD2000, M.TDB, DZITA, TETA, ZET);
   LINE().T("  precession angles in second of arc");
   LINE().T("  ").R(DZITA, 19, 5).T("  dzita");
   LINE().T("  ").R(TETA, 19, 5).T("   teta");

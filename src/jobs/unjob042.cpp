@@ -13,7 +13,7 @@ void FORJOB042() {
   LINE().T("  4.2  Matrix of precession");
   const TMOMENTS M = WRITECIVILMOMENT(23, 9, 2003, 10, 13, 0.0L, true);
   TMATR33 P;
-  CLCPRECMATR(51544.5L, M.TDB, P);
+  CLCPRECMATR(MJD2000, M.TDB, P);
   WRITEMATR("  matrix of precession", P, 20, 15, true);
 }
 

@@ -11,7 +11,7 @@ namespace satastro {
 void FORJOB074() {
   EMPTYLINE();
   LINE().T("  7.4  Sun: geocentric ecliptic position");
-  WRITEBODYPOSITION(CIVILMOMENT(17, 6, 2019, 5, 45, 0.0L), SUNNEWCOMB, "Sun", 149597870.691L, false);
+  WRITEBODYPOSITION(CIVILMOMENT(17, 6, 2019, 5, 45, 0.0L), SUNNEWCOMB, "Sun", ASTRUNIT, false);
 }
 
 }  // namespace satastro

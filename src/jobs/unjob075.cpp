@@ -11,7 +11,7 @@ namespace satastro {
 void FORJOB075() {
   EMPTYLINE();
   LINE().T("  7.5  Sun: ecliptic position low accuracy");
-  WRITEBODYPOSITION(CIVILMOMENT(17, 6, 2019, 5, 45, 0.0L), SIMPLESUN, "Sun", 149597870.691L, false);
+  WRITEBODYPOSITION(CIVILMOMENT(17, 6, 2019, 5, 45, 0.0L), SIMPLESUN, "Sun", ASTRUNIT, false);
 }
 
 }  // namespace satastro

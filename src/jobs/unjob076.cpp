@@ -11,7 +11,7 @@ namespace satastro {
 void FORJOB076() {
   EMPTYLINE();
   LINE().T("  7.6  Sun: geocentric position in celestial system");
-  WRITEBODYPOSITION(CIVILMOMENT(17, 6, 2019, 5, 45, 0.0L), SUNNEWCOMB, "Sun", 149597870.691L, true);
+  WRITEBODYPOSITION(CIVILMOMENT(17, 6, 2019, 5, 45, 0.0L), SUNNEWCOMB, "Sun", ASTRUNIT, true);
 }
 
 }  // namespace satastro

@@ -49,7 +49,7 @@ void WRITETRUESIDEREAL(int ND, int NM, int NY, int KH, int KM, long double SEC, 
 
 void WRITEEQUATORINPUT(const TMOMENTS& M, bool NUTATION) {
   TMATR33 P;
-  CLCPRECMATR(51544.5L, M.TDB, P);
+  CLCPRECMATR(MJD2000, M.TDB, P);
   LINE().T("  InPut");
   WRITETDBMOMENT(M);
   WRITEMATR("  matrix of precession", P, 20, 15, true);

@@ -46,7 +46,7 @@ void WRITETERRAINPUT(const TMOMENTS& M, long double DELUT, TMATR33& P);
 using TECLIPTICFUNC = void (*)(long double T, long double& AL, long double& AB, long double& AR);
 
 // Sections 7.1 to 7.6: the ecliptic position of BODY by POSFUNC at M.TDB,
-// its range AR times K in km (K = 1 for km, 149597870.691 for au). Without
+// its range AR times K in km (K = 1 for km, ASTRUNIT for au). Without
 // FIXED: "  InPut", the moments, "  OutPut", the ecliptic block. With FIXED
 // the ecliptic block is input too and the output is the position in the
 // fixed system of J2000.0 (BRMFIXPOS of the range in km).

@@ -92,7 +92,7 @@ void WRITENUTATION(long double X, long double Y);
 
 // Ecliptic block, four lines: the title naming BODY ("Moon" or "Sun"), the
 // longitude AL and latitude AB in radians [19:9] and degrees [19:6], and the
-// range AR * K in km [19:3] (K = 1 for km, 149597870.691 for au).
+// range AR * K in km [19:3] (K = 1 for km, ASTRUNIT for au).
 void WRITEECLIPTIC(const char* BODY, long double AL, long double AB, long double AR, long double K);
 
 // The head of an element table, nine lines: "  parameters in listing:", the
