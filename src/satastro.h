@@ -30,6 +30,7 @@
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
 
+#include <satastro/unevprog.h>
 #include <satastro/uneverim.h>
 #include <satastro/unforkep.h>
 #include <satastro/unfornor.h>

@@ -17,7 +17,7 @@
 #include <satastro/unforrom.h>
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
-#include "unjob095.h"
+#include "unjoblst.h"
 
 using namespace satastro;
 

@@ -9,7 +9,7 @@
 #include <satastro/uncontyp.h>
 #include <satastro/unforkep.h>
 #include <satastro/unforvec.h>
-#include "unjob110.h"
+#include "unjobinp.h"
 #include "unjoblst.h"
 
 using namespace satastro;

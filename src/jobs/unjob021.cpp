@@ -17,9 +17,8 @@ void FORJOB021() {
   static const char* const AXISNAME[3] = {"  matrix  around X axis", "  matrix  around Y axis",
                                           "  matrix  around Z axis"};
   for (int IAXIS = 1; IAXIS <= 3; ++IAXIS) {
-    LINE().T(AXISNAME[IAXIS - 1]);
     FORROTMATR(IAXIS, A, P);
-    WRITEMATR(P, 20, 15, true);
+    WRITEMATR(AXISNAME[IAXIS - 1], P, 20, 15, true);
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <satastro/unforfun.h>
 #include <satastro/unformun.h>
-#include "unjob020.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 
@@ -22,8 +22,7 @@ void FORJOB022() {
   MOONEQUPOS(59152.0L, R);
   MULTMATRVEC(P, R, V);
   LINE().T("  InPut");
-  LINE().T("  matrix");
-  WRITEMATR(P, 20, 15, true);
+  WRITEMATR("  matrix", P, 20, 15, true);
   LINE().T("  vector");
   WRITEVECT(R);
   LINE().T("  OutPut");

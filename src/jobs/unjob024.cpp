@@ -23,13 +23,10 @@ void FORJOB024() {
   TRANSPMATR(A, B);
   TOMULTMATR(A, B, C);
   LINE().T("  InPut");
-  LINE().T("  matrix A");
-  WRITEMATR(A, 20, 15, true);
+  WRITEMATR("  matrix A", A, 20, 15, true);
   LINE().T("  OutPut");
-  LINE().T("  matrix B");
-  WRITEMATR(B, 20, 15, true);
-  LINE().T("  matrix C  our result C=A*B");
-  WRITEMATR(C, 20, 15, true);
+  WRITEMATR("  matrix B", B, 20, 15, true);
+  WRITEMATR("  matrix C  our result C=A*B", C, 20, 15, true);
 }
 
 }  // namespace satastro

@@ -14,7 +14,7 @@ void FORJOB025() {
   const long double T = 59152.0L;
   long double L, B, R;
   SUNNEWCOMB(T, L, B, R);
-  R = R * 149597870.691L;  // au to km
+  R = R * ASTRUNIT;  // au to km
   TVECT3 V;
   DESCFROMSPHERCOOR(L, B, R, V);
   LINE().T("  InPut");

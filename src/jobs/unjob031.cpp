@@ -1,8 +1,8 @@
 #include "unjob031.h"
 
 #include <satastro/unfordat.h>
-#include "unjob030.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 
@@ -17,8 +17,7 @@ void FORJOB031() {
   LINE().T("  InPut");
   WRITECIVILDATE(ND, NM, NY, KH, KM, SEC);
   LINE().T("  OutPut");
-  LINE().T("  moment in modified julian day");
-  LINE().T("  ").R(TMJD, 19, 8).T("  day with part in UTC scale");
+  WRITEUTCMOMENT(TMJD);
 }
 
 }  // namespace satastro

@@ -1,8 +1,8 @@
 #include "unjob032.h"
 
 #include <satastro/unfordat.h>
-#include "unjob030.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 
@@ -16,8 +16,7 @@ void FORJOB032() {
   EMPTYLINE();
   LINE().T("  3.2 From MJD to civil date");
   LINE().T("  InPut");
-  LINE().T("  moment in modified julian day");
-  LINE().T("  ").R(TMJD, 19, 8).T("  day with part in UTC scale");
+  WRITEUTCMOMENT(TMJD);
   LINE().T("  OutPut");
   WRITECIVILDATE(ND, NM, NY, KH, KM, SEC);
 }

@@ -1,31 +1,19 @@
 #include "unjob041.h"
 
-#include <satastro/unfordat.h>
 #include <satastro/unforpnm.h>
-#include <satastro/unfortim.h>
-#include "unjob030.h"
-#include "unjob040.h"
 #include "unjoblst.h"
+#include "unjobprg.h"
 
 namespace satastro {
 
 // The precession angles from J2000.0 to the TDB moment of a civil date
 // (23 September 2003, 10:13 Moscow decree winter time).
 void FORJOB041() {
-  const int ND = 23, NM = 9, NY = 2003, KH = 10, KM = 13;
-  const long double SEC = 0.0L;
-  const long double TMJD = FROMDATETOMJD(ND, NM, NY, KH, KM, SEC);
-  long double TDT, DT, TDB;
-  TRANSUTCTOTDT(TMJD, TDT, DT);
-  TRANSTDTTOTDB(TDT, TDB);
-  long double DZITA, TETA, ZET;
-  CLCPRECANGLES(51544.5L, TDB, DZITA, TETA, ZET);
   EMPTYLINE();
   LINE().T("  4.1  Angles of precession");
-  LINE().T("  InPut");
-  WRITECIVILDATE(ND, NM, NY, KH, KM, SEC);
-  LINE().T("  OutPut");
-  WRITETDBMOMENT(TMJD, TDT, DT, TDB);
+  const TMOMENTS M = WRITECIVILMOMENT(23, 9, 2003, 10, 13, 0.0L, true);
+  long double DZITA, TETA, ZET;
+  CLCPRECANGLES(MJD2000, M.TDB, DZITA, TETA, ZET);
   LINE().T("  precession angles in second of arc");
   LINE().T("  ").R(DZITA, 19, 5).T("  dzita");
   LINE().T("  ").R(TETA, 19, 5).T("   teta");

@@ -2,8 +2,8 @@
 
 #include <satastro/uncontyp.h>
 #include <satastro/unfornut.h>
-#include "unjob040.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

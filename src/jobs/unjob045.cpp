@@ -1,8 +1,8 @@
 #include "unjob045.h"
 
 #include <satastro/unfornut.h>
-#include "unjob040.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

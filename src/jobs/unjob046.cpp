@@ -3,8 +3,8 @@
 #include <satastro/uncontyp.h>
 #include <satastro/unfornut.h>
 #include <satastro/unforpnm.h>
-#include "unjob040.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 
@@ -24,8 +24,7 @@ void FORJOB046() {
   LINE().T("  OutPut");
   WRITENUTATION(X, Y);
   LINE().T("  ").R(E, 19, 15).R(E * RADSEC, 19, 5).T("  mean obliquity");
-  LINE().T("  matrix of nutation");
-  WRITEMATR(P, 20, 15, true);
+  WRITEMATR("  matrix of nutation", P, 20, 15, true);
 }
 
 }  // namespace satastro

@@ -2,8 +2,8 @@
 
 #include <satastro/unfordat.h>
 #include <satastro/unforsit.h>
-#include "unjob050.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 
@@ -19,8 +19,7 @@ void FORJOB053() {
   LINE().T("  InPut");
   WRITEDATEANDDUT(ND, NM, NY, KH, KM, SEC, DELTAUT);
   LINE().T("  OutPut");
-  LINE().T("  moment in modified julian day");
-  LINE().T("  ").R(UTC, 19, 8).T("  day with part in UTC scale");
+  WRITEUTCMOMENT(UTC);
   LINE().T("  Greenwich mean sidereal time");
   LINE().T("  ").R(GMST, 19, 12).T("  in radian");
 }

@@ -1,12 +1,9 @@
 #include "unjob062.h"
 
-#include <satastro/unfordat.h>
-#include <satastro/unfornut.h>
-#include <satastro/unforpnm.h>
 #include <satastro/unforrom.h>
-#include <satastro/unfortim.h>
-#include "unjob040.h"
+#include "unjobinp.h"
 #include "unjoblst.h"
+#include "unjobprg.h"
 
 namespace satastro {
 
@@ -16,28 +13,10 @@ namespace satastro {
 void FORJOB062() {
   EMPTYLINE();
   LINE().T("  6.2  From fixed to true equator");
-  const int ND = 23, NM = 9, NY = 2003, KH = 10, KM = 13;
-  const long double SEC = 0.0L;
-  const long double TMJD = FROMDATETOMJD(ND, NM, NY, KH, KM, SEC);
-  long double TDT, DT, TDB;
-  TRANSUTCTOTDT(TMJD, TDT, DT);
-  TRANSTDTTOTDB(TDT, TDB);
-  TMATR33 P, U, PP;
-  CLCPRECMATR(51544.5L, TDB, P);
-  const long double EP = TOGETEPSMEAN(TDB);
-  long double DP, DE;
-  CLCNUT(TDB, DP, DE);
-  CLCNUTMATR(TDB, DP, DE, EP, U);
-  FROMFIXTOTRUEEQUM(TDB, PP);
-  LINE().T("  InPut");
-  WRITETDBMOMENT(TMJD, TDT, DT, TDB);
-  LINE().T("  matrix of precession");
-  WRITEMATR(P, 20, 15, true);
-  LINE().T("  matrix of nutation");
-  WRITEMATR(U, 20, 15, true);
+  const TMOMENTS M = CIVILMOMENT(23, 9, 2003, 10, 13, 0.0L);
+  WRITEEQUATORINPUT(M, true);
   LINE().T("  OutPut");
-  LINE().T("  matrix to transform from fixed to true equator");
-  WRITEMATR(PP, 20, 15, false);
+  WRITEFRAMEMATR("  matrix to transform from fixed to true equator", FROMFIXTOTRUEEQUM, M.TDB);
 }
 
 }  // namespace satastro

@@ -1,23 +1,18 @@
 #include "unjob071.h"
 
 #include <satastro/unformun.h>
-#include "unjob070.h"
+#include "unjobinp.h"
 #include "unjoblst.h"
+#include "unjobprg.h"
 
 namespace satastro {
 
-// Ecliptic position of the Moon by the full series.
+// Ecliptic position of the Moon by the full series, at 17 June 2019,
+// 5:45:00 Moscow decree winter time (the moment of the whole chapter).
 void FORJOB071() {
   EMPTYLINE();
   LINE().T("  7.1  Moon: geocentric ecliptic position");
-  long double UTC, TDT, TDB;
-  CHAPTER7MOMENT(UTC, TDT, TDB);
-  long double AL, AB, AR;
-  MOONECLPOS(TDB, AL, AB, AR);
-  LINE().T("  InPut");
-  WRITEMOMENTS(UTC, TDT, TDB);
-  LINE().T("  OutPut");
-  WRITEECLIPTIC("Moon", AL, AB, AR, 1.0L);
+  WRITEBODYPOSITION(CIVILMOMENT(17, 6, 2019, 5, 45, 0.0L), MOONECLPOS, "Moon", 1.0L, false);
 }
 
 }  // namespace satastro

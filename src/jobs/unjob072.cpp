@@ -1,8 +1,9 @@
 #include "unjob072.h"
 
 #include <satastro/unformup.h>
-#include "unjob070.h"
+#include "unjobinp.h"
 #include "unjoblst.h"
+#include "unjobprg.h"
 
 namespace satastro {
 
@@ -10,14 +11,7 @@ namespace satastro {
 void FORJOB072() {
   EMPTYLINE();
   LINE().T("  7.2  Moon: ecliptic position low accuracy");
-  long double UTC, TDT, TDB;
-  CHAPTER7MOMENT(UTC, TDT, TDB);
-  long double AL, AB, AR;
-  SIMPLEMOON(TDB, AL, AB, AR);
-  LINE().T("  InPut");
-  WRITEMOMENTS(UTC, TDT, TDB);
-  LINE().T("  OutPut");
-  WRITEECLIPTIC("Moon", AL, AB, AR, 1.0L);
+  WRITEBODYPOSITION(CIVILMOMENT(17, 6, 2019, 5, 45, 0.0L), SIMPLEMOON, "Moon", 1.0L, false);
 }
 
 }  // namespace satastro

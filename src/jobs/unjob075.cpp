@@ -1,8 +1,9 @@
 #include "unjob075.h"
 
 #include <satastro/unformus.h>
-#include "unjob070.h"
+#include "unjobinp.h"
 #include "unjoblst.h"
+#include "unjobprg.h"
 
 namespace satastro {
 
@@ -10,14 +11,7 @@ namespace satastro {
 void FORJOB075() {
   EMPTYLINE();
   LINE().T("  7.5  Sun: ecliptic position low accuracy");
-  long double UTC, TDT, TDB;
-  CHAPTER7MOMENT(UTC, TDT, TDB);
-  long double AL, AB, AR;
-  SIMPLESUN(TDB, AL, AB, AR);
-  LINE().T("  InPut");
-  WRITEMOMENTS(UTC, TDT, TDB);
-  LINE().T("  OutPut");
-  WRITEECLIPTIC("Sun", AL, AB, AR, 149597870.691L);
+  WRITEBODYPOSITION(CIVILMOMENT(17, 6, 2019, 5, 45, 0.0L), SIMPLESUN, "Sun", ASTRUNIT, false);
 }
 
 }  // namespace satastro

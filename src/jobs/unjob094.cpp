@@ -2,9 +2,9 @@
 
 #include <satastro/unforces.h>
 #include <satastro/unforsop.h>
-#include "unjob080.h"
-#include "unjob090.h"
+#include "unjobinp.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 
@@ -12,12 +12,11 @@ namespace {
 
 // One example: the radiation coefficient from the satellite's data, the
 // state from elements, and the radiation-pressure acceleration alone.
-void WRITEEXAMPLE(long double VALUEKR, long double VALUEAS, long double VALUEMS, long double UTC, long double PERIOD,
-                  long double E, long double I, long double NODE, long double PERIG, long double MANOM,
-                  const char* HEADING) {
+void WRITEEXAMPLE(long double VALUEKR, long double VALUEAS, long double VALUEMS, long double UTC,
+                  const TEXAMPLEORBIT& X, const char* HEADING) {
   TVECT3 VECR, VECV, FORP;
   SATREFLCOEF = TOGETREFLVALUE(VALUEKR, VALUEAS, VALUEMS);
-  STATEFROMELEMENTS(PERIOD, E, I, NODE, PERIG, MANOM, VECR, VECV);
+  STATEFROMELEMENTS(X, VECR, VECV);
   TOSELECTFORCE('R', UTC, VECR, VECV, FORP);
   LINE().T("  InPut");
   LINE().T("   ").R(VALUEKR, 19, 3).T("  reflection coefficient of the satellite");
@@ -36,9 +35,9 @@ void WRITEEXAMPLE(long double VALUEKR, long double VALUEAS, long double VALUEMS,
 void FORJOB094() {
   EMPTYLINE();
   LINE().T("  9.4 Solar light pressure acceleration");
-  WRITEEXAMPLE(1.1L, 2.0L, 400.0L, 59865.0L, 86000.0L, 0.03L, 1.2L, 172.1L, 215.0L, 150.0L,
+  WRITEEXAMPLE(1.1L, 2.0L, 400.0L, 59865.0L, {86000.0L, 0.03L, 1.2L, 172.1L, 215.0L, 150.0L},
                "   acceleration due to the Solar radiation pressure");
-  WRITEEXAMPLE(1.3L, 1.5L, 900.0L, 55433.85L, 41000.0L, 0.65L, 64.3L, 172.1L, 315.0L, 81.0L,
+  WRITEEXAMPLE(1.3L, 1.5L, 900.0L, 55433.85L, {41000.0L, 0.65L, 64.3L, 172.1L, 315.0L, 81.0L},
                "   acceleration due to Solar radiation pressure");
 }
 

@@ -1,12 +1,14 @@
 #include "unjob101.h"
 
 #include <satastro/uncontyp.h>
+#include <satastro/unevprog.h>
 #include <satastro/uneverim.h>
 #include <satastro/unforkep.h>
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
+#include "unjobinp.h"
 #include "unjoblst.h"
-#include <satastro/unmathfn.h>
+#include "unjobwrt.h"
 
 namespace satastro {
 
@@ -20,25 +22,6 @@ struct TEXAMPLE {
   long double STEP;
   unsigned char STEPSPERLINE;
 };
-
-// The nearest integer to X, halves away from zero (0 for a value outside
-// the 64-bit range, which the hours of a one-day run never reach).
-long long ROUNDED(long double X) {
-  const long double R = xm::intpart(X + (X < 0.0L ? -0.5L : 0.5L));
-  return xm::fits_int64(R) ? static_cast<long long>(R) : 0;
-}
-
-// Table line: hours since the start and the osculating elements.
-void WRITEELEMLINE(long long H, const TVECT3& POSK, const TVECT3& ANGK) {
-  LINE()
-      .N(H, 3)
-      .R(POSK[1], 14, 6)
-      .R(POSK[2], 14, 10)
-      .R(POSK[3], 11, 6)
-      .R(ANGK[1], 13, 6)
-      .R(ANGK[2], 12, 6)
-      .R(ANGK[3], 12, 6);
-}
 
 void RUNEXAMPLE(const TEXAMPLE& EX) {
   const long double UTCN = EX.UTCN;
@@ -55,35 +38,20 @@ void RUNEXAMPLE(const TEXAMPLE& EX) {
   LINE().T("  to check integration program");
   LINE().T("     calculations have been made");
   LINE().T("     only with the main force (Kepler orbit)");
-  LINE().T("  parameters in listing:");
-  LINE().T("  moment in HOUR from the start moment  H");
-  LINE().T("  semi-major axis in km                 a");
-  LINE().T("  eccentricity                          e");
-  LINE().T("  inclination in degree                 i");
-  LINE().T("  the ascending node in degree         OM");
-  LINE().T("  the argument of perigei in degree    om");
-  LINE().T("  the mean anomaly in degree            M");
-  LINE().T("  H").C('a', 14).C('e', 14).C('i', 11).T("OM", 13).T("om", 12).C('M', 12);
+  WRITEELEMHEAD('H', false);
 
-  const long double UTCK = UTCN + 1.0L;
-  const long double STEP = EX.STEP;
+  // One day under the central force alone, a line of the osculating
+  // elements every hour.
   EVERINIT();
-  EVERCOEFNULLO();
-  CHARSELF = 'P';  // the central force alone
-  unsigned char MPRT = 0;
-  long double TBEG = 0.0L, TEND = UTCN;
-  TVECT3 RBEG, VBEG, REND = VECR, VEND = VECV, POSK, ANGK;
-  FROMCARTTOKEPLER(REND, VEND, POSK, ANGK);
-  WRITEELEMLINE(ROUNDED((TEND - UTCN) * 24.0L), POSK, ANGK);
-  while (TEND < UTCK) {
-    POSVELEVERGRATOR(STEP, TBEG, RBEG, VBEG, TEND, REND, VEND);
-    MPRT = static_cast<unsigned char>(MPRT + 1);
-    if (MPRT == EX.STEPSPERLINE) {
-      FROMCARTTOKEPLER(REND, VEND, POSK, ANGK);
-      WRITEELEMLINE(ROUNDED((TEND - UTCN) * 24.0L), POSK, ANGK);
-      MPRT = 0;
-    }
-  }
+  CHARSELF = 'P';
+  TEVERPROGRESULT RUN;
+  EVERPROGNOS(UTCN, VECR, VECV, UTCN + 1.0L, EX.STEP, EX.STEPSPERLINE,
+              [UTCN](long, long double T, const TVECT3& R, const TVECT3& V) {
+                TVECT3 POSK, ANGK;
+                FROMCARTTOKEPLER(R, V, POSK, ANGK);
+                WRITEELEMLINE(ROUNDED((T - UTCN) * 24.0L), POSK, ANGK, TELEMLAST::MEANANOMALY);
+              },
+              RUN);
 }
 
 }  // namespace

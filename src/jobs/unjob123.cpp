@@ -1,7 +1,7 @@
 #include "unjob123.h"
 
-#include "unjob122.h"
 #include "unjoblst.h"
+#include "unjobprg.h"
 
 namespace satastro {
 

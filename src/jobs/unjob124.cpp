@@ -1,7 +1,7 @@
 #include "unjob124.h"
 
-#include "unjob122.h"
 #include "unjoblst.h"
+#include "unjobprg.h"
 
 namespace satastro {
 

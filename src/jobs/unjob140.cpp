@@ -5,20 +5,16 @@
 #include <satastro/unfordat.h>
 #include <satastro/unfornor.h>
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 
 namespace {
 
 // Position and velocity at the moment TX.
-void WRITESTATE(long double TX, const TVECT3& XX, const TVECT3& VV) {
+void WRITEEPOCHSTATE(long double TX, const TVECT3& XX, const TVECT3& VV) {
   LINE().T("   ").R(TX, 19, 10).T("  moment in modified julian day");
-  LINE().T("   ").R(XX[1], 19, 3).T("  x  coordinate in km");
-  LINE().T("   ").R(XX[2], 19, 3).T("  y  coordinate in km");
-  LINE().T("   ").R(XX[3], 19, 3).T("  z  coordinate in km");
-  LINE().T("   ").R(VV[1], 19, 6).T("  vx velocity in km/s");
-  LINE().T("   ").R(VV[2], 19, 6).T("  vy velocity in km/s");
-  LINE().T("   ").R(VV[3], 19, 6).T("  vz velocity in km/s");
+  WRITECARTSTATE(XX, VV, 3, 6);
 }
 
 // The mean elements with the epoch as year and day of the year.
@@ -81,7 +77,7 @@ void FORJOB140() {
   WRITEELEMENTS(YEAR, DAYP, DN, AI, AU, AE, AO, AM, AN);
   LINE().T("  OutPut");
   LINE().T("  DesCart position and velocity");
-  WRITESTATE(TX, XX, VV);
+  WRITEEPOCHSTATE(TX, XX, VV);
 
   FROMDESCARTTONORAD(TX, XX, VV, TE, AO, AU, AI, AE, AM, AN, DN);
   int ND, NM, NY, KH, KM;
@@ -95,7 +91,7 @@ void FORJOB140() {
   LINE().T("  from DesCart position velocity to NORAD elements");
   LINE().T("  InPut");
   LINE().T("  DesCart position and velocity");
-  WRITESTATE(TX, XX, VV);
+  WRITEEPOCHSTATE(TX, XX, VV);
   LINE().T("  OutPut");
   LINE().T("  information about NORAD two line elements");
   WRITEELEMENTS(YEAR, DAYP, DN, AI, AU, AE, AO, AM, AN);

@@ -159,6 +159,28 @@ std::string FIXEDTEXT(long double X, int W, int D) {
   return S;
 }
 
+// The exponent form of width 12 is a sign position, one digit, ".", three
+// digits, "E", the exponent's sign and four digits, the mantissa rounded to
+// four significant digits; then the characters at positions 9 and 10 are
+// deleted and the first "E" is replaced by "e".
+std::string DENSITYTEXT(long double X) {
+  if (!std::isfinite(X)) return FIXEDTEXT(X, 0, 0);
+  // The mantissa to four significant digits and the decimal exponent.
+  char DIGITS[32];
+  std::snprintf(DIGITS, sizeof DIGITS, "%.3Le", std::fabs(X));  // "d.ddde+xx"
+  const char* EPART = std::strchr(DIGITS, 'e');
+  const int EXPONENT = std::atoi(EPART + 1);
+  // The exponent form of width 12: " d.dddE-xxxx".
+  char WIDE[40];
+  std::snprintf(WIDE, sizeof WIDE, "%c%.5sE%c%04d", std::signbit(X) ? '-' : ' ', DIGITS, EXPONENT < 0 ? '-' : '+',
+                EXPONENT < 0 ? -EXPONENT : EXPONENT);
+  std::string STATM(WIDE);
+  STATM.erase(8, 2);  // positions 9 and 10
+  const std::size_t E = STATM.find('E');
+  if (E != std::string::npos) STATM[E] = 'e';
+  return STATM;
+}
+
 void PUTTEXT(const char* TEXT, std::size_t LEN) {
   if (LEN == 0) return;
   errno = 0;
@@ -213,6 +235,11 @@ void WRITEMATR(const TMATR33& X, int W, int D, bool HEADER) {
   static const char* const ROWNAME[3] = {"  1", "  2", "  3"};
   for (int i = 1; i <= 3; ++i)
     LINE().T(ROWNAME[i - 1]).R(X[i][1], W, D).R(X[i][2], W, D).R(X[i][3], W, D);
+}
+
+void WRITEMATR(const char* HEADING, const TMATR33& X, int W, int D, bool HEADER) {
+  LINE().T(HEADING);
+  WRITEMATR(X, W, D, HEADER);
 }
 
 void FINISHOUTPUT() {

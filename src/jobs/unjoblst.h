@@ -1,4 +1,5 @@
-// Listing conventions: the fixed-point number text and the line writer.
+// Listing conventions: the number texts, the line writer and the matrix
+// block.
 //
 // Every line goes to standard output through LINE; every write is checked
 // and a failed write ends the program at once with exit status 1, writing
@@ -30,6 +31,12 @@ std::size_t FORMFIXED(long double X, int D, char (&BUF)[FIXEDTEXTMAX]);
 // [X W:D]: the text right-aligned in a field of W (never cut).
 std::string FIXEDTEXT(long double X, int W, int D);
 
+// The density text of the drag section: X in exponent form of width 12
+// with a four-digit exponent (" 2.000E-0013"), then the first two exponent
+// digits deleted and "E" turned into "e" (" 2.000e-13"). Infinities and NaN
+// give the number text's "+Inf", "-Inf", "Nan".
+std::string DENSITYTEXT(long double X);
+
 // Writes raw text to standard output, checked. Exposed for the line writer.
 void PUTTEXT(const char* TEXT, std::size_t LEN);
 
@@ -57,6 +64,9 @@ void EMPTYLINE();
 // Matrix block M(X, W:D): with HEADER, first "   " [1 W] [2 W] [3 W]; then
 // the row lines "  i" [X[i,1] W:D] [X[i,2] W:D] [X[i,3] W:D].
 void WRITEMATR(const TMATR33& X, int W, int D, bool HEADER);
+
+// The line HEADING, then the matrix block M(X, W:D).
+void WRITEMATR(const char* HEADING, const TMATR33& X, int W, int D, bool HEADER);
 
 // Flushes standard output, checked; called once at the end of the program.
 void FINISHOUTPUT();

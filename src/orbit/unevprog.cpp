@@ -1,0 +1,58 @@
+#include <satastro/unevprog.h>
+
+#include <limits>
+
+#include <satastro/uneverim.h>
+
+namespace satastro {
+
+void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART, long double TFINISH,
+                 long double STEP, long STEPSPERLINE, TEVERLINEFUNC LINEFUNC, void* CONTEXT,
+                 TEVERPROGRESULT& RES) {
+  const long double NOTANUMBER = std::numeric_limits<long double>::quiet_NaN();
+  RES = TEVERPROGRESULT{};
+  EVERCOEFNULLO();
+  long double TBEG = 0.0L, TEND = TSTART;
+  TVECT3 RBEG, VBEG, REND = RSTART, VEND = VSTART;
+  if (LINEFUNC != nullptr) {
+    LINEFUNC(CONTEXT, 0, TEND, REND, VEND);
+    ++RES.NLINES;
+  }
+  long MPRT = 0;  // steps since the last table line
+  if (STEP > 0.0L) {
+    while (TEND < TFINISH) {
+      POSVELEVERGRATOR(STEP, TBEG, RBEG, VBEG, TEND, REND, VEND);
+      ++RES.NSTEPS;
+      ++MPRT;
+      if (MPRT == STEPSPERLINE) {
+        if (LINEFUNC != nullptr) {
+          LINEFUNC(CONTEXT, RES.NSTEPS, TEND, REND, VEND);
+          ++RES.NLINES;
+        }
+        MPRT = 0;
+      }
+      if (!(TEND > TBEG)) break;  // no progress (or a NaN moment)
+    }
+  }
+  RES.TEND = TEND;
+  RES.REND = REND;
+  RES.VEND = VEND;
+
+  // The finish moment from the polynomial of the step that contains it; only
+  // the last step can (every earlier one ends before TFINISH).
+  if (RES.NSTEPS > 0 && TBEG <= TFINISH && TFINISH <= TEND) {
+    RES.FOUND = true;
+    RES.STER = (TFINISH - TBEG) * 86400.0L;
+    CLCVECTFROMPOLINOM(RES.STER, RBEG, VBEG, RES.RFIN, RES.VFIN);
+  } else if (TFINISH == TSTART) {
+    RES.FOUND = true;
+    RES.STER = 0.0L;
+    RES.RFIN = RSTART;
+    RES.VFIN = VSTART;
+  } else {
+    RES.STER = NOTANUMBER;
+    for (int J = 1; J <= 3; ++J) RES.RFIN[J] = RES.VFIN[J] = NOTANUMBER;
+  }
+}
+
+}  // namespace satastro

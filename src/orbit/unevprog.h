@@ -1,0 +1,91 @@
+// A trajectory stepped with Everhart's integrator (uneverim) from a start to
+// a finish moment in fixed steps: a table line every so many steps, and the
+// state at the finish from the step that contains it.
+#pragma once
+
+#include <type_traits>
+
+#include <satastro/uncontyp.h>
+
+namespace satastro {
+
+/// The table-line callback of EVERPROGNOS: called with CONTEXT, the number
+/// of steps taken so far (0 for the start), the moment T (MJD, UTC) and the
+/// state there, position R (km) and velocity V (km/s), fixed system.
+using TEVERLINEFUNC = void (*)(void* CONTEXT, long NSTEP, long double T, const TVECT3& R, const TVECT3& V);
+
+/// What EVERPROGNOS did and where it ended.
+struct TEVERPROGRESULT {
+  long NSTEPS = 0;            ///< integration steps taken
+  long NLINES = 0;            ///< callback calls, the one of the start included
+  long double TEND = 0.0L;    ///< the moment reached (MJD, UTC): the end of the last step
+  TVECT3 REND, VEND;          ///< the state at TEND (km, km/s)
+  bool FOUND = false;         ///< whether the finish moment lies in a step taken (or is the start)
+  long double STER = 0.0L;    ///< seconds from the start of that step to the finish moment
+  TVECT3 RFIN, VFIN;          ///< the state at the finish moment (km, km/s)
+};
+
+/// Steps a trajectory with POSVELEVERGRATOR in fixed steps of STEP seconds
+/// from the start moment TSTART until the first step end at or after the
+/// finish moment TFINISH; calls LINEFUNC for the start and after every
+/// STEPSPERLINE-th step, and gives the state at TFINISH from the polynomial
+/// of the last step (CLCVECTFROMPOLINOM), the step that contains it.
+///
+/// Given:
+///   TSTART        start moment, MJD (days), UTC
+///   RSTART        position at TSTART, km, fixed system
+///   VSTART        velocity at TSTART, km/s, fixed system
+///   TFINISH       finish moment, MJD (days), UTC
+///   STEP          step size, s (forward only)
+///   STEPSPERLINE  steps between two calls of LINEFUNC
+///   LINEFUNC      table-line callback (may be null: no calls)
+///   CONTEXT       passed to LINEFUNC unchanged
+///
+/// Returned:
+///   RES           steps taken, callback calls, the last step end (TEND,
+///                 REND, VEND); FOUND, STER and the state (RFIN, VFIN) at
+///                 TFINISH, STER = (TFINISH - start of the last step) *
+///                 86400 s
+///
+/// Notes:
+///   - The caller prepares the integrator and the force model: EVERINIT
+///     once (it sets CHARSELF to 'A'), then CHARSELF and the force stores
+///     (harmonics, SATREFLCOEF, SATBALLCOEF, ...). EVERPROGNOS calls
+///     EVERCOEFNULLO first, so each call is a new trajectory; it leaves the
+///     integrator's module state at the last step.
+///   - The loop runs while the step end is before TFINISH. It stops early
+///     when a step does not advance the moment (a step below the
+///     integrator's 1E-12 s, or too small to change an MJD of that size);
+///     a STEP that is not positive (or NaN) takes no step at all. Nothing
+///     bounds the number of steps otherwise: it is about
+///     (TFINISH - TSTART) * 86400 / STEP.
+///   - STEPSPERLINE of 0 or less: LINEFUNC is called for the start only.
+///     LINEFUNC runs between the steps and may change force stores (the
+///     drag run resets the lowest height of a day); it must not step the
+///     integrator.
+///   - TFINISH = TSTART: no step, FOUND, STER = 0 and the start state. If
+///     no step contains TFINISH otherwise (TFINISH before TSTART or NaN, no
+///     step taken, the loop stopped early, a NaN moment), FOUND is false and
+///     STER and the finish state are NaN. A NaN in the start state or an
+///     infinite step runs through to a NaN finish state.
+///   - No dynamic allocation.
+void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART, long double TFINISH,
+                 long double STEP, long STEPSPERLINE, TEVERLINEFUNC LINEFUNC, void* CONTEXT,
+                 TEVERPROGRESULT& RES);
+
+/// EVERPROGNOS with any callable as the table-line callback, called as
+/// LINEFUNC(NSTEP, T, R, V); it is passed by reference (nothing is copied or
+/// allocated).
+template <class F>
+void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART, long double TFINISH,
+                 long double STEP, long STEPSPERLINE, F&& LINEFUNC, TEVERPROGRESULT& RES) {
+  using FUNC = std::remove_reference_t<F>;
+  EVERPROGNOS(
+      TSTART, RSTART, VSTART, TFINISH, STEP, STEPSPERLINE,
+      [](void* CONTEXT, long NSTEP, long double T, const TVECT3& R, const TVECT3& V) {
+        (*static_cast<FUNC*>(CONTEXT))(NSTEP, T, R, V);
+      },
+      const_cast<void*>(static_cast<const void*>(&LINEFUNC)), RES);
+}
+
+}  // namespace satastro
