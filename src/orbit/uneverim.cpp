@@ -6,7 +6,16 @@
 
 namespace satastro {
 
-TRIGHTHANDFUNC EVERRIGHTHAND = CLCRIGHTHANDCOOR;
+namespace {
+
+// The right-hand side under the force model selected by CHARSELF.
+void ALLFORCESRIGHTHAND(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE) {
+  CLCRIGHTHANDCOOR(UTC, RC, VC, FORCE);
+}
+
+}  // namespace
+
+TRIGHTHANDFUNC EVERRIGHTHAND = ALLFORCESRIGHTHAND;
 
 namespace {
 
@@ -38,10 +47,12 @@ unsigned char MEMALPHA = 0;
 TONEBASED<2, TREALARRAY<4>> ALPHAMOM;
 
 // Node offsets of the current step in seconds (DIFT) and days (DIFD, 2..8),
-// and COEF[I][J], the coefficient of tau^(J-1) in (tau - t2)...(tau - tI).
+// COEF[I][J], the coefficient of tau^(J-1) in (tau - t2)...(tau - tI), and
+// RECNODE[I][IA] = 1/(DIFT[I] - DIFT[IA-1]), IA = 3..I.
 TREAL8 DIFT;
 TREAL8 DIFD;
 TONEBASED<8, TREAL8> COEF;
+TONEBASED<8, TREAL8> RECNODE;
 
 // The end of the previous step becomes the start of this one.
 void FROMPREVIOUS(long double& TBEG, TVECT3& ZEROR, TVECT3& ZEROV, long double& TEND,
@@ -51,14 +62,17 @@ void FROMPREVIOUS(long double& TBEG, TVECT3& ZEROR, TVECT3& ZEROV, long double& 
   ZEROV = VECTV;
 }
 
-// Node offsets and the matrix that turns divided differences into power
-// coefficients, for a step of STEPFULL seconds.
+// Node offsets, the reciprocals of their differences, and the matrix that
+// turns divided differences into power coefficients, for a step of STEPFULL
+// seconds.
 void COEFROMRECUR(long double STEPFULL) {
   DIFT[1] = 0.0L;
   for (int I = 2; I <= 8; ++I) {
     DIFT[I] = STEPFULL * STEPRADA[I];
     DIFD[I] = DIFT[I] / 86400.0L;
   }
+  for (int I = 3; I <= 8; ++I)
+    for (int IA = 3; IA <= I; ++IA) RECNODE[I][IA] = 1.0L / (DIFT[I] - DIFT[IA - 1]);
   for (int I = 1; I <= 8; ++I)
     for (int J = 1; J <= 8; ++J) COEF[I][J] = 0.0L;
   for (int I = 1; I <= 8; ++I) COEF[I][I] = 1.0L;
@@ -154,7 +168,7 @@ void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TV
         // with the reciprocal of the node spacing.
         EVERALFA[I][J] = (FUNC[J] - FUNB[J]) / DIFT[I];
         for (int IA = 3; IA <= I; ++IA)
-          EVERALFA[I][J] = (EVERALFA[I][J] - EVERALFA[IA - 1][J]) * (1.0L / (DIFT[I] - DIFT[IA - 1]));
+          EVERALFA[I][J] = (EVERALFA[I][J] - EVERALFA[IA - 1][J]) * RECNODE[I][IA];
       }
       COEFROMALPHA(I);
     }
@@ -165,17 +179,20 @@ void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TV
   ALPHAVALUETOMEMORY(TBEG);
 }
 
-void CLCVECTFROMPOLINOM(long double DSTEP, TVECT3 ZEROR, TVECT3 ZEROV, TVECT3& VECTR,
+void CLCVECTFROMPOLINOM(long double DSTEP, const TVECT3& ZEROR, const TVECT3& ZEROV, TVECT3& VECTR,
                         TVECT3& VECTV) {
   for (int J = 1; J <= 3; ++J) {
+    // Both start values are read before either output is written, so the
+    // outputs may be the arrays of the start state.
+    const long double R0 = ZEROR[J], V0 = ZEROV[J];
     long double CURV = DIMCOEFV[8] * COEFEVER[8][J];
     long double CURR = DIMCOEFR[8] * COEFEVER[8][J];
     for (int I = 7; I >= 1; --I) {
       CURV = DIMCOEFV[I] * COEFEVER[I][J] + DSTEP * CURV;
       CURR = DIMCOEFR[I] * COEFEVER[I][J] + DSTEP * CURR;
     }
-    VECTV[J] = DSTEP * CURV + ZEROV[J];
-    VECTR[J] = (DSTEP * CURR + ZEROV[J]) * DSTEP + ZEROR[J];
+    VECTV[J] = DSTEP * CURV + V0;
+    VECTR[J] = (DSTEP * CURR + V0) * DSTEP + R0;
   }
 }
 
