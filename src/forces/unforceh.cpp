@@ -1,6 +1,5 @@
 #include <satastro/unforceh.h>
 
-#include <cstdint>
 #include <limits>
 
 #include <satastro/unharmcs.h>
@@ -10,185 +9,165 @@ namespace satastro {
 
 namespace {
 
-// Working state of one evaluation, passed among the routines below.
-std::uint16_t NHCS;         // running index into the coefficient store
-long double XS, YS, ZS;     // position in the terrestrial system, km
-long double RS;             // 1/r
-long double XR, YR, ZR;     // x/r, y/r, z/r (ZR = sin of the latitude)
-long double RR;             // 1/r^2
-TVECT3 DR;                  // gradient of 1/r: -(x, y, z)/r^3
-TVECT3 DX, DY, DZ;          // gradients of XR, YR, ZR
-long double XAM, YAM;       // Re and Im of ((x + iy)/r)^m for the current order m
-long double XAX, XAY;       // d XAM / d XR, d XAM / d YR
-long double YAX, YAY;       // d YAM / d XR, d YAM / d YR
-TREALARRAY<13> PL;          // PL[n]: m-th derivative of P_n at ZR
-TREALARRAY<13> UL;          // UL[n]: (m+1)-th derivative of P_n at ZR
-TREALARRAY<13> RL;          // RL[n]: (GEOFM/r) (GEOR0/r)^n
+// Highest degree and order of the sum.
+constexpr int NMAX = 12;
 
-// The position in the terrestrial system and 1/r. At the origin 1/r is NaN,
-// which carries into every later quantity.
-void TOTRANSTOTERRA(TVECT3 VECTXCUR, TMATR33 SELTERM) {
-  long double S[3];
-  for (int I = 1; I <= 3; ++I) {
-    long double SUM = 0.0L;
-    for (int J = 1; J <= 3; ++J) SUM = SUM + SELTERM[I][J] * VECTXCUR[J];
-    S[I - 1] = SUM;
-  }
-  XS = S[0];
-  YS = S[1];
-  ZS = S[2];
-  const long double R2 = XS * XS + YS * YS + ZS * ZS;
-  RS = (R2 == 0.0L) ? std::numeric_limits<long double>::quiet_NaN() : xm::sqrt(1.0L / R2);
-}
-
-// The unit vector, 1/r^2 and the gradients of 1/r and of the unit vector.
-void TOCLCSIMPLEDER() {
-  XR = RS * XS;
-  YR = RS * YS;
-  ZR = RS * ZS;
-  RR = RS * RS;
-  DR[1] = -XR * RR;
-  DR[2] = -YR * RR;
-  DR[3] = -ZR * RR;
-  DX[1] = DR[1] * XS + RS;
-  DX[2] = DR[2] * XS;
-  DX[3] = DR[3] * XS;
-  DY[1] = DR[1] * YS;
-  DY[2] = DR[2] * YS + RS;
-  DY[3] = DR[3] * YS;
-  DZ[1] = DR[1] * ZS;
-  DZ[2] = DR[2] * ZS;
-  DZ[3] = DR[3] * ZS + RS;
-}
-
-// RL for all degrees, the Legendre polynomials and their first derivatives
-// (order 0), and xi^0 = 1 with zero derivatives.
-void TOCLCINITRECUR() {
-  const long double P = RS * GEOFM;  // mu/r
-  const long double R = RS * GEOR0;  // R0/r
-  RL[1] = R * P;
-  RL[2] = RL[1] * R;
-  PL[1] = ZR;
-  PL[2] = 1.5L * (ZR * ZR) - 0.5L;
-  UL[1] = 1.0L;
-  UL[2] = 3.0L * ZR;
-  for (int N = 3; N <= 13; ++N) {
+// The integer and rational factors of the recursions as 80-bit constants,
+// index n = 0 to NMAX: n, n + 1, 2n - 1, and the Legendre recursion factors
+// (2n - 1)/n and (n - 1)/n, each the correctly rounded quotient, as the
+// division of the two exact integers would give it at run time.
+struct TFACTORS {
+  long double N[NMAX + 1]{};
+  long double NPLUS1[NMAX + 1]{};
+  long double TWONMINUS1[NMAX + 1]{};
+  long double LEGA[NMAX + 1]{};
+  long double LEGB[NMAX + 1]{};
+};
+constexpr TFACTORS FACTORS = [] {
+  TFACTORS T;
+  for (int N = 0; N <= NMAX; ++N) {
     const long double Q = static_cast<long double>(N);
-    RL[N] = R * RL[N - 1];
-    PL[N] = ((2.0L * Q - 1.0L) / Q) * ZR * PL[N - 1] - ((Q - 1.0L) / Q) * PL[N - 2];
-    UL[N] = Q * PL[N - 1] + ZR * UL[N - 1];
+    T.N[N] = Q;
+    T.NPLUS1[N] = Q + 1.0L;
+    T.TWONMINUS1[N] = 2.0L * Q - 1.0L;
+    if (N >= 1) {
+      T.LEGA[N] = (2.0L * Q - 1.0L) / Q;
+      T.LEGB[N] = (Q - 1.0L) / Q;
+    }
   }
-  XAM = 1.0L;
-  YAM = 0.0L;
-  XAX = 0.0L;
-  XAY = 0.0L;
-  YAX = 0.0L;
-  YAY = 0.0L;
-}
-
-// PL, UL from order M - 1 to order M, M >= 1, by the derivative recurrence
-// P_n^(m+1) = (2n - 1) P_(n-1)^(m) + P_(n-2)^(m+1).
-void TOCLCRECURP(std::uint8_t M) {
-  const int K = (M >= 2) ? M : 2;
-  for (int N = 1; N <= 13; ++N) PL[N] = UL[N];
-  for (int N = 1; N <= K - 1; ++N) UL[N] = 0.0L;
-  for (int N = K; N <= 13; ++N) {
-    UL[N] = static_cast<long double>(2 * N - 1) * PL[N - 1];
-    if (N >= K + 2) UL[N] = UL[N] + UL[N - 2];
-  }
-}
-
-// xi^(m-1) to xi^m: multiplication by XR + i YR, with the product rule for
-// the derivatives; every right-hand side uses the old values.
-void TOCLCRECURXYM() {
-  const long double XAM0 = XAM, YAM0 = YAM, XAX0 = XAX, XAY0 = XAY, YAX0 = YAX, YAY0 = YAY;
-  XAM = XR * XAM0 - YR * YAM0;
-  YAM = XR * YAM0 + YR * XAM0;
-  XAX = XR * XAX0 + XAM0 - YR * YAX0;
-  XAY = XR * XAY0 - YR * YAY0 - YAM0;
-  YAX = XR * YAX0 + YAM0 + YR * XAX0;
-  YAY = XR * YAY0 + YR * XAY0 + XAM0;
-}
-
-void TOCLCRECURM(std::uint8_t M) {
-  if (M != 0) {
-    TOCLCRECURP(M);
-    TOCLCRECURXYM();
-  }
-}
-
-// R := RL[N]; U := its gradient, (N + 1) RL[N-1] R0 times the gradient of 1/r.
-void UPARTONE(std::uint8_t N, long double& R, TVECT3& U) {
-  R = RL[N];
-  const long double G = static_cast<long double>(N + 1) * RL[N - 1] * GEOR0;
-  U[1] = G * DR[1];
-  U[2] = G * DR[2];
-  U[3] = G * DR[3];
-}
-
-// P := PL[N]; V := its gradient, UL[N] times the gradient of ZR.
-void UPARTTWO(std::uint8_t N, long double& P, TVECT3& V) {
-  P = PL[N];
-  V[1] = UL[N] * DZ[1];
-  V[2] = UL[N] * DZ[2];
-  V[3] = UL[N] * DZ[3];
-}
-
-// The next coefficient pair, read with the running counter NC (N is not used
-// for the lookup): zonal for M = 0, tesseral or sectorial otherwise.
-void TOGETTWOCOEF(std::uint8_t /*N*/, std::uint8_t M, std::uint16_t& NC, long double& C, long double& S) {
-  NC = static_cast<std::uint16_t>(NC + 1);
-  if (M == 0) {
-    C = CZON[NC];
-    S = 0.0L;
-  } else {
-    C = CTES[NC];
-    S = STES[NC];
-  }
-}
-
-// O := C Re(xi^m) + S Im(xi^m); W := its gradient.
-void UPARTTRE(long double C, long double S, long double& O, TVECT3& W) {
-  O = XAM * C + YAM * S;
-  const long double X = XAX * C + YAX * S;
-  const long double Y = XAY * C + YAY * S;
-  W[1] = X * DX[1] + Y * DY[1];
-  W[2] = X * DX[2] + Y * DY[2];
-  W[3] = X * DX[3] + Y * DY[3];
-}
-
-// Adds the gradient of all terms of order M (degrees max(2, M) to 12) to F,
-// by the product rule on RL[N] * PL[N] * O.
-void TOADDFORCEM(std::uint8_t M, TVECT3& F) {
-  const int K = (M >= 2) ? M : 2;
-  for (int NI = K; NI <= 12; ++NI) {
-    const auto N = static_cast<std::uint8_t>(NI);
-    long double R, P, C, S, O;
-    TVECT3 U, V, W;
-    UPARTONE(N, R, U);
-    UPARTTWO(N, P, V);
-    TOGETTWOCOEF(N, M, NHCS, C, S);
-    UPARTTRE(C, S, O, W);
-    for (int I = 1; I <= 3; ++I) F[I] = ((P * U[I] * O + F[I]) + R * V[I] * O) + P * R * W[I];
-  }
-}
+  return T;
+}();
 
 }  // namespace
 
-void FORCEDUETOGEOHARM(TVECT3 RC, TMATR33 CT, TMATR33 TC, TVECT3& FORCE) {
-  NHCS = 1;
-  TOTRANSTOTERRA(RC, CT);
-  TOCLCSIMPLEDER();
-  TOCLCINITRECUR();
-  TVECT3 F;
-  for (int MI = 0; MI <= 12; ++MI) {
-    const auto M = static_cast<std::uint8_t>(MI);
-    TOCLCRECURM(M);
-    TOADDFORCEM(M, F);
-    if (M == 0) NHCS = 0;  // the tesseral store is read from index 1
+// The gradient of the sum is formed term by term by the product rule on
+//   RL[n] * PL[n] * O,   RL[n] = (GEOFM/r) (GEOR0/r)^n,
+//   PL[n] = P_n^(m)(z/r),  O = C Re(xi^m) + S Im(xi^m),  xi = (x + iy)/r,
+// with (x, y, z) the position in the terrestrial system. The orders m run
+// from 0 to 12 and, within each order, the degrees n from max(2, m) to 12;
+// the force is accumulated in that order. Everything is local to the call.
+void FORCEDUETOGEOHARM(const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, TVECT3& FORCE) {
+  // The position in the terrestrial system and 1/r. At the origin 1/r is
+  // NaN, which carries into every later quantity.
+  long double S[3];
+  for (int I = 1; I <= 3; ++I) {
+    long double SUM = 0.0L;
+    for (int J = 1; J <= 3; ++J) SUM = SUM + CT[I][J] * RC[J];
+    S[I - 1] = SUM;
   }
+  const long double XS = S[0], YS = S[1], ZS = S[2];
+  const long double R2 = XS * XS + YS * YS + ZS * ZS;
+  const long double RS = (R2 == 0.0L) ? std::numeric_limits<long double>::quiet_NaN() : xm::sqrt(1.0L / R2);
+
+  // The unit vector (ZR = sin of the latitude), 1/r^2, and the gradients of
+  // 1/r (DR), of x/r (DX), y/r (DY) and z/r (DZ).
+  const long double XR = RS * XS, YR = RS * YS, ZR = RS * ZS;
+  const long double RR = RS * RS;
+  const long double DR1 = -XR * RR, DR2 = -YR * RR, DR3 = -ZR * RR;
+  const long double DX1 = DR1 * XS + RS, DX2 = DR2 * XS, DX3 = DR3 * XS;
+  const long double DY1 = DR1 * YS, DY2 = DR2 * YS + RS, DY3 = DR3 * YS;
+  const long double DZ1 = DR1 * ZS, DZ2 = DR2 * ZS, DZ3 = DR3 * ZS + RS;
+
+  // RL[n] for all degrees, and the Legendre polynomials PL and their first
+  // derivatives UL at ZR (order 0).
+  long double RL[NMAX + 1];
+  long double LEG[2][NMAX + 1];  // PL and UL; the roles swap from order to order
+  long double* PL = LEG[0];
+  long double* UL = LEG[1];
+  {
+    const long double P = RS * GEOFM;  // mu/r
+    const long double R = RS * GEOR0;  // R0/r
+    RL[1] = R * P;
+    RL[2] = RL[1] * R;
+    PL[1] = ZR;
+    PL[2] = 1.5L * (ZR * ZR) - 0.5L;
+    UL[1] = 1.0L;
+    UL[2] = 3.0L * ZR;
+    for (int N = 3; N <= NMAX; ++N) {
+      RL[N] = R * RL[N - 1];
+      PL[N] = FACTORS.LEGA[N] * ZR * PL[N - 1] - FACTORS.LEGB[N] * PL[N - 2];
+      UL[N] = FACTORS.N[N] * PL[N - 1] + ZR * UL[N - 1];
+    }
+  }
+
+  // What depends on the degree alone: the gradient of RL[n],
+  // (n + 1) RL[n-1] R0 times the gradient of 1/r.
+  long double U1[NMAX + 1], U2[NMAX + 1], U3[NMAX + 1];
+  for (int N = 2; N <= NMAX; ++N) {
+    const long double G = FACTORS.NPLUS1[N] * RL[N - 1] * GEOR0;
+    U1[N] = G * DR1;
+    U2[N] = G * DR2;
+    U3[N] = G * DR3;
+  }
+
+  // xi^m = XAM + i YAM and its derivatives by x/r (XAX, YAX) and by y/r
+  // (XAY, YAY); xi^0 = 1.
+  long double XAM = 1.0L, YAM = 0.0L;
+  long double XAX = 0.0L, XAY = 0.0L, YAX = 0.0L, YAY = 0.0L;
+
+  // The coefficients: zonal C(n,0) = CZON[n] with S = 0 for order 0, then
+  // CTES, STES in their stored order, read with the running index NC.
+  int NC = 0;
+  long double F1 = 0.0L, F2 = 0.0L, F3 = 0.0L;
+  for (int M = 0; M <= NMAX; ++M) {
+    const int K = (M >= 2) ? M : 2;
+    if (M != 0) {
+      // PL, UL from order M - 1 to order M by the derivative recurrence
+      // P_n^(m+1) = (2n - 1) P_(n-1)^(m) + P_(n-2)^(m+1): the old UL becomes
+      // PL, and the new UL is written over the old PL. Only the degrees from
+      // K up are formed; below K the derivative of order M + 1 is zero, and
+      // of those zeros only UL[1] of order 1 is read (as PL[1] of order 2).
+      long double* const NEWUL = PL;
+      PL = UL;
+      UL = NEWUL;
+      if (M == 1) UL[1] = 0.0L;
+      UL[K] = FACTORS.TWONMINUS1[K] * PL[K - 1];
+      if (K < NMAX) UL[K + 1] = FACTORS.TWONMINUS1[K + 1] * PL[K];
+      for (int N = K + 2; N <= NMAX; ++N) UL[N] = FACTORS.TWONMINUS1[N] * PL[N - 1] + UL[N - 2];
+      // xi^(m-1) to xi^m: multiplication by XR + i YR, with the product rule
+      // for the derivatives; every right-hand side uses the old values.
+      const long double XAM0 = XAM, YAM0 = YAM, XAX0 = XAX, XAY0 = XAY, YAX0 = YAX, YAY0 = YAY;
+      XAM = XR * XAM0 - YR * YAM0;
+      YAM = XR * YAM0 + YR * XAM0;
+      XAX = XR * XAX0 + XAM0 - YR * YAX0;
+      XAY = XR * XAY0 - YR * YAY0 - YAM0;
+      YAX = XR * YAX0 + YAM0 + YR * XAX0;
+      YAY = XR * YAY0 + YR * XAY0 + XAM0;
+    }
+    for (int N = K; N <= NMAX; ++N) {
+      long double C, SN;
+      if (M == 0) {
+        C = CZON[N];
+        SN = 0.0L;
+      } else {
+        ++NC;
+        C = CTES[NC];
+        SN = STES[NC];
+      }
+      const long double P = PL[N], R = RL[N];
+      const long double V1 = UL[N] * DZ1, V2 = UL[N] * DZ2, V3 = UL[N] * DZ3;
+      const long double O = XAM * C + YAM * SN;
+      const long double X = XAX * C + YAX * SN;
+      const long double Y = XAY * C + YAY * SN;
+      const long double W1 = X * DX1 + Y * DY1;
+      const long double W2 = X * DX2 + Y * DY2;
+      const long double W3 = X * DX3 + Y * DY3;
+      const long double PR = P * R;
+      F1 = ((P * U1[N] * O + F1) + R * V1 * O) + PR * W1;
+      F2 = ((P * U2[N] * O + F2) + R * V2 * O) + PR * W2;
+      F3 = ((P * U3[N] * O + F3) + R * V3 * O) + PR * W3;
+    }
+  }
+
+  // Into the fixed system, added to FORCE. Every input has been read before
+  // FORCE is written, so FORCE may be the same array as one of them.
+  const long double F[3] = {F1, F2, F3};
+  long double OUT[3] = {FORCE[1], FORCE[2], FORCE[3]};
   for (int I = 1; I <= 3; ++I)
-    for (int J = 1; J <= 3; ++J) FORCE[I] = F[J] * TC[I][J] + FORCE[I];
+    for (int J = 1; J <= 3; ++J) OUT[I - 1] = F[J - 1] * TC[I][J] + OUT[I - 1];
+  FORCE[1] = OUT[0];
+  FORCE[2] = OUT[1];
+  FORCE[3] = OUT[2];
 }
 
 }  // namespace satastro

@@ -16,6 +16,6 @@ namespace satastro {
 // recursions on the Legendre functions and on the powers of (x + iy)/r, and
 // rotated into the fixed system with TC. Every call starts its working
 // state afresh. At r = 0 every component of FORCE becomes NaN.
-void FORCEDUETOGEOHARM(TVECT3 RC, TMATR33 CT, TMATR33 TC, TVECT3& FORCE);
+void FORCEDUETOGEOHARM(const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, TVECT3& FORCE);
 
 }  // namespace satastro

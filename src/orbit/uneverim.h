@@ -55,7 +55,7 @@ void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TV
 // Position VECTR and velocity VECTV at DSTEP seconds after the start of the
 // last step taken, whose start state is (ZEROR, ZEROV), from that step's
 // polynomial (Horner's scheme). Valid until the next step.
-void CLCVECTFROMPOLINOM(long double DSTEP, TVECT3 ZEROR, TVECT3 ZEROV, TVECT3& VECTR,
+void CLCVECTFROMPOLINOM(long double DSTEP, const TVECT3& ZEROR, const TVECT3& ZEROV, TVECT3& VECTR,
                         TVECT3& VECTV);
 
 }  // namespace satastro
