@@ -6,16 +6,7 @@
 
 namespace satastro {
 
-namespace {
-
-// The right-hand side under the force model selected by CHARSELF.
-void ALLFORCESRIGHTHAND(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE) {
-  CLCRIGHTHANDCOOR(UTC, RC, VC, FORCE);
-}
-
-}  // namespace
-
-TRIGHTHANDFUNC EVERRIGHTHAND = ALLFORCESRIGHTHAND;
+TRIGHTHANDFUNC EVERRIGHTHAND = CLCRIGHTHANDCOOR;
 
 namespace {
 
