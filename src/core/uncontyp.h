@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cfloat>
+#include <limits>
 
 namespace satastro {
 
@@ -44,6 +45,7 @@ inline constexpr long double PI = 3.14159265358979323846264338327950288L;
 
 inline constexpr long double JD2000 = 2451545.0L;           // Julian Date of J2000.0
 inline constexpr long double JULIANC = 36525.0L;            // days in a Julian century
+inline constexpr long double SECDAY = 86400.0L;             // seconds in a day
 inline constexpr long double DIFEPOCH = 2400000.5L;         // JD - MJD
 inline constexpr long double MJD2000 = 51544.5L;            // MJD of J2000.0
 inline constexpr long double GAUSSCONST = 0.01720209895L;   // rad/day
@@ -58,5 +60,8 @@ inline constexpr long double GRARAD = PI / 180.0L;          // rad per degree
 inline constexpr long double RADGRA = 180.0L / PI;          // degrees per rad
 inline constexpr long double SECRAD = GRARAD / 3600.0L;     // rad per arcsecond
 inline constexpr long double RADSEC = 1.0L / SECRAD;        // arcseconds per rad
+
+// The quiet NaN that the routines return where a result does not exist.
+inline constexpr long double NOTANUMBER = std::numeric_limits<long double>::quiet_NaN();
 
 }  // namespace satastro

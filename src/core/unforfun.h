@@ -9,6 +9,14 @@ namespace satastro {
 // and COSANGLE; (0, 0) gives 3pi/2.
 long double DATAN2(long double SINANGLE, long double COSANGLE);
 
+// The angle in (-pi, pi] whose tangent is D/N, D and N being proportional
+// to its sine and cosine: the arctangent of D/N, moved by a half turn when
+// N < 0. The difference between the true and the eccentric anomaly.
+long double ANOMALYDIFF(long double D, long double N);
+
+// Julian centuries of TMJD from J2000.0: (TMJD - MJD2000) / JULIANC.
+long double CENTURIES(long double TMJD);
+
 // The rotation of the coordinate axes by ANGLE (radians) about axis IAXIS
 // (1 = x, 2 = y, 3 = z): R1, R2, R3 of spherical astronomy. Any other axis
 // gives the identity.

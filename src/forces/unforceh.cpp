@@ -1,7 +1,6 @@
 #include <satastro/unforceh.h>
 
 #include <cstdint>
-#include <limits>
 
 #include <satastro/unharmcs.h>
 #include <satastro/unmathfn.h>
@@ -38,7 +37,7 @@ void TOTRANSTOTERRA(TVECT3 VECTXCUR, TMATR33 SELTERM) {
   YS = S[1];
   ZS = S[2];
   const long double R2 = XS * XS + YS * YS + ZS * ZS;
-  RS = (R2 == 0.0L) ? std::numeric_limits<long double>::quiet_NaN() : xm::sqrt(1.0L / R2);
+  RS = (R2 == 0.0L) ? NOTANUMBER : xm::sqrt(1.0L / R2);
 }
 
 // The unit vector, 1/r^2 and the gradients of 1/r and of the unit vector.

@@ -57,7 +57,7 @@ void COEFROMRECUR(long double STEPFULL) {
   DIFT[1] = 0.0L;
   for (int I = 2; I <= 8; ++I) {
     DIFT[I] = STEPFULL * STEPRADA[I];
-    DIFD[I] = DIFT[I] / 86400.0L;
+    DIFD[I] = DIFT[I] / SECDAY;
   }
   for (int I = 1; I <= 8; ++I)
     for (int J = 1; J <= 8; ++J) COEF[I][J] = 0.0L;
@@ -160,7 +160,7 @@ void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TV
     }
   }
 
-  TEND = TBEG + STEPFULL / 86400.0L;
+  TEND = TBEG + STEPFULL / SECDAY;
   CLCVECTFROMPOLINOM(STEPFULL, ZEROR, ZEROV, VECTR, VECTV);
   ALPHAVALUETOMEMORY(TBEG);
 }

@@ -1,7 +1,6 @@
 #include <satastro/unforkep.h>
 
 #include <cmath>
-#include <limits>
 
 #include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
@@ -12,7 +11,6 @@ unsigned char NUMITERE = 0;
 
 namespace {
 
-constexpr long double NOTANUMBER = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double ONETHIRD = 1.0L / 3.0L;
 
 // An angle in degrees brought into [-180, 180] by whole turns; -180 and +180
@@ -25,17 +23,6 @@ long double TOHALFTURNS(long double X) {
   while (X < -180.0L) X = X + 360.0L;
   while (X > 180.0L) X = X - 360.0L;
   return X;
-}
-
-// The angle in (-pi, pi] whose tangent is D/N, D and N being proportional
-// to its sine and cosine: the arctangent of D/N, moved by a half turn when
-// N < 0. It is the difference between the true and the eccentric anomaly,
-// which exceeds a quarter turn near the perigee of orbits with e above about
-// 0.943; where it does not (N > 0) this is the plain arctangent.
-long double ANOMALYDIFF(long double D, long double N) {
-  long double T = xm::atan(D / N);
-  if (N < 0.0L) T = (D < 0.0L) ? T - PI : T + PI;
-  return T;
 }
 
 }  // namespace

@@ -1,18 +1,11 @@
 #include <satastro/unforvec.h>
 
 #include <cmath>
-#include <limits>
 
 #include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
-
-namespace {
-
-constexpr long double NOTANUMBER = std::numeric_limits<long double>::quiet_NaN();
-
-}  // namespace
 
 void CONDTOCART(long double DIST, long double VELT, long double THET, long double INCL, long double NODE,
                 long double ARGU, TVECT3& VECR, TVECT3& VECV) {
@@ -56,7 +49,7 @@ void CONZTOCART(long double DIST, long double VELT, long double THET, long doubl
 
 void CARTTOCOND(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, long double& THET,
                 long double& INCL, long double& NODE, long double& ARGU) {
-  const long double FM = 398600.4415L;
+  const long double FM = GEOFM;
   const long double X = VECR[1], Y = VECR[2], Z = VECR[3];
   const long double VX = VECV[1], VY = VECV[2], VZ = VECV[3];
 
