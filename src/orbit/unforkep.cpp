@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <satastro/unforfun.h>
+#include <satastro/unforvec.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
@@ -84,22 +85,9 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
     return;
   }
 
-  // Inclination; below sin i = 1E-11 the orbit counts as equatorial and the
-  // floor keeps the divisions below finite.
-  const long double CI = C3 / C;
-  long double SI = xm::sqrt(std::fabs(1.0L - CI * CI));
-  long double RINCL;
-  if (SI < 1.0E-11L) {
-    SI = 1.0E-11L;
-    RINCL = 0.0L;
-  } else {
-    RINCL = DATAN2(SI, CI);
-  }
-
-  // Node.
-  const long double SN = C1 / (SI * C);
-  const long double CN = -C2 / (SI * C);
-  const long double NODE = DATAN2(SN, CN);
+  // Inclination and node.
+  long double RINCL, SI, SN, CN, NODE;
+  CLCORBITPLANE(C1, C2, C3, C, RINCL, SI, SN, CN, NODE);
 
   long double ARGP = NOTANUMBER;
   long double MEANANOM = NOTANUMBER;
@@ -143,9 +131,6 @@ void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL) {
     VEL = TVECT3{{NOTANUMBER, NOTANUMBER, NOTANUMBER}};
     return;
   }
-  long double SI, CI;
-  xm::sincos(POSVAR[3] * GRARAD, SI, CI);
-
   // Eccentric anomaly.
   const long double M = ANGVAR[3] * GRARAD;
   const long double ECCANOM = KEPLEREQUATION(E, M);
@@ -157,28 +142,15 @@ void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL) {
   const long double CV = (CE - E) / (1.0L - E * CE);
   const long double TRUEANOM = ECCANOM + ANOMALYDIFF(CE * SV - SE * CV, CE * CV + SE * SV);
 
-  // Argument of latitude and node.
-  long double SU, CU, SN, CN;
-  xm::sincos(ANGVAR[2] * GRARAD + TRUEANOM, SU, CU);
-  xm::sincos(ANGVAR[1] * GRARAD, SN, CN);
-
+  // Distance, and the radial and transverse speeds on the conic.
   const long double R = A * (1.0L - E * CE);
-
-  // Unit radial and transverse vectors.
-  const long double XR = CU * CN - SN * SU * CI;
-  const long double YR = CU * SN + CN * SU * CI;
-  const long double ZR = SU * SI;
-  const long double XV = -SU * CN - SN * CU * CI;
-  const long double YV = -SU * SN + CN * CU * CI;
-  const long double ZV = CU * SI;
-
-  // Radial and transverse speeds on the conic.
   const long double Q = xm::sqrt(GEOFM / (A * (1.0L - E * E)));
   const long double VR = E * Q * SV;
   const long double VN = (1.0L + E * CV) * Q;
 
-  POS = TVECT3{{R * XR, R * YR, R * ZR}};
-  VEL = TVECT3{{VR * XR + VN * XV, VR * YR + VN * YV, VR * ZR + VN * ZV}};
+  // The plane: inclination, node and the argument of latitude omega + v.
+  FROMPLANETOCART(R, VR, VN, POSVAR[3] * GRARAD, ANGVAR[1] * GRARAD, ANGVAR[2] * GRARAD + TRUEANOM,
+                  POS, VEL);
 }
 
 }  // namespace satastro

@@ -7,15 +7,13 @@
 
 namespace satastro {
 
-void CONDTOCART(long double DIST, long double VELT, long double THET, long double INCL, long double NODE,
-                long double ARGU, TVECT3& VECR, TVECT3& VECV) {
-  long double SI, CI, SN, CN, SU, CU, ST, CT;
+void FROMPLANETOCART(long double DIST, long double VRAD, long double VTRANS, long double INCL,
+                     long double NODE, long double ARGU, TVECT3& VECR, TVECT3& VECV) {
+  long double SI, CI, SN, CN, SU, CU;
   xm::sincos(INCL, SI, CI);
   xm::sincos(NODE, SN, CN);
   xm::sincos(ARGU, SU, CU);
-  xm::sincos(THET, ST, CT);
-  const long double VR = ST * VELT;
-  const long double VN = CT * VELT;
+  // Unit radial vector (XR, YR, ZR) and unit transverse vector (XV, YV, ZV).
   const long double XR = CU * CN - SN * SU * CI;
   const long double YR = CU * SN + CN * SU * CI;
   const long double ZR = SU * SI;
@@ -23,28 +21,41 @@ void CONDTOCART(long double DIST, long double VELT, long double THET, long doubl
   const long double YV = -SU * SN + CN * CU * CI;
   const long double ZV = CU * SI;
   VECR = TVECT3{{DIST * XR, DIST * YR, DIST * ZR}};
-  VECV = TVECT3{{VR * XR + VN * XV, VR * YR + VN * YV, VR * ZR + VN * ZV}};
+  VECV = TVECT3{{VRAD * XR + VTRANS * XV, VRAD * YR + VTRANS * YV, VRAD * ZR + VTRANS * ZV}};
+}
+
+void CLCORBITPLANE(long double C1, long double C2, long double C3, long double C, long double& INCL,
+                   long double& SI, long double& SN, long double& CN, long double& NODE) {
+  // Below sin i = 1E-11 the orbit counts as lying in the reference plane
+  // and the floor keeps the divisions by sin i finite.
+  const long double CI = C3 / C;
+  SI = xm::sqrt(std::fabs(1.0L - CI * CI));
+  if (SI < 1.0E-11L) {
+    SI = 1.0E-11L;
+    INCL = 0.0L;
+  } else {
+    INCL = DATAN2(SI, CI);
+  }
+  SN = C1 / (SI * C);
+  CN = -C2 / (SI * C);
+  NODE = DATAN2(SN, CN);
+}
+
+void CONDTOCART(long double DIST, long double VELT, long double THET, long double INCL, long double NODE,
+                long double ARGU, TVECT3& VECR, TVECT3& VECV) {
+  long double ST, CT;
+  xm::sincos(THET, ST, CT);
+  FROMPLANETOCART(DIST, ST * VELT, CT * VELT, INCL, NODE, ARGU, VECR, VECV);
 }
 
 void CONZTOCART(long double DIST, long double VELT, long double THET, long double INCZ, long double NODZ,
                 long double ARGZ, TVECT3& VECR, TVECT3& VECV) {
-  long double SI, CI, SN, CN, SU, CU, ST, CT;
-  xm::sincos(INCZ, SI, CI);
-  xm::sincos(NODZ, SN, CN);
-  xm::sincos(ARGZ, SU, CU);
-  xm::sincos(THET, ST, CT);
-  const long double VR = ST * VELT;
-  const long double VN = CT * VELT;
-  // The equator formulas of the permuted frame (z, x, y), assigned back to
-  // the axes y, z, x.
-  const long double XR = CU * SN + CN * SU * CI;
-  const long double YR = SU * SI;
-  const long double ZR = CU * CN - SN * SU * CI;
-  const long double XV = -SU * SN + CN * CU * CI;
-  const long double YV = CU * SI;
-  const long double ZV = -SU * CN - SN * CU * CI;
-  VECR = TVECT3{{DIST * XR, DIST * YR, DIST * ZR}};
-  VECV = TVECT3{{VR * XR + VN * XV, VR * YR + VN * YV, VR * ZR + VN * ZV}};
+  // The equator vector of the permuted frame (z, x, y), brought back to the
+  // axes x, y, z.
+  TVECT3 R, V;
+  CONDTOCART(DIST, VELT, THET, INCZ, NODZ, ARGZ, R, V);
+  VECR = TVECT3{{R[2], R[3], R[1]}};
+  VECV = TVECT3{{V[2], V[3], V[1]}};
 }
 
 void CARTTOCOND(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, long double& THET,
@@ -78,21 +89,9 @@ void CARTTOCOND(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, 
   const long double AP = AC * AC / FM;
   const long double FP = xm::sqrt(FM / AP);
 
-  // Inclination; below sin i = 1E-11 the orbit counts as lying in the
-  // reference plane and the floor keeps the divisions below finite.
-  const long double CI = C3 / AC;
-  long double SI = xm::sqrt(std::fabs(1.0L - CI * CI));
-  if (SI < 1.0E-11L) {
-    SI = 1.0E-11L;
-    INCL = 0.0L;
-  } else {
-    INCL = DATAN2(SI, CI);
-  }
-
-  // Node.
-  const long double SN = C1 / (SI * AC);
-  const long double CN = -C2 / (SI * AC);
-  NODE = DATAN2(SN, CN);
+  // Inclination and node.
+  long double SI, SN, CN;
+  CLCORBITPLANE(C1, C2, C3, AC, INCL, SI, SN, CN, NODE);
 
   // Argument of latitude.
   const long double SU = ZR / SI;

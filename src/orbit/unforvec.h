@@ -14,6 +14,19 @@
 
 namespace satastro {
 
+// Position VECR (km) and velocity VECV (km/s) at range DIST (km) with the
+// radial speed VRAD and the transverse speed VTRANS (km/s), on the orbital
+// plane of inclination INCL and node NODE at the argument of latitude ARGU
+// (radians).
+void FROMPLANETOCART(long double DIST, long double VRAD, long double VTRANS, long double INCL,
+                     long double NODE, long double ARGU, TVECT3& VECR, TVECT3& VECV);
+
+// The orbital plane of the angular momentum (C1, C2, C3) of length C > 0:
+// INCL in [0, pi], SI = sin i, SN and CN the sine and cosine of the node,
+// NODE in [0, 2pi). Below sin i = 1E-11, INCL = 0 and SI = 1E-11.
+void CLCORBITPLANE(long double C1, long double C2, long double C3, long double C, long double& INCL,
+                   long double& SI, long double& SN, long double& CN, long double& NODE);
+
 // Equator condition vector to position VECR (km) and velocity VECV (km/s).
 void CONDTOCART(long double DIST, long double VELT, long double THET, long double INCL, long double NODE,
                 long double ARGU, TVECT3& VECR, TVECT3& VECV);
