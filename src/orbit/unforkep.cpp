@@ -29,7 +29,7 @@ long double TOHALFTURNS(long double X) {
 }  // namespace
 
 long double FROMPERIODTOA(long double PERIOD) {
-  const long double MOT = PI22 / PERIOD;
+  const long double MOT = PI22 / PERIOD;  // mean motion, rad/s
   return xm::exp(xm::ln(GEOFM / (MOT * MOT)) * ONETHIRD);
 }
 
@@ -54,7 +54,7 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
   const long double X = POS[1], Y = POS[2], Z = POS[3];
   const long double VX = VEL[1], VY = VEL[2], VZ = VEL[3];
 
-  // Distance, energy constant H = v^2 - 2 mu/r.
+  // Distance, and the energy constant H = v^2 - 2 mu/r (km^2/s^2).
   const long double R = xm::sqrt(X * X + Y * Y + Z * Z);
   if (R == 0.0L) {
     POSVAR = TVECT3{{NOTANUMBER, NOTANUMBER, NOTANUMBER}};
@@ -62,8 +62,8 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
     return;
   }
   const long double V2 = VX * VX + VY * VY + VZ * VZ;
-  long double Q = GEOFM / R;
-  const long double H = V2 - 2.0L * Q;
+  const long double MUR = GEOFM / R;  // mu/r, km^2/s^2
+  const long double H = V2 - 2.0L * MUR;
 
   // Angular momentum c = r x v.
   const long double C1 = Y * VZ - Z * VY;
@@ -72,9 +72,9 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
   const long double C = xm::sqrt(C1 * C1 + C2 * C2 + C3 * C3);
 
   // Laplace vector l = v x c - mu r/|r|, of length mu e, towards the perigee.
-  const long double L1 = -Q * X + C3 * VY - C2 * VZ;
-  const long double L2 = -Q * Y + C1 * VZ - C3 * VX;
-  const long double L3 = -Q * Z + C2 * VX - C1 * VY;
+  const long double L1 = -MUR * X + C3 * VY - C2 * VZ;
+  const long double L2 = -MUR * Y + C1 * VZ - C3 * VX;
+  const long double L3 = -MUR * Z + C2 * VX - C1 * VY;
   const long double L = xm::sqrt(L1 * L1 + L2 * L2 + L3 * L3);
 
   const long double A = -GEOFM / H;
@@ -97,10 +97,10 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
     const long double CP = (L1 / L) * CN + (L2 / L) * SN;
     ARGP = DATAN2(SP, CP);
 
-    // Argument of latitude u.
-    Q = 1.0L / R;
-    const long double SU = (Z * Q) / SI;
-    const long double CU = (X * Q) * CN + (Y * Q) * SN;
+    // Argument of latitude u, from the unit vector r/|r|.
+    const long double RINV = 1.0L / R;
+    const long double SU = (Z * RINV) / SI;
+    const long double CU = (X * RINV) * CN + (Y * RINV) * SN;
 
     // True anomaly v = u - omega.
     const long double SV = CP * SU - SP * CU;
@@ -110,7 +110,7 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
     if (H < 0.0L && E < 1.0L) {  // mean anomaly of an ellipse only
       // Eccentric anomaly: v plus E - v taken in (-pi, pi], so that E
       // stays in the revolution of v.
-      Q = 1.0L / (1.0L + E * CV);
+      const long double Q = 1.0L / (1.0L + E * CV);
       const long double SE = xm::sqrt(1.0L - E * E) * SV * Q;
       const long double CE = (E + CV) * Q;
       const long double ECCANOM = TRUEANOM + ANOMALYDIFF(CV * SE - SV * CE, CV * CE + SV * SE);
@@ -144,9 +144,9 @@ void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL) {
 
   // Distance, and the radial and transverse speeds on the conic.
   const long double R = A * (1.0L - E * CE);
-  const long double Q = xm::sqrt(GEOFM / (A * (1.0L - E * E)));
-  const long double VR = E * Q * SV;
-  const long double VN = (1.0L + E * CV) * Q;
+  const long double FP = xm::sqrt(GEOFM / (A * (1.0L - E * E)));  // sqrt(mu/p), km/s
+  const long double VR = E * FP * SV;
+  const long double VN = (1.0L + E * CV) * FP;
 
   // The plane: inclination, node and the argument of latitude omega + v.
   FROMPLANETOCART(R, VR, VN, POSVAR[3] * GRARAD, ANGVAR[1] * GRARAD, ANGVAR[2] * GRARAD + TRUEANOM,

@@ -60,7 +60,6 @@ void CONZTOCART(long double DIST, long double VELT, long double THET, long doubl
 
 void CARTTOCOND(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, long double& THET,
                 long double& INCL, long double& NODE, long double& ARGU) {
-  const long double FM = GEOFM;
   const long double X = VECR[1], Y = VECR[2], Z = VECR[3];
   const long double VX = VECV[1], VY = VECV[2], VZ = VECV[3];
 
@@ -79,15 +78,15 @@ void CARTTOCOND(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, 
   const long double XR = X / DIST, YR = Y / DIST, ZR = Z / DIST;
 
   // Laplace vector l = v x c - mu r/|r|, of length mu e, towards the perigee.
-  const long double L1 = -FM * XR + C3 * VY - C2 * VZ;
-  const long double L2 = -FM * YR + C1 * VZ - C3 * VX;
-  const long double L3 = -FM * ZR + C2 * VX - C1 * VY;
+  const long double L1 = -GEOFM * XR + C3 * VY - C2 * VZ;
+  const long double L2 = -GEOFM * YR + C1 * VZ - C3 * VX;
+  const long double L3 = -GEOFM * ZR + C2 * VX - C1 * VY;
   const long double AL = xm::sqrt(L1 * L1 + L2 * L2 + L3 * L3);
 
   // Eccentricity, parameter p = c^2/mu and sqrt(mu/p).
-  const long double AE = AL / FM;
-  const long double AP = AC * AC / FM;
-  const long double FP = xm::sqrt(FM / AP);
+  const long double AE = AL / GEOFM;
+  const long double AP = AC * AC / GEOFM;
+  const long double FP = xm::sqrt(GEOFM / AP);
 
   // Inclination and node.
   long double SI, SN, CN;
