@@ -1,6 +1,7 @@
-// The whole library in one include: every public header of satastro, from
-// the shared types up to the orbit representations, the integrator and the
-// NORAD elements. The worked-example listing is not part of it.
+/// \file
+/// The whole library in one include: every public header of satastro, from
+/// the shared types up to the orbit representations, the integrator and the
+/// NORAD elements. The worked-example listing is not part of it.
 #pragma once
 
 #include <satastro/config.h>

@@ -89,6 +89,25 @@ TEST(Datan2, QuadrantsAndAxes) {
   EXPECT_EQ(DATAN2(3.0L, 4.0L), DATAN2(300.0L, 400.0L));
 }
 
+// The angle of (cos x, sin x) in (-pi, pi], with the half turn added or
+// taken off where the cosine is negative; the axes and the origin.
+TEST(AnomalyDiff, AngleInTheHalfTurns) {
+  for (int K = -11; K <= 11; ++K) {
+    const long double X = K * PI / 12.0L;
+    EXPECT_NEAR(static_cast<double>(ANOMALYDIFF(xm::sin(X), xm::cos(X))), static_cast<double>(X), 1e-17) << K;
+  }
+  struct {
+    long double D, N, A;
+  } CASES[] = {
+      {0.0L, -1.0L, PI},  {-0.0L, -1.0L, PI},  {1.0L, 0.0L, PI / 2.0L},  {-1.0L, 0.0L, -PI / 2.0L},
+      {-1.0E-30L, -1.0L, -PI},
+  };
+  for (const auto& C : CASES)
+    EXPECT_NEAR(static_cast<double>(ANOMALYDIFF(C.D, C.N)), static_cast<double>(C.A), 1e-17)
+        << static_cast<double>(C.D) << ", " << static_cast<double>(C.N);
+  EXPECT_TRUE(std::isnan(ANOMALYDIFF(0.0L, 0.0L)));
+}
+
 TEST(RotationMatrices, AxesAndInverse) {
   TMATR33 I{}, M, N, P;
   for (int i = 1; i <= 3; ++i) I[i][i] = 1.0L;

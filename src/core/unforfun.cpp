@@ -18,6 +18,14 @@ long double DATAN2(long double SINANGLE, long double COSANGLE) {
   return A;
 }
 
+long double ANOMALYDIFF(long double D, long double N) {
+  long double T = xm::atan(D / N);
+  if (N < 0.0L) T = (D < 0.0L) ? T - PI : T + PI;
+  return T;
+}
+
+long double CENTURIES(long double TMJD) { return (TMJD - MJD2000) / JULIANC; }
+
 void FORROTMATR(int IAXIS, long double ANGLE, TMATR33& MATR) {
   long double S, C;
   xm::sincos(ANGLE, S, C);

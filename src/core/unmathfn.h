@@ -1,12 +1,14 @@
-// The elementary functions of 80-bit reals used by every module.
-//
-// The choice of implementation is made here and nowhere else. On x86 the
-// default is the x87 instructions (fsin, fcos, fsincos, fpatan, fsqrt,
-// fyl2x), which are faster than the C library's long double functions, and
-// the C library's expl for the exponential.
-// The build option SATASTRO_PORTABLE_MATH (recorded in <satastro/config.h>),
-// or a target without x87, selects the C library's sinl, cosl, atanl, sqrtl,
-// expl and logl.
+/// \file
+/// The elementary functions of 80-bit reals used by every module.
+///
+/// The choice of implementation is made here and nowhere else. On x86 the
+/// default is the x87 instructions (fsin, fcos, fsincos, fpatan, fsqrt,
+/// fyl2x), which are faster than the C library's long double functions, and
+/// the C library's expl for the exponential.
+/// The build option SATASTRO_PORTABLE_MATH (recorded in `<satastro/config.h>`),
+/// or a target without x87, selects the C library's sinl, cosl, atanl, sqrtl,
+/// expl and logl. The last bit of a result, and so the last printed digit of
+/// a listing, may depend on the choice.
 #pragma once
 
 #include <cmath>
@@ -15,14 +17,25 @@
 
 namespace satastro {
 
+/// The elementary functions of 80-bit reals, and integer part and fraction.
 namespace xm {
 
 #if !defined(SATASTRO_PORTABLE_MATH) && (defined(__x86_64__) || defined(__i386__))
 
-// fsin, fcos and fsincos reduce only arguments below 2^63 in magnitude;
-// larger ones, infinities and NaN go to the C library.
-inline constexpr long double X87_TRIG_LIMIT = 9223372036854775808.0L;  // 2^63
+/// 2^63: fsin, fcos and fsincos reduce only arguments below it in magnitude;
+/// larger ones, infinities and NaN go to the C library.
+inline constexpr long double X87_TRIG_LIMIT = 9223372036854775808.0L;
 
+/// Sine of x (rad).
+///
+/// Given:
+///  - x: the angle, rad.
+///
+/// Returned:
+///  - sin x: fsin below X87_TRIG_LIMIT in magnitude, sinl beyond.
+///
+/// Notes:
+///  - Infinities and NaN give NaN.
 inline long double sin(long double x) {
   if (!(std::fabs(x) < X87_TRIG_LIMIT)) return ::sinl(x);
   long double r;
@@ -30,6 +43,16 @@ inline long double sin(long double x) {
   return r;
 }
 
+/// Cosine of x (rad).
+///
+/// Given:
+///  - x: the angle, rad.
+///
+/// Returned:
+///  - cos x: fcos below X87_TRIG_LIMIT in magnitude, cosl beyond.
+///
+/// Notes:
+///  - Infinities and NaN give NaN.
 inline long double cos(long double x) {
   if (!(std::fabs(x) < X87_TRIG_LIMIT)) return ::cosl(x);
   long double r;
@@ -37,7 +60,16 @@ inline long double cos(long double x) {
   return r;
 }
 
-// Sine and cosine of one angle in one instruction; the same bits as sin and cos.
+/// Sine and cosine of one angle in one instruction.
+///
+/// Given:
+///  - x: the angle, rad.
+///
+/// Returned:
+///  - s: sin x; c: cos x, the same bits as sin and cos.
+///
+/// Notes:
+///  - Infinities and NaN give NaN in both.
 inline void sincos(long double x, long double& s, long double& c) {
   if (!(std::fabs(x) < X87_TRIG_LIMIT)) {
     s = ::sinl(x);
@@ -47,7 +79,16 @@ inline void sincos(long double x, long double& s, long double& c) {
   __asm__("fsincos" : "=t"(c), "=u"(s) : "0"(x));
 }
 
-// Principal arctangent of x, in (-pi/2, pi/2): fpatan of (x, 1).
+/// Principal arctangent.
+///
+/// Given:
+///  - x: the tangent.
+///
+/// Returned:
+///  - arctan x, rad, in [-pi/2, pi/2]: fpatan of (x, 1).
+///
+/// Notes:
+///  - Infinities give -pi/2 and pi/2; NaN gives NaN.
 inline long double atan(long double x) {
   long double r;
   long double one = 1.0L;
@@ -55,13 +96,32 @@ inline long double atan(long double x) {
   return r;
 }
 
+/// Square root.
+///
+/// Given:
+///  - x: the argument.
+///
+/// Returned:
+///  - the square root of x (fsqrt).
+///
+/// Notes:
+///  - A negative x gives NaN (-0 gives -0).
 inline long double sqrt(long double x) {
   long double r;
   __asm__("fsqrt" : "=t"(r) : "0"(x));
   return r;
 }
 
-// Natural logarithm: ln 2 * log2(x) by fyl2x.
+/// Natural logarithm.
+///
+/// Given:
+///  - x: the argument.
+///
+/// Returned:
+///  - ln x, as ln 2 * log2(x) by fyl2x.
+///
+/// Notes:
+///  - 0 gives -infinity, a negative x NaN.
 inline long double ln(long double x) {
   long double r;
   long double ln2 = 0.693147180559945309417232121458176568L;
@@ -71,6 +131,7 @@ inline long double ln(long double x) {
 
 #else
 
+// The same functions by the C library.
 inline long double sin(long double x) { return ::sinl(x); }
 inline long double cos(long double x) { return ::cosl(x); }
 inline void sincos(long double x, long double& s, long double& c) {
@@ -83,24 +144,62 @@ inline long double ln(long double x) { return ::logl(x); }
 
 #endif
 
-// Exponential: the C library's expl on every target. The x87 sequence
-// (x log2 e rounded, then f2xm1 and scaling) loses bits of the argument as
-// |x| grows: measured against expl, up to 15 units in the last place at
-// |x| = 10 and about 1000 at |x| = 660 (the drag model's far heights). exp
-// is rare enough that the cost of expl does not matter.
+/// Exponential.
+///
+/// Given:
+///  - x: the argument.
+///
+/// Returned:
+///  - e^x by the C library's expl, on every target.
+///
+/// Notes:
+///  - Overflow gives infinity, underflow 0.
+///  - The x87 sequence (x log2 e rounded, then f2xm1 and scaling) loses bits
+///    of the argument as |x| grows: measured against expl, up to 15 units in
+///    the last place at |x| = 10 and about 1000 at |x| = 660 (the drag
+///    model's far heights). exp is rare enough that the cost of expl does
+///    not matter.
 inline long double exp(long double x) { return ::expl(x); }
 
 }  // namespace xm
 
 namespace xm {
 
-// Integer part toward zero, and the fraction with the sign of x.
+/// Integer part of x, toward zero.
+///
+/// Given:
+///  - x: the argument.
+///
+/// Returned:
+///  - x truncated toward zero, as a long double.
+///
+/// Notes:
+///  - Infinities and NaN are returned as they are.
 inline long double intpart(long double x) { return ::truncl(x); }
+
+/// Fraction of x, with the sign of x.
+///
+/// Given:
+///  - x: the argument.
+///
+/// Returned:
+///  - x minus its integer part toward zero, in (-1, 1).
+///
+/// Notes:
+///  - Infinities and NaN give NaN.
 inline long double frac(long double x) { return x - ::truncl(x); }
 
-// Whether x truncated toward zero fits a long long; NaN and infinities do not.
-// Use before any float-to-integer conversion whose argument is not bounded
-// by construction, since an out-of-range conversion is undefined.
+/// Whether x truncated toward zero fits a long long.
+///
+/// Given:
+///  - x: the argument.
+///
+/// Returned:
+///  - true when -2^63 - 1 < x < 2^63; false for NaN and infinities.
+///
+/// Notes:
+///  - Use before any float-to-integer conversion whose argument is not
+///    bounded by construction, since an out-of-range conversion is undefined.
 inline bool fits_int64(long double x) {
   return x > -9223372036854775809.0L && x < 9223372036854775808.0L;
 }

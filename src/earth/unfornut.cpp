@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
@@ -268,9 +269,6 @@ static_assert(NUTARG[105][0] == 0 && NUTARG[105][1] == 0 && NUTARG[105][2] == 1 
               NUTARG[105][4] == 1);
 static_assert(COEFNUT[105][0] == 0.0001F && COEFNUT[105][1] == 0.0F && COEFNUT[105][2] == 0.0F &&
               COEFNUT[105][3] == 0.0F);
-
-// Julian centuries of TMJD from J2000.0.
-long double CENTURIES(long double TMJD) { return (TMJD - MJD2000) / JULIANC; }
 
 // R with its whole turns of 360 degrees removed toward zero: R - 360 K with
 // K = R/360 truncated. K is a 16-bit count in the method; it is held here in

@@ -7,7 +7,7 @@ namespace satastro {
 void CLCPRECANGLES(long double EPOCH, long double TMJD, long double& DZITA0, long double& TETA,
                    long double& ZET) {
   // The starting epoch and the interval, in Julian centuries.
-  const long double DE = (EPOCH - MJD2000) / JULIANC;
+  const long double DE = CENTURIES(EPOCH);
   const long double DE2 = DE * DE;
   const long double DT = (TMJD - EPOCH) / JULIANC;
   const long double DT2 = DT * DT;

@@ -8,22 +8,15 @@
 
 namespace satastro {
 
-namespace {
-
-// The standard epoch J2000.0, MJD in TDB.
-constexpr long double EPOCHJ2000 = 51544.5L;
-
-}  // namespace
-
 void FROMMEANTOFIXEQUM(long double TC, TMATR33& PF) {
   TMATR33 PRM;
-  CLCPRECMATR(EPOCHJ2000, TC, PRM);
+  CLCPRECMATR(MJD2000, TC, PRM);
   TRANSPMATR(PRM, PF);
 }
 
 void FROMFIXTOTRUEEQUM(long double TC, TMATR33& PN) {
   TMATR33 PREC, NUTM;
-  CLCPRECMATR(EPOCHJ2000, TC, PREC);
+  CLCPRECMATR(MJD2000, TC, PREC);
   long double DPSI, DEPS;
   CLCNUT(TC, DPSI, DEPS);
   CLCNUTMATR(TC, DPSI, DEPS, TOGETEPSMEAN(TC), NUTM);

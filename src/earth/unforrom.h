@@ -1,34 +1,87 @@
-// The rotation matrices between the reference systems of the library:
-//  - fixed: mean equator and equinox of J2000.0 (MJD 51544.5, TDB), the
-//    "celestial system" of the listings;
-//  - mean of date: mean equator and equinox of date;
-//  - true of date: true equator and equinox of date (mean plus nutation);
-//  - terrestrial: z along the true pole of date, x in the Greenwich
-//    meridian, without polar motion.
-// Each matrix maps source coordinates to target coordinates (target =
-// M * source); all are orthogonal, so the way back is the transpose. TC is
-// a moment in TDB (MJD), UTC one in UTC, DUT is UT1 - UTC in seconds.
+/// \file
+/// The rotation matrices between the reference systems of the library.
+///
+///  - fixed: mean equator and equinox of J2000.0 (MJD 51544.5, TDB), the
+///    "celestial system" of the listings;
+///  - mean of date: mean equator and equinox of date;
+///  - true of date: true equator and equinox of date (mean plus nutation);
+///  - terrestrial: z along the true pole of date, x in the Greenwich
+///    meridian, without polar motion.
+///
+/// Each matrix maps source coordinates to target coordinates (target =
+/// M * source); all are orthogonal, so the way back is the transpose. TC is
+/// a moment in TDB (MJD), UTC one in UTC, DUT is UT1 - UTC in seconds.
 #pragma once
 
 #include <satastro/uncontyp.h>
 
 namespace satastro {
 
-// PF: mean of date TC -> fixed (the transposed precession from J2000.0).
+/// The matrix from the mean system of date to the fixed system.
+///
+/// Given:
+///  - TC: the moment, MJD (days), TDB.
+///
+/// Returned:
+///  - PF: the transposed precession from J2000.0 to TC.
+///
+/// Notes:
+///  - Calls CLCPRECMATR; no nutation.
 void FROMMEANTOFIXEQUM(long double TC, TMATR33& PF);
 
-// PN: fixed -> true of date TC; nutation times precession, both at TC.
+/// The matrix from the fixed system to the true system of date.
+///
+/// Given:
+///  - TC: the moment, MJD (days), TDB.
+///
+/// Returned:
+///  - PN: nutation times precession, both at TC.
+///
+/// Notes:
+///  - Calls CLCPRECMATR, CLCNUT (the nutation series), TOGETEPSMEAN and
+///    CLCNUTMATR.
 void FROMFIXTOTRUEEQUM(long double TC, TMATR33& PN);
 
-// PN: true of date TC -> fixed (the transpose of FROMFIXTOTRUEEQUM).
+/// The matrix from the true system of date to the fixed system.
+///
+/// Given:
+///  - TC: the moment, MJD (days), TDB.
+///
+/// Returned:
+///  - PN: the transpose of the matrix of FROMFIXTOTRUEEQUM.
+///
+/// Notes:
+///  - Evaluates the nutation series (through FROMFIXTOTRUEEQUM).
 void FROMTRUETOFIXEQUM(long double TC, TMATR33& PN);
 
-// PTM: fixed -> terrestrial at the UTC moment UTC: R3(apparent sidereal
-// time of UTC, DUT) times nutation and precession at the TDB moment of UTC,
-// which is returned in TDB.
+/// The matrix from the fixed system to the terrestrial system, and the TDB
+/// moment of a UTC moment.
+///
+/// Given:
+///  - UTC: the moment, MJD (days), UTC.
+///  - DUT: UT1 - UTC, s.
+///
+/// Returned:
+///  - TDB: the moment in TDB, MJD (TRANSUTCTOTDT, then TRANSTDTTOTDB).
+///  - PTM: R3(apparent sidereal time of UTC, DUT) times nutation and
+///    precession at TDB.
+///
+/// Notes:
+///  - Evaluates the nutation series twice: at the TT moment for the
+///    sidereal time (EARTHROTMATR) and at the TDB moment for the matrix
+///    (FROMFIXTOTRUEEQUM).
 void FROMFIXTOTERRAM(long double UTC, long double DUT, long double& TDB, TMATR33& PTM);
 
-// PZM: terrestrial -> fixed, the transpose of PTM from FROMFIXTOTERRAM.
+/// The matrix from the terrestrial system to the fixed system.
+///
+/// Given:
+///  - PTM: the matrix of FROMFIXTOTERRAM.
+///
+/// Returned:
+///  - PZM: its transpose.
+///
+/// Notes:
+///  - PZM may be PTM.
 void FROMTERRATOFIXM(TMATR33 PTM, TMATR33& PZM);
 
 }  // namespace satastro

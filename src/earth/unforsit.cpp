@@ -10,10 +10,10 @@
 namespace satastro {
 
 long double TOGETGMSTIME(long double TINUTC, long double DELTAUT) {
-  const long double T = TINUTC + DELTAUT / 86400.0L;  // UT1, MJD
+  const long double T = TINUTC + DELTAUT / SECDAY;    // UT1, MJD
   const long double AJ = xm::intpart(T);              // 0 h UT1 of the day
   const long double S = T - AJ;                       // fraction of the day
-  const long double AJS = (AJ - 51544.5L) / 36525.0L;
+  const long double AJS = CENTURIES(AJ);
   // 24110.54841 s + 8640184.812866 s T + 0.093104 s T^2 - 6.2E-6 s T^3, in
   // radians (times 2pi/86400).
   long double S0 = 1.753368559233266L +

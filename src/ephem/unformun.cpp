@@ -1,5 +1,6 @@
 #include <satastro/unformun.h>
 
+#include <satastro/unforfun.h>
 #include <satastro/unfornut.h>
 #include <satastro/unforpnm.h>
 #include <satastro/unmathfn.h>
@@ -186,7 +187,7 @@ inline long double TERMARG(const MOONTERM& M, long double D, long double L, long
 }  // namespace
 
 void CORFUNDARG(long double T, TFUNDARG F, TFUNDARG& FA) {
-  const long double DT = (T - MJD2000) / JULIANC;
+  const long double DT = CENTURIES(T);
   const long double S1 = xm::sin(1.24614L + 0.35255L * DT);
   const long double S2 = xm::sin(1.75106L + 0.28325L * DT);
   const long double S3 = xm::sin(1.05727L - 2.31868L * DT);

@@ -1,12 +1,13 @@
 #include <satastro/unformup.h>
 
 #include <satastro/uncontyp.h>
+#include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
 
 void SIMPLEMOON(long double TMJD, long double& V, long double& B, long double& R) {
-  const long double DT = (TMJD - MJD2000) / JULIANC;
+  const long double DT = CENTURIES(TMJD);
   // Mean longitude of the Moon in revolutions; l, l', D, F in radians.
   const long double FAM = xm::frac(0.606433L + 1336.855225L * DT);
   const long double L = PI22 * xm::frac(0.374897L + 1325.55241L * DT);

@@ -1,6 +1,7 @@
 #include <satastro/unformus.h>
 
 #include <satastro/uncontyp.h>
+#include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
@@ -77,7 +78,7 @@ inline long double MEANANGLE(long double A, long double B, long double T) {
 }  // namespace
 
 void SUNNEWCOMB(long double TMJD, long double& V, long double& B, long double& R) {
-  const long double T = (TMJD - MJD2000) / JULIANC;
+  const long double T = CENTURIES(TMJD);
   // Mean anomalies of the planets (index as SUNTERM::BODY; 3 is the Earth).
   long double UM[7] = {};
   UM[2] = MEANANGLE(0.1387306L, 162.5485917L, T);
@@ -135,7 +136,7 @@ void SUNNEWCOMB(long double TMJD, long double& V, long double& B, long double& R
 }
 
 void SIMPLESUN(long double TMJD, long double& V, long double& B, long double& R) {
-  const long double DT = (TMJD - MJD2000) / JULIANC;
+  const long double DT = CENTURIES(TMJD);
   const long double U3 = MEANANGLE(0.993133L, 99.997361L, DT);  // mean anomaly of the Sun
   long double S1, C1, S2, C2;
   xm::sincos(U3, S1, C1);

@@ -1,7 +1,5 @@
 #include <satastro/unforatm.h>
 
-#include <limits>
-
 #include <satastro/unforsop.h>
 #include <satastro/unmathfn.h>
 
@@ -23,7 +21,7 @@ long double ATMDENSITY(long double HP) { return RA * xm::exp(-(HP - HA) / HS); }
 
 long double TOGETFLYHEIGHT(TVECT3 RC) {
   const long double RR = xm::sqrt(RC[1] * RC[1] + RC[2] * RC[2] + RC[3] * RC[3]);
-  if (RR == 0.0L) return std::numeric_limits<long double>::quiet_NaN();
+  if (RR == 0.0L) return NOTANUMBER;
   const long double RF = RC[3] / RR;
   return RR - (1.0L - RF * RF * GEOAL) * GEOR0;
 }

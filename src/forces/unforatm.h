@@ -1,34 +1,74 @@
-// Atmospheric drag with a static exponential density model, and the
-// diagnostics of the last evaluation.
+/// \file
+/// Atmospheric drag with a static exponential density model, and the
+/// diagnostics of the last evaluation.
 #pragma once
 
 #include <satastro/uncontyp.h>
 
 namespace satastro {
 
-// Density (g/cm^3) at the last evaluation of FORCEDUETOATM.
+/// Density at the last evaluation of FORCEDUETOATM, g/cm^3.
+///
+/// Notes:
+///  - Starts at 0; written by every FORCEDUETOATM, read by no routine of
+///    the library. See the store table, @ref stores.
 extern long double ATMDENS;
-// Height (km) at the last evaluation of FORCEDUETOATM.
+/// Height at the last evaluation of FORCEDUETOATM, km.
+///
+/// Notes:
+///  - Starts at 0; written by every FORCEDUETOATM, read by no routine of
+///    the library. See the store table, @ref stores.
 extern long double ALTISAT;
-// Lowest height (km) met by FORCEDUETOATM: lowered by every evaluation, never
-// raised or initialised here; a caller that wants the lowest height of a run
-// sets it to a large value first.
+/// Lowest height met by FORCEDUETOATM, km.
+///
+/// Notes:
+///  - Lowered by every evaluation, never raised or initialised by the
+///    library: it starts at 0, so a caller that wants the lowest height of a
+///    run sets it to a large value first. See the store table, @ref stores.
 extern long double ALTIMIN;
 
-// The density at height HP (km): 2E-13 * exp(-(HP - 200) / 60) g/cm^3, for
-// every height (no cut-off).
+/// The density of the static exponential model.
+///
+/// Given:
+///  - HP: height, km.
+///
+/// Returned:
+///  - 2E-13 exp(-(HP - 200) / 60), g/cm^3.
+///
+/// Notes:
+///  - Every height, no cut-off; a NaN height gives NaN.
 long double ATMDENSITY(long double HP);
 
-// The height of RC (km) above the reference ellipsoid to first order in the
-// flattening, the z axis of the given vector taken as the polar axis:
-// |RC| - (1 - sin^2(lat) * GEOAL) * GEOR0. RC = 0 gives NaN.
+/// The height above the reference ellipsoid, to first order in the
+/// flattening.
+///
+/// Given:
+///  - RC: the position, km; its z axis is taken as the polar axis.
+///
+/// Returned:
+///  - |RC| - (1 - sin^2(lat) GEOAL) GEOR0, km, sin(lat) = z/|RC|.
+///
+/// Notes:
+///  - RC = 0 gives NaN.
 long double TOGETFLYHEIGHT(TVECT3 RC);
 
-// Adds the drag acceleration -rho(h) * SATBALLCOEF * |VC| * VC (km/s^2) to
-// FORCE, opposite to the velocity VC (km/s) of the fixed system (the rotation
-// of the atmosphere is not taken into account); RC is the position (km), TC
-// the moment (not used). Sets ATMDENS and ALTISAT and lowers ALTIMIN, also
-// when SATBALLCOEF is 0.
+/// Adds the drag acceleration to FORCE.
+///
+/// Given:
+///  - TC: the moment (not used).
+///  - RC: the position, km, fixed system.
+///  - VC: the velocity, km/s, fixed system.
+///  - FORCE: the acceleration so far, km/s^2.
+///
+/// Returned:
+///  - FORCE: plus -rho(h) SATBALLCOEF |VC| VC, km/s^2, opposite to the
+///    velocity; h from TOGETFLYHEIGHT, rho from ATMDENSITY.
+///
+/// Notes:
+///  - The rotation of the atmosphere is not taken into account.
+///  - Reads SATBALLCOEF; sets ATMDENS and ALTISAT and lowers ALTIMIN, also
+///    when SATBALLCOEF is 0 (see @ref stores).
+///  - RC = 0 gives NaN components.
 void FORCEDUETOATM(long double TC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 
 }  // namespace satastro

@@ -1,6 +1,5 @@
 #include <satastro/unforceh.h>
 
-#include <limits>
 
 #include <satastro/unharmcs.h>
 #include <satastro/unmathfn.h>
@@ -57,7 +56,7 @@ void FORCEDUETOGEOHARM(const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, T
   }
   const long double XS = S[0], YS = S[1], ZS = S[2];
   const long double R2 = XS * XS + YS * YS + ZS * ZS;
-  const long double RS = (R2 == 0.0L) ? std::numeric_limits<long double>::quiet_NaN() : xm::sqrt(1.0L / R2);
+  const long double RS = (R2 == 0.0L) ? NOTANUMBER : xm::sqrt(1.0L / R2);
 
   // The unit vector (ZR = sin of the latitude), 1/r^2, and the gradients of
   // 1/r (DR), of x/r (DX), y/r (DY) and z/r (DZ).

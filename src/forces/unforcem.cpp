@@ -1,7 +1,5 @@
 #include <satastro/unforcem.h>
 
-#include <limits>
-
 #include <satastro/unmathfn.h>
 
 namespace satastro {
@@ -9,7 +7,6 @@ namespace satastro {
 void THEMAINFORCE(TVECT3 RC, TVECT3& FORCE) {
   const long double R2 = RC[1] * RC[1] + RC[2] * RC[2] + RC[3] * RC[3];
   if (R2 == 0.0L) {
-    const long double NOTANUMBER = std::numeric_limits<long double>::quiet_NaN();
     FORCE[1] = NOTANUMBER;
     FORCE[2] = NOTANUMBER;
     FORCE[3] = NOTANUMBER;

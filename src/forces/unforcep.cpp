@@ -1,7 +1,5 @@
 #include <satastro/unforcep.h>
 
-#include <limits>
-
 #include <satastro/unforfun.h>
 #include <satastro/unformun.h>
 #include <satastro/unformus.h>
@@ -19,7 +17,7 @@ constexpr long double LIGHTTIME = 0.0057755L;    // day, over one astronomical u
 // GM / |X|^3; NaN for X = 0.
 long double GMOVERCUBE(long double GM, const TVECT3& X) {
   const long double Q = X[1] * X[1] + X[2] * X[2] + X[3] * X[3];
-  if (Q == 0.0L) return std::numeric_limits<long double>::quiet_NaN();
+  if (Q == 0.0L) return NOTANUMBER;
   return GM / (xm::sqrt(Q) * Q);
 }
 
@@ -64,7 +62,7 @@ void FORCEDUETOSOLPRES(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORC
   MULTMATRVEC(MATR, PR, PS);
   for (int I = 1; I <= 3; ++I) PR[I] = RVEC[I] - PS[I];
   const long double DIST = xm::sqrt(PR[1] * PR[1] + PR[2] * PR[2] + PR[3] * PR[3]);
-  long double RP = (DIST == 0.0L) ? std::numeric_limits<long double>::quiet_NaN() : 1.0L / DIST;
+  long double RP = (DIST == 0.0L) ? NOTANUMBER : 1.0L / DIST;
   for (int I = 1; I <= 3; ++I) PR[I] = RP * PR[I];
   const long double RA = RP * ASTRUNIT;
   RP = RA * RA * SATREFLCOEF;

@@ -12,8 +12,6 @@ namespace satastro {
 
 namespace {
 
-constexpr long double EPOCHJ2000 = 51544.5L;  // MJD of J2000.0
-
 // The matrices and the TDB moment that the force routines need.
 struct TPREPARED {
   long double TEPH;  // moment in TDB
@@ -26,7 +24,7 @@ void TOPREPARE(long double UTC, TPREPARED& W) {
   FROMFIXTOTERRAM(UTC, 0.0L, W.TEPH, W.CT);
   TRANSPMATR(W.CT, W.TC);
   TMATR33 CF;
-  CLCPRECMATR(EPOCHJ2000, W.TEPH, CF);
+  CLCPRECMATR(MJD2000, W.TEPH, CF);
   TRANSPMATR(CF, W.FC);
 }
 

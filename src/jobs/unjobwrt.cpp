@@ -110,14 +110,14 @@ void WRITETTMOMENT(const TMOMENTS& M) {
   LINE().T("  ").R(M.UTC, 19, 8).T("  day with part in UTC scale");
   LINE().T("   TT moment in modified julian day");
   LINE().T("  ").R(M.TT, 19, 8).T("  day with part in  TT scale");
-  LINE().T("  ").R(M.DT * 86400.0L, 19, 5).T("  correction (TT-UTC) in second");
+  LINE().T("  ").R(M.DT * SECDAY, 19, 5).T("  correction (TT-UTC) in second");
 }
 
 void WRITETDBMOMENT(const TMOMENTS& M) {
   WRITETTMOMENT(M);
   LINE().T("  TDB moment in modified julian day");
   LINE().T("  ").R(M.TDB, 19, 8).T("  day with part in TDB scale");
-  LINE().T("  ").R((M.TDB - M.TT) * 86400.0L, 19, 5).T("  correction (TDB-TT) in second");
+  LINE().T("  ").R((M.TDB - M.TT) * SECDAY, 19, 5).T("  correction (TDB-TT) in second");
 }
 
 void WRITETDBINPUT(long double T) {

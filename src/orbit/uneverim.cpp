@@ -87,7 +87,7 @@ void COEFROMRECUR(long double STEPFULL) {
   EV.DIFT[1] = 0.0L;
   for (int I = 2; I <= 8; ++I) {
     EV.DIFT[I] = STEPFULL * EV.STEPRADA[I];
-    EV.DIFD[I] = EV.DIFT[I] / 86400.0L;
+    EV.DIFD[I] = EV.DIFT[I] / SECDAY;
   }
   for (int I = 3; I <= 8; ++I)
     for (int IA = 3; IA <= I; ++IA) EV.RECNODE[I][IA] = 1.0L / (EV.DIFT[I] - EV.DIFT[IA - 1]);
@@ -186,7 +186,7 @@ void POSVELEVERGRATOR(long double STEPFULL, long double& TBEG, TVECT3& ZEROR, TV
     }
   }
 
-  TEND = TBEG + STEPFULL / 86400.0L;
+  TEND = TBEG + STEPFULL / SECDAY;
   CLCVECTFROMPOLINOM(STEPFULL, ZEROR, ZEROV, VECTR, VECTV);
   ALPHAVALUETOMEMORY(TBEG);
 }

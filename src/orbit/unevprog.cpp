@@ -1,7 +1,5 @@
 #include <satastro/unevprog.h>
 
-#include <limits>
-
 #include <satastro/uneverim.h>
 
 namespace satastro {
@@ -9,7 +7,6 @@ namespace satastro {
 void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART, long double TFINISH,
                  long double STEP, long STEPSPERLINE, TEVERLINEFUNC LINEFUNC, void* CONTEXT,
                  TEVERPROGRESULT& RES) {
-  const long double NOTANUMBER = std::numeric_limits<long double>::quiet_NaN();
   RES = TEVERPROGRESULT{};
   EVERCOEFNULLO();
   long double TBEG = 0.0L, TEND = TSTART;
@@ -42,7 +39,7 @@ void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART,
   // the last step can (every earlier one ends before TFINISH).
   if (RES.NSTEPS > 0 && TBEG <= TFINISH && TFINISH <= TEND) {
     RES.FOUND = true;
-    RES.STER = (TFINISH - TBEG) * 86400.0L;
+    RES.STER = (TFINISH - TBEG) * SECDAY;
     CLCVECTFROMPOLINOM(RES.STER, RBEG, VBEG, RES.RFIN, RES.VFIN);
   } else if (TFINISH == TSTART) {
     RES.FOUND = true;

@@ -1,6 +1,8 @@
-// A trajectory stepped with Everhart's integrator (uneverim) from a start to
-// a finish moment in fixed steps: a table line every so many steps, and the
-// state at the finish from the step that contains it.
+/// \file
+/// A trajectory stepped with Everhart's integrator (uneverim) from a start to
+/// a finish moment in fixed steps: a table line every so many steps, and the
+/// state at the finish from the step that contains it. The stepping is
+/// numerics; what a table line prints is the caller's callback.
 #pragma once
 
 #include <type_traits>
@@ -19,10 +21,12 @@ struct TEVERPROGRESULT {
   long NSTEPS = 0;            ///< integration steps taken
   long NLINES = 0;            ///< callback calls, the one of the start included
   long double TEND = 0.0L;    ///< the moment reached (MJD, UTC): the end of the last step
-  TVECT3 REND, VEND;          ///< the state at TEND (km, km/s)
+  TVECT3 REND;                ///< the position at TEND, km, fixed system
+  TVECT3 VEND;                ///< the velocity at TEND, km/s, fixed system
   bool FOUND = false;         ///< whether the finish moment lies in a step taken (or is the start)
   long double STER = 0.0L;    ///< seconds from the start of that step to the finish moment
-  TVECT3 RFIN, VFIN;          ///< the state at the finish moment (km, km/s)
+  TVECT3 RFIN;                ///< the position at the finish moment, km, fixed system
+  TVECT3 VFIN;                ///< the velocity at the finish moment, km/s, fixed system
 };
 
 /// Steps a trajectory with POSVELEVERGRATOR in fixed steps of STEP seconds

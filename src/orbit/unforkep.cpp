@@ -1,9 +1,9 @@
 #include <satastro/unforkep.h>
 
 #include <cmath>
-#include <limits>
 
 #include <satastro/unforfun.h>
+#include <satastro/unforvec.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
@@ -12,7 +12,6 @@ unsigned char NUMITERE = 0;
 
 namespace {
 
-constexpr long double NOTANUMBER = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double ONETHIRD = 1.0L / 3.0L;
 
 // An angle in degrees brought into [-180, 180] by whole turns; -180 and +180
@@ -27,21 +26,10 @@ long double TOHALFTURNS(long double X) {
   return X;
 }
 
-// The angle in (-pi, pi] whose tangent is D/N, D and N being proportional
-// to its sine and cosine: the arctangent of D/N, moved by a half turn when
-// N < 0. It is the difference between the true and the eccentric anomaly,
-// which exceeds a quarter turn near the perigee of orbits with e above about
-// 0.943; where it does not (N > 0) this is the plain arctangent.
-long double ANOMALYDIFF(long double D, long double N) {
-  long double T = xm::atan(D / N);
-  if (N < 0.0L) T = (D < 0.0L) ? T - PI : T + PI;
-  return T;
-}
-
 }  // namespace
 
 long double FROMPERIODTOA(long double PERIOD) {
-  const long double MOT = PI22 / PERIOD;
+  const long double MOT = PI22 / PERIOD;  // mean motion, rad/s
   return xm::exp(xm::ln(GEOFM / (MOT * MOT)) * ONETHIRD);
 }
 
@@ -66,7 +54,7 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
   const long double X = POS[1], Y = POS[2], Z = POS[3];
   const long double VX = VEL[1], VY = VEL[2], VZ = VEL[3];
 
-  // Distance, energy constant H = v^2 - 2 mu/r.
+  // Distance, and the energy constant H = v^2 - 2 mu/r (km^2/s^2).
   const long double R = xm::sqrt(X * X + Y * Y + Z * Z);
   if (R == 0.0L) {
     POSVAR = TVECT3{{NOTANUMBER, NOTANUMBER, NOTANUMBER}};
@@ -74,8 +62,8 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
     return;
   }
   const long double V2 = VX * VX + VY * VY + VZ * VZ;
-  long double Q = GEOFM / R;
-  const long double H = V2 - 2.0L * Q;
+  const long double MUR = GEOFM / R;  // mu/r, km^2/s^2
+  const long double H = V2 - 2.0L * MUR;
 
   // Angular momentum c = r x v.
   const long double C1 = Y * VZ - Z * VY;
@@ -84,9 +72,9 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
   const long double C = xm::sqrt(C1 * C1 + C2 * C2 + C3 * C3);
 
   // Laplace vector l = v x c - mu r/|r|, of length mu e, towards the perigee.
-  const long double L1 = -Q * X + C3 * VY - C2 * VZ;
-  const long double L2 = -Q * Y + C1 * VZ - C3 * VX;
-  const long double L3 = -Q * Z + C2 * VX - C1 * VY;
+  const long double L1 = -MUR * X + C3 * VY - C2 * VZ;
+  const long double L2 = -MUR * Y + C1 * VZ - C3 * VX;
+  const long double L3 = -MUR * Z + C2 * VX - C1 * VY;
   const long double L = xm::sqrt(L1 * L1 + L2 * L2 + L3 * L3);
 
   const long double A = -GEOFM / H;
@@ -97,22 +85,9 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
     return;
   }
 
-  // Inclination; below sin i = 1E-11 the orbit counts as equatorial and the
-  // floor keeps the divisions below finite.
-  const long double CI = C3 / C;
-  long double SI = xm::sqrt(std::fabs(1.0L - CI * CI));
-  long double RINCL;
-  if (SI < 1.0E-11L) {
-    SI = 1.0E-11L;
-    RINCL = 0.0L;
-  } else {
-    RINCL = DATAN2(SI, CI);
-  }
-
-  // Node.
-  const long double SN = C1 / (SI * C);
-  const long double CN = -C2 / (SI * C);
-  const long double NODE = DATAN2(SN, CN);
+  // Inclination and node.
+  long double RINCL, SI, SN, CN, NODE;
+  CLCORBITPLANE(C1, C2, C3, C, RINCL, SI, SN, CN, NODE);
 
   long double ARGP = NOTANUMBER;
   long double MEANANOM = NOTANUMBER;
@@ -122,10 +97,10 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
     const long double CP = (L1 / L) * CN + (L2 / L) * SN;
     ARGP = DATAN2(SP, CP);
 
-    // Argument of latitude u.
-    Q = 1.0L / R;
-    const long double SU = (Z * Q) / SI;
-    const long double CU = (X * Q) * CN + (Y * Q) * SN;
+    // Argument of latitude u, from the unit vector r/|r|.
+    const long double RINV = 1.0L / R;
+    const long double SU = (Z * RINV) / SI;
+    const long double CU = (X * RINV) * CN + (Y * RINV) * SN;
 
     // True anomaly v = u - omega.
     const long double SV = CP * SU - SP * CU;
@@ -135,7 +110,7 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
     if (H < 0.0L && E < 1.0L) {  // mean anomaly of an ellipse only
       // Eccentric anomaly: v plus E - v taken in (-pi, pi], so that E
       // stays in the revolution of v.
-      Q = 1.0L / (1.0L + E * CV);
+      const long double Q = 1.0L / (1.0L + E * CV);
       const long double SE = xm::sqrt(1.0L - E * E) * SV * Q;
       const long double CE = (E + CV) * Q;
       const long double ECCANOM = TRUEANOM + ANOMALYDIFF(CV * SE - SV * CE, CV * CE + SV * SE);
@@ -156,9 +131,6 @@ void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL) {
     VEL = TVECT3{{NOTANUMBER, NOTANUMBER, NOTANUMBER}};
     return;
   }
-  long double SI, CI;
-  xm::sincos(POSVAR[3] * GRARAD, SI, CI);
-
   // Eccentric anomaly.
   const long double M = ANGVAR[3] * GRARAD;
   const long double ECCANOM = KEPLEREQUATION(E, M);
@@ -170,28 +142,15 @@ void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL) {
   const long double CV = (CE - E) / (1.0L - E * CE);
   const long double TRUEANOM = ECCANOM + ANOMALYDIFF(CE * SV - SE * CV, CE * CV + SE * SV);
 
-  // Argument of latitude and node.
-  long double SU, CU, SN, CN;
-  xm::sincos(ANGVAR[2] * GRARAD + TRUEANOM, SU, CU);
-  xm::sincos(ANGVAR[1] * GRARAD, SN, CN);
-
+  // Distance, and the radial and transverse speeds on the conic.
   const long double R = A * (1.0L - E * CE);
+  const long double FP = xm::sqrt(GEOFM / (A * (1.0L - E * E)));  // sqrt(mu/p), km/s
+  const long double VR = E * FP * SV;
+  const long double VN = (1.0L + E * CV) * FP;
 
-  // Unit radial and transverse vectors.
-  const long double XR = CU * CN - SN * SU * CI;
-  const long double YR = CU * SN + CN * SU * CI;
-  const long double ZR = SU * SI;
-  const long double XV = -SU * CN - SN * CU * CI;
-  const long double YV = -SU * SN + CN * CU * CI;
-  const long double ZV = CU * SI;
-
-  // Radial and transverse speeds on the conic.
-  const long double Q = xm::sqrt(GEOFM / (A * (1.0L - E * E)));
-  const long double VR = E * Q * SV;
-  const long double VN = (1.0L + E * CV) * Q;
-
-  POS = TVECT3{{R * XR, R * YR, R * ZR}};
-  VEL = TVECT3{{VR * XR + VN * XV, VR * YR + VN * YV, VR * ZR + VN * ZV}};
+  // The plane: inclination, node and the argument of latitude omega + v.
+  FROMPLANETOCART(R, VR, VN, POSVAR[3] * GRARAD, ANGVAR[1] * GRARAD, ANGVAR[2] * GRARAD + TRUEANOM,
+                  POS, VEL);
 }
 
 }  // namespace satastro

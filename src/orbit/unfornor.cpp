@@ -1,7 +1,6 @@
 #include <satastro/unfornor.h>
 
 #include <cmath>
-#include <limits>
 
 #include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
@@ -10,18 +9,13 @@ namespace satastro {
 
 namespace {
 
-constexpr long double NAN80 = std::numeric_limits<long double>::quiet_NaN();
-
 // Constants of the field, shared by both directions.
 constexpr long double FMNOR = 398600.448L;         // mu, km^3/s^2
 constexpr long double RZNOR = 6378.137L;           // equatorial radius, km
 constexpr long double CJ2NOR = 209.728850857L;     // c, km
 constexpr long double SIGNOR = -0.0355889244242L;  // sigma
 
-constexpr long double DEGTORAD = 0.0174532925199432957691L;
-constexpr long double RADTODEG = 57.2957795130823208767L;
-constexpr long double TWOPI = 6.28318530717958647703L;
-constexpr long double ONEOVERTWOPI = 0.159154943091895335769L;
+constexpr long double ONEOVERTWOPI = 1.0L / PI22;  // revolutions per radian
 constexpr long double TWOTHIRDS = 0.666666666666666666685L;  // the exponent 2/3
 // Right angle of the node relation: this decimal, not pi/2 to full precision.
 constexpr long double NODEQUARTER = 1.570796326794896L;
@@ -39,24 +33,12 @@ constexpr long double SINIFLOOR = 1.0E-11L;
 // point) gives the limit 0. NaN stays NaN.
 long double ROOT0(long double X) { return X < 0.0L ? 0.0L : xm::sqrt(X); }
 
-// The angle in (-pi, pi] whose tangent is D/N, D and N being proportional
-// to its sine and cosine: the arctangent of D/N, moved by a half turn when
-// N < 0. It is the difference v - E between the true-like and the
-// eccentric-like anomaly, which exceeds a quarter turn after the perigee of
-// orbits with e above about 0.943; where it does not (N > 0) this is the
-// plain arctangent.
-long double ANOMALYDIFF(long double D, long double N) {
-  long double T = xm::atan(D / N);
-  if (N < 0.0L) T = (D < 0.0L) ? T - PI : T + PI;
-  return T;
-}
-
 // Degrees, brought into [0, 360]: 360 is added while below 0, then
 // subtracted while above 360 (exactly 360 stays). Values far outside the
 // range (impossible for the method's own angles) are first reduced by an
 // exact remainder so that the loops stay short; non-finite values give NaN.
 long double TO360(long double X) {
-  if (!std::isfinite(X)) return NAN80;
+  if (!std::isfinite(X)) return NOTANUMBER;
   if (std::fabs(X) > 1.0E6L) X = std::fmod(X, 360.0L);
   while (X < 0.0L) X = X + 360.0L;
   while (X > 360.0L) X = X - 360.0L;
@@ -67,8 +49,8 @@ long double TO360(long double X) {
 
 void ELEMC(long double AI, long double AE, long double ANOB, COEFTYPE& C) {
   const long double FM = FMNOR, RZ = RZNOR, CJ2 = CJ2NOR, SIG = SIGNOR;
-  const long double AN0 = ANOB * TWOPI / 86400.0L;
-  const long double S = AI * DEGTORAD;
+  const long double AN0 = ANOB * PI22 / SECDAY;
+  const long double S = AI * GRARAD;
   long double ASZ, AC;
   xm::sincos(S, ASZ, AC);
   long double AD = ASZ;
@@ -246,19 +228,19 @@ void FROMNORADTODESCART(long double TE, long double AO, long double AU, long dou
   if (!(C[10] >= SINIFLOOR) || !(ANOB > 0.0L) || !(AE >= 0.0L && AE < 1.0L)) {
     // Equatorial, not bound or not elliptic: outside the method's domain.
     for (int I = 1; I <= 3; ++I) {
-      XX[I] = NAN80;
-      VV[I] = NAN80;
+      XX[I] = NOTANUMBER;
+      VV[I] = NOTANUMBER;
     }
     return;
   }
   // Time terms: the drift of the mean anomaly (rad) and the interval (s).
   const long double DT = TC - TE;
   const long double DDL = PI * DNOB * (DT * DT);
-  const long double DIFT = DT * 86400.0L;
+  const long double DIFT = DT * SECDAY;
   // Secular angles.
-  const long double UDL = AM * DEGTORAD + DIFT * C[42] + DDL;
-  const long double UDG = PI / 2.0L + (AO * DEGTORAD + DIFT * C[43]);
-  const long double UDH = (AU * DEGTORAD + DIFT * C[44]) - PI / 2.0L;
+  const long double UDL = AM * GRARAD + DIFT * C[42] + DDL;
+  const long double UDG = PI / 2.0L + (AO * GRARAD + DIFT * C[43]);
+  const long double UDH = (AU * GRARAD + DIFT * C[44]) - PI / 2.0L;
 
   const long double CJ2 = C[3], SIG = C[4], A3 = C[7], AB = C[8], ASZ = C[10], AC = C[11];
   const long double AX = C[14], AG = C[15], AT = C[16], AG1 = C[17], AG2 = C[18], AQ = C[20];
@@ -431,7 +413,7 @@ void FROMDESCARTTONORAD(long double T, TVECT3 XX, TVECT3 VV, long double& TEP, l
   DNOB = 0.0L;
   if (!(A1 < 0.0L) || !std::isfinite(A2) || !std::isfinite(A3)) {
     // Not bound, or not a finite state: no elements.
-    AO = AU = AI = AE = AM = ANOB = NAN80;
+    AO = AU = AI = AE = AM = ANOB = NOTANUMBER;
     return;
   }
   COEFTYPE C;
@@ -455,15 +437,15 @@ void FROMDESCARTTONORAD(long double T, TVECT3 XX, TVECT3 VV, long double& TEP, l
   const long double AKF2 = C[47], AKF4 = C[48], AKP2 = C[49], AKP4 = C[50];
   AE = C[9];
 
-  ANOB = C[41] / (1.0L - C[40]) * ONEOVERTWOPI * 86400.0L;
+  ANOB = C[41] / (1.0L - C[40]) * ONEOVERTWOPI * SECDAY;
   const long double DIVPSI = ASZ - AT * BT;
   if (!(ASZ >= SINIFLOOR) || DIVPSI == 0.0L) {
     // Equatorial (or a sine of inclination that came out negative): no
     // latitude angle, no node, no inclination in [0, 180].
-    AO = AU = AI = AM = NAN80;
+    AO = AU = AI = AM = NOTANUMBER;
     return;
   }
-  AI = DATAN2(ASZ, AC) * RADTODEG;
+  AI = DATAN2(ASZ, AC) * RADGRA;
 
   // Eccentric and true anomalies (both 0 for a circular orbit, on which the
   // node does not depend).
@@ -508,9 +490,9 @@ void FROMDESCARTTONORAD(long double T, TVECT3 XX, TVECT3 VV, long double& TEP, l
   const long double AU0 = BW - PI / 2.0L - PUDL * AMU - AC1 * SV - AC2 * SPP -
                           AC3 * (CV * SPP + SV * CPP) - AC4 * SPR - AQ1 * SF + AQ2 * SFF;
   const long double AUR = PI / 2.0L + AU0;
-  AM = CIRCULAR ? NAN80 : TO360(AMR * RADTODEG);
-  AO = CIRCULAR ? NAN80 : TO360(AOR * RADTODEG);
-  AU = TO360(AUR * RADTODEG);
+  AM = CIRCULAR ? NOTANUMBER : TO360(AMR * RADGRA);
+  AO = CIRCULAR ? NOTANUMBER : TO360(AOR * RADGRA);
+  AU = TO360(AUR * RADGRA);
 }
 
 }  // namespace satastro

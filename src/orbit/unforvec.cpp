@@ -1,28 +1,19 @@
 #include <satastro/unforvec.h>
 
 #include <cmath>
-#include <limits>
 
 #include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
 
-namespace {
-
-constexpr long double NOTANUMBER = std::numeric_limits<long double>::quiet_NaN();
-
-}  // namespace
-
-void CONDTOCART(long double DIST, long double VELT, long double THET, long double INCL, long double NODE,
-                long double ARGU, TVECT3& VECR, TVECT3& VECV) {
-  long double SI, CI, SN, CN, SU, CU, ST, CT;
+void FROMPLANETOCART(long double DIST, long double VRAD, long double VTRANS, long double INCL,
+                     long double NODE, long double ARGU, TVECT3& VECR, TVECT3& VECV) {
+  long double SI, CI, SN, CN, SU, CU;
   xm::sincos(INCL, SI, CI);
   xm::sincos(NODE, SN, CN);
   xm::sincos(ARGU, SU, CU);
-  xm::sincos(THET, ST, CT);
-  const long double VR = ST * VELT;
-  const long double VN = CT * VELT;
+  // Unit radial vector (XR, YR, ZR) and unit transverse vector (XV, YV, ZV).
   const long double XR = CU * CN - SN * SU * CI;
   const long double YR = CU * SN + CN * SU * CI;
   const long double ZR = SU * SI;
@@ -30,33 +21,45 @@ void CONDTOCART(long double DIST, long double VELT, long double THET, long doubl
   const long double YV = -SU * SN + CN * CU * CI;
   const long double ZV = CU * SI;
   VECR = TVECT3{{DIST * XR, DIST * YR, DIST * ZR}};
-  VECV = TVECT3{{VR * XR + VN * XV, VR * YR + VN * YV, VR * ZR + VN * ZV}};
+  VECV = TVECT3{{VRAD * XR + VTRANS * XV, VRAD * YR + VTRANS * YV, VRAD * ZR + VTRANS * ZV}};
+}
+
+void CLCORBITPLANE(long double C1, long double C2, long double C3, long double C, long double& INCL,
+                   long double& SI, long double& SN, long double& CN, long double& NODE) {
+  // Below sin i = 1E-11 the orbit counts as lying in the reference plane
+  // and the floor keeps the divisions by sin i finite.
+  const long double CI = C3 / C;
+  SI = xm::sqrt(std::fabs(1.0L - CI * CI));
+  if (SI < 1.0E-11L) {
+    SI = 1.0E-11L;
+    INCL = 0.0L;
+  } else {
+    INCL = DATAN2(SI, CI);
+  }
+  SN = C1 / (SI * C);
+  CN = -C2 / (SI * C);
+  NODE = DATAN2(SN, CN);
+}
+
+void CONDTOCART(long double DIST, long double VELT, long double THET, long double INCL, long double NODE,
+                long double ARGU, TVECT3& VECR, TVECT3& VECV) {
+  long double ST, CT;
+  xm::sincos(THET, ST, CT);
+  FROMPLANETOCART(DIST, ST * VELT, CT * VELT, INCL, NODE, ARGU, VECR, VECV);
 }
 
 void CONZTOCART(long double DIST, long double VELT, long double THET, long double INCZ, long double NODZ,
                 long double ARGZ, TVECT3& VECR, TVECT3& VECV) {
-  long double SI, CI, SN, CN, SU, CU, ST, CT;
-  xm::sincos(INCZ, SI, CI);
-  xm::sincos(NODZ, SN, CN);
-  xm::sincos(ARGZ, SU, CU);
-  xm::sincos(THET, ST, CT);
-  const long double VR = ST * VELT;
-  const long double VN = CT * VELT;
-  // The equator formulas of the permuted frame (z, x, y), assigned back to
-  // the axes y, z, x.
-  const long double XR = CU * SN + CN * SU * CI;
-  const long double YR = SU * SI;
-  const long double ZR = CU * CN - SN * SU * CI;
-  const long double XV = -SU * SN + CN * CU * CI;
-  const long double YV = CU * SI;
-  const long double ZV = -SU * CN - SN * CU * CI;
-  VECR = TVECT3{{DIST * XR, DIST * YR, DIST * ZR}};
-  VECV = TVECT3{{VR * XR + VN * XV, VR * YR + VN * YV, VR * ZR + VN * ZV}};
+  // The equator vector of the permuted frame (z, x, y), brought back to the
+  // axes x, y, z.
+  TVECT3 R, V;
+  CONDTOCART(DIST, VELT, THET, INCZ, NODZ, ARGZ, R, V);
+  VECR = TVECT3{{R[2], R[3], R[1]}};
+  VECV = TVECT3{{V[2], V[3], V[1]}};
 }
 
 void CARTTOCOND(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, long double& THET,
                 long double& INCL, long double& NODE, long double& ARGU) {
-  const long double FM = 398600.4415L;
   const long double X = VECR[1], Y = VECR[2], Z = VECR[3];
   const long double VX = VECV[1], VY = VECV[2], VZ = VECV[3];
 
@@ -75,31 +78,19 @@ void CARTTOCOND(TVECT3 VECR, TVECT3 VECV, long double& DIST, long double& VELT, 
   const long double XR = X / DIST, YR = Y / DIST, ZR = Z / DIST;
 
   // Laplace vector l = v x c - mu r/|r|, of length mu e, towards the perigee.
-  const long double L1 = -FM * XR + C3 * VY - C2 * VZ;
-  const long double L2 = -FM * YR + C1 * VZ - C3 * VX;
-  const long double L3 = -FM * ZR + C2 * VX - C1 * VY;
+  const long double L1 = -GEOFM * XR + C3 * VY - C2 * VZ;
+  const long double L2 = -GEOFM * YR + C1 * VZ - C3 * VX;
+  const long double L3 = -GEOFM * ZR + C2 * VX - C1 * VY;
   const long double AL = xm::sqrt(L1 * L1 + L2 * L2 + L3 * L3);
 
   // Eccentricity, parameter p = c^2/mu and sqrt(mu/p).
-  const long double AE = AL / FM;
-  const long double AP = AC * AC / FM;
-  const long double FP = xm::sqrt(FM / AP);
+  const long double AE = AL / GEOFM;
+  const long double AP = AC * AC / GEOFM;
+  const long double FP = xm::sqrt(GEOFM / AP);
 
-  // Inclination; below sin i = 1E-11 the orbit counts as lying in the
-  // reference plane and the floor keeps the divisions below finite.
-  const long double CI = C3 / AC;
-  long double SI = xm::sqrt(std::fabs(1.0L - CI * CI));
-  if (SI < 1.0E-11L) {
-    SI = 1.0E-11L;
-    INCL = 0.0L;
-  } else {
-    INCL = DATAN2(SI, CI);
-  }
-
-  // Node.
-  const long double SN = C1 / (SI * AC);
-  const long double CN = -C2 / (SI * AC);
-  NODE = DATAN2(SN, CN);
+  // Inclination and node.
+  long double SI, SN, CN;
+  CLCORBITPLANE(C1, C2, C3, AC, INCL, SI, SN, CN, NODE);
 
   // Argument of latitude.
   const long double SU = ZR / SI;

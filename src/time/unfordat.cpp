@@ -1,7 +1,6 @@
 #include <satastro/unfordat.h>
 
-#include <limits>
-
+#include <satastro/uncontyp.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
@@ -46,10 +45,10 @@ void TRANSMJDTODATE(long double TMJD, int& NDAY, int& NMONTH, int& NYEAR, int& N
   const long double Z = TMJD + 0.125L;  // UTC to Moscow decree winter time
   if (!(std::fabs(Z) < MAXMJD)) {
     NDAY = NMONTH = NYEAR = NHOUR = NMINUTE = 0;
-    SECOND = std::numeric_limits<long double>::quiet_NaN();
+    SECOND = NOTANUMBER;
     return;
   }
-  const long double SP = xm::frac(Z) * 86400.0L;  // seconds of the day
+  const long double SP = xm::frac(Z) * SECDAY;  // seconds of the day
   // Day count in which 1 March 1900 is day 1.
   const long long N = static_cast<long long>(xm::intpart(Z)) - MJD19000228;
   // Whole four-year cycles: the divisor 1461.01 keeps a cycle's last day,
@@ -82,7 +81,7 @@ void TRANSMJDTODATE(long double TMJD, int& NDAY, int& NMONTH, int& NYEAR, int& N
 void FROMSECPARTTOHOURMINSEC(long double SECPART, int& INTHOUR, int& INTMIN, long double& SECOND) {
   if (!(std::fabs(SECPART) < MAXSECPART)) {
     INTHOUR = INTMIN = 0;
-    SECOND = std::numeric_limits<long double>::quiet_NaN();
+    SECOND = NOTANUMBER;
     return;
   }
   long double R = SECPART / 3600.0L;

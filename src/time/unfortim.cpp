@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <satastro/uncontyp.h>
+#include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
@@ -110,15 +111,15 @@ void TRANSUTCTOTDT(long double TINUTC, long double& TINTDT, long double& DELTATA
       }
     }
   }
-  DELTATA = D / 86400.0L;
+  DELTATA = D / SECDAY;
   TINTDT = T + DELTATA;
 }
 
 void TRANSTDTTOTDB(long double TINTDT, long double& TINTDB) {
   const long double T = TINTDT;
-  const long double D = (T - MJD2000) / JULIANC;                   // Julian centuries of TT
-  const long double G = (357.528L + 35999.05L * D) * GRARAD;        // mean anomaly of the Earth
-  TINTDB = T + 0.001658L * xm::sin(G + 0.0167L * xm::sin(G)) / 86400.0L;
+  const long double D = CENTURIES(T);                        // Julian centuries of TT
+  const long double G = (357.528L + 35999.05L * D) * GRARAD;  // mean anomaly of the Earth
+  TINTDB = T + 0.001658L * xm::sin(G + 0.0167L * xm::sin(G)) / SECDAY;
 }
 
 }  // namespace satastro
