@@ -1,5 +1,6 @@
 # The HTML reference of the library, built from the /// blocks of the public
-# headers and docs/mainpage.md by Doxygen:
+# headers and docs/mainpage.md.in (with the store table of README.md) by
+# Doxygen:
 #   cmake --build build --target docs
 # writes build/docs/html/index.html. The target is not part of the default
 # build. With SATASTRO_WERROR=ON a Doxygen warning (an undocumented public
@@ -16,7 +17,7 @@ if(DOXYGEN_FOUND)
   set(SATASTRO_DOCS_DIR ${PROJECT_BINARY_DIR}/docs)
   # The headers of the subsystems in the order of the layers, the umbrella
   # header and the generated version header.
-  set(SATASTRO_DOCS_INPUT ${PROJECT_SOURCE_DIR}/docs/mainpage.md)
+  set(SATASTRO_DOCS_INPUT ${SATASTRO_DOCS_DIR}/mainpage.md)
   foreach(sub IN LISTS SATASTRO_SUBSYSTEMS)
     list(APPEND SATASTRO_DOCS_INPUT ${PROJECT_SOURCE_DIR}/src/${sub})
   endforeach()
@@ -28,6 +29,23 @@ if(DOXYGEN_FOUND)
   else()
     set(SATASTRO_DOCS_WARN_AS_ERROR NO)
   endif()
+  # The table of the module-level stores has one home, the README; the
+  # front page of the reference takes its rows from there.
+  file(READ ${PROJECT_SOURCE_DIR}/README.md SATASTRO_README)
+  string(FIND "${SATASTRO_README}" "### Module-level stores\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.md: no section \"### Module-level stores\"")
+  endif()
+  string(SUBSTRING "${SATASTRO_README}" ${at} -1 SATASTRO_STORES_TABLE)
+  string(FIND "${SATASTRO_STORES_TABLE}" "\n|" at)
+  string(SUBSTRING "${SATASTRO_STORES_TABLE}" ${at} -1 SATASTRO_STORES_TABLE)
+  string(FIND "${SATASTRO_STORES_TABLE}" "\n\n" at)
+  string(SUBSTRING "${SATASTRO_STORES_TABLE}" 1 ${at} SATASTRO_STORES_TABLE)
+  string(STRIP "${SATASTRO_STORES_TABLE}" SATASTRO_STORES_TABLE)
+  # Doxygen's Markdown pairs the quotes of code spans such as `'A'` across
+  # table cells; as HTML code elements they stay as written.
+  string(REGEX REPLACE "`([^`]*'[^`]*)`" "<code>\\1</code>" SATASTRO_STORES_TABLE "${SATASTRO_STORES_TABLE}")
+  configure_file(${PROJECT_SOURCE_DIR}/docs/mainpage.md.in ${SATASTRO_DOCS_DIR}/mainpage.md @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${SATASTRO_DOCS_DIR}/Doxyfile @ONLY)
   add_custom_target(${SATASTRO_DOCS_TARGET}
     COMMAND Doxygen::doxygen ${SATASTRO_DOCS_DIR}/Doxyfile
