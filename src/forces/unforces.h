@@ -6,6 +6,7 @@
 #pragma once
 
 #include <satastro/uncontyp.h>
+#include <satastro/unforcep.h>
 
 namespace satastro {
 
@@ -21,5 +22,51 @@ void CLCRIGHTHANDCOOR(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 // force, 'H' harmonics alone, 'M' Moon, 'S' Sun, 'R' radiation pressure,
 // 'A' drag; any other character gives the zero vector.
 void TOSELECTFORCE(char CHF, long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
+
+// The work of CLCRIGHTHANDCOOR and TOSELECTFORCE that depends on the UTC
+// moment alone: the TDB moment, the rotation matrices, and the Moon, the Sun
+// and the radiation-pressure Sun in the fixed system. Each part is formed
+// when a call first needs it (HAVEMATR, HAVEMOON, HAVESUN, HAVESOLPRES) with
+// the same operations as without reuse; nothing in it depends on CHARSELF,
+// the satellite coefficients or the geopotential coefficients, which are
+// read afresh on every call.
+struct TMOMENTWORK {
+  unsigned char KEY[10] = {};  // the 10 value bytes of the UTC moment
+  bool USED = false;           // the slot holds a moment
+  bool HAVEMATR = false;       // TEPH, CT, TC, FC
+  bool HAVEMOON = false;
+  bool HAVESUN = false;
+  bool HAVESOLPRES = false;
+  long double TEPH = 0.0L;  // moment in TDB
+  TMATR33 CT;               // fixed -> terrestrial
+  TMATR33 TC;               // terrestrial -> fixed
+  TMATR33 FC;               // mean system of date -> fixed
+  TTHIRDBODYMOMENT MOON, SUN;
+  TVECT3 SOLPRES;  // the Sun of the radiation pressure, fixed system, km
+};
+
+// The moment work of the last distinct moments, found by the exact 80-bit
+// pattern of the UTC moment (so +0 and -0, and NaNs of different payloads,
+// are different moments). Sixteen slots, replaced in turn: more than the
+// eight moments of one integrator step. A cache never goes stale, since its
+// contents depend on the moment alone; CLEAR only forgets them.
+struct TMOMENTCACHE {
+  static constexpr int NSLOTS = 16;
+  TMOMENTWORK SLOT[NSLOTS];
+  int NEXT = 0;  // the slot to be replaced next
+
+  // The slot of UTC, a fresh one (all HAVE flags false) if UTC is not held.
+  TMOMENTWORK& FIND(long double UTC);
+  void CLEAR();
+};
+
+// The cache of CLCRIGHTHANDCOOR and TOSELECTFORCE: one for the program,
+// living as long as it.
+extern TMOMENTCACHE RHSMOMENTCACHE;
+
+// Whether CLCRIGHTHANDCOOR and TOSELECTFORCE reuse the moment work (true at
+// start). With false every call does all its work afresh and the cache is
+// neither read nor changed; the results are the same bits either way.
+extern bool RHSMOMENTREUSE;
 
 }  // namespace satastro
