@@ -310,6 +310,11 @@ void CLCFUNDARG(long double TMJD, TFUNDARG& FUNDARG) {
 void CLCNUT(long double TMJD, long double& DELTAPSI, long double& DELTAEPS) {
   TFUNDARG FUNDARG;
   CLCFUNDARG(TMJD, FUNDARG);
+  CLCNUTFROMARGS(TMJD, FUNDARG, DELTAPSI, DELTAEPS);
+}
+
+void CLCNUTFROMARGS(long double TMJD, const TFUNDARG& FUNDARG, long double& DELTAPSI,
+                    long double& DELTAEPS) {
   const long double T = CENTURIES(TMJD);
   DELTAPSI = 0.0L;
   DELTAEPS = 0.0L;

@@ -206,6 +206,11 @@ void CORFUNDARG(long double T, TFUNDARG F, TFUNDARG& FA) {
 void MOONECLPOS(long double T, long double& V, long double& B, long double& D) {
   TFUNDARG FA;
   CLCFUNDARG(T, FA);
+  MOONECLPOSFROMARGS(T, FA, V, B, D);
+}
+
+void MOONECLPOSFROMARGS(long double T, const TFUNDARG& FA, long double& V, long double& B,
+                        long double& D) {
   TFUNDARG FUNDA;
   CORFUNDARG(T, FA, FUNDA);
   const long double AL0 = FUNDA[1], L = FUNDA[2], LP = FUNDA[3], F = FUNDA[4], DD = FUNDA[5];
@@ -244,6 +249,11 @@ void BRMEQUPOS(long double T, long double V, long double B, long double D, TVECT
   const long double EP = TOGETEPSMEAN(T);
   long double SE, CE;
   xm::sincos(EP, SE, CE);
+  BRMEQUPOSSC(SE, CE, V, B, D, R);
+}
+
+void BRMEQUPOSSC(long double SE, long double CE, long double V, long double B, long double D,
+                 TVECT3& R) {
   long double SL, CL, SB, CB;
   xm::sincos(V, SL, CL);
   xm::sincos(B, SB, CB);

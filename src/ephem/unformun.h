@@ -39,6 +39,11 @@ void CORFUNDARG(long double T, TFUNDARG F, TFUNDARG& FA);
 // outside (-2pi, 2pi).
 void MOONECLPOS(long double T, long double& V, long double& B, long double& D);
 
+// MOONECLPOS with the fundamental arguments of T given (FA from
+// CLCFUNDARG(T)): the same bits.
+void MOONECLPOSFROMARGS(long double T, const TFUNDARG& FA, long double& V, long double& B,
+                        long double& D);
+
 // Geocentric rectangular position of the Moon (km) on the mean equator and
 // equinox of date; its length is the D of MOONECLPOS.
 void MOONEQUPOS(long double T, TVECT3& R);
@@ -47,6 +52,11 @@ void MOONEQUPOS(long double T, TVECT3& R);
 // of the ecliptic longitude V, latitude B (radians of date) and distance D;
 // in the unit of D. Only the mean obliquity enters (no nutation).
 void BRMEQUPOS(long double T, long double V, long double B, long double D, TVECT3& R);
+
+// BRMEQUPOS with the sine SE and cosine CE of the mean obliquity of T given
+// (xm::sincos of TOGETEPSMEAN(T)): the same bits.
+void BRMEQUPOSSC(long double SE, long double CE, long double V, long double B, long double D,
+                 TVECT3& R);
 
 // The same vector on the mean equator and equinox of J2000.0: the one of
 // BRMEQUPOS rotated back by the precession from J2000.0 to T.

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include <satastro/unforfun.h>
+#include <satastro/unfornut.h>
 #include <satastro/unformun.h>
 #include <satastro/unformus.h>
 #include <satastro/unforsop.h>
@@ -36,19 +37,35 @@ void THIRDBODYFROMDATE(long double GM, const TMATR33& MATR, const TVECT3& PD,
 }  // namespace
 
 void MOONMOMENTPART(long double TEPH, const TMATR33& MATR, TTHIRDBODYMOMENT& W) {
+  TFUNDARG FA;
+  CLCFUNDARG(TEPH, FA);
+  long double SE, CE;
+  xm::sincos(TOGETEPSMEAN(TEPH), SE, CE);
+  MOONMOMENTPARTFROM(TEPH, FA, SE, CE, MATR, W);
+}
+
+void MOONMOMENTPARTFROM(long double TEPH, const TFUNDARG& FA, long double SE, long double CE,
+                        const TMATR33& MATR, TTHIRDBODYMOMENT& W) {
   long double V, B, D;
-  MOONECLPOS(TEPH, V, B, D);
+  MOONECLPOSFROMARGS(TEPH, FA, V, B, D);
   TVECT3 PD;
-  BRMEQUPOS(TEPH, V, B, D, PD);
+  BRMEQUPOSSC(SE, CE, V, B, D, PD);
   THIRDBODYFROMDATE(FMOON, MATR, PD, W);
 }
 
 void SUNMOMENTPART(long double TEPH, const TMATR33& MATR, TTHIRDBODYMOMENT& W) {
+  long double SE, CE;
+  xm::sincos(TOGETEPSMEAN(TEPH), SE, CE);
+  SUNMOMENTPARTFROM(TEPH, SE, CE, MATR, W);
+}
+
+void SUNMOMENTPARTFROM(long double TEPH, long double SE, long double CE, const TMATR33& MATR,
+                       TTHIRDBODYMOMENT& W) {
   long double V, B, D;
   SUNNEWCOMB(TEPH, V, B, D);
   D = D * ASTRUNIT;
   TVECT3 PD;
-  BRMEQUPOS(TEPH, V, B, D, PD);
+  BRMEQUPOSSC(SE, CE, V, B, D, PD);
   THIRDBODYFROMDATE(FSOON, MATR, PD, W);
 }
 

@@ -48,6 +48,14 @@ struct TTHIRDBODYMOMENT {
 void MOONMOMENTPART(long double TEPH, const TMATR33& MATR, TTHIRDBODYMOMENT& W);
 void SUNMOMENTPART(long double TEPH, const TMATR33& MATR, TTHIRDBODYMOMENT& W);
 
+// The same with the values of TEPH that the Earth's orientation at TEPH
+// has formed already, for the same bits: FA = CLCFUNDARG(TEPH), SE and CE
+// the sine and cosine (xm::sincos) of TOGETEPSMEAN(TEPH).
+void MOONMOMENTPARTFROM(long double TEPH, const TFUNDARG& FA, long double SE, long double CE,
+                        const TMATR33& MATR, TTHIRDBODYMOMENT& W);
+void SUNMOMENTPARTFROM(long double TEPH, long double SE, long double CE, const TMATR33& MATR,
+                       TTHIRDBODYMOMENT& W);
+
 // The position part of both: adds the body's attraction on the satellite at
 // RVEC minus W.QQPP to FORCE. FORCE may be the same vector as RVEC.
 void THIRDBODYPOSPART(const TTHIRDBODYMOMENT& W, const TVECT3& RVEC, TVECT3& FORCE);

@@ -7,8 +7,8 @@
 #include <satastro/unforcem.h>
 #include <satastro/unforcep.h>
 #include <satastro/unforfun.h>
-#include <satastro/unforpnm.h>
 #include <satastro/unforrom.h>
+#include <satastro/unmathfn.h>
 
 namespace satastro {
 
@@ -17,19 +17,23 @@ bool RHSMOMENTREUSE = true;
 
 namespace {
 
-constexpr long double EPOCHJ2000 = 51544.5L;  // MJD of J2000.0
-
 // The significant bytes of an x86 80-bit long double: 64-bit significand and
 // 16-bit sign and exponent; the rest of its storage is padding.
 constexpr std::size_t KEYBYTES = 10;
 static_assert(sizeof(TMOMENTWORK::KEY) == KEYBYTES && sizeof(long double) >= KEYBYTES);
 
+// The Earth's orientation at UTC and the values of the TDB moment that the
+// ephemerides share with it: the precession matrix (the transpose of FC),
+// the fundamental arguments and the mean obliquity.
 void TOPREPARE(long double UTC, TMOMENTWORK& W) {
-  FROMFIXTOTERRAM(UTC, 0.0L, W.TEPH, W.CT);
+  TEARTHMOMENT E;
+  FROMFIXTOTERRAMW(UTC, 0.0L, E);
+  W.TEPH = E.TDB;
+  W.CT = E.PTM;
   TRANSPMATR(W.CT, W.TC);
-  TMATR33 CF;
-  CLCPRECMATR(EPOCHJ2000, W.TEPH, CF);
-  TRANSPMATR(CF, W.FC);
+  TRANSPMATR(E.PREC, W.FC);
+  W.FA = E.FUNDARG;
+  xm::sincos(E.EPSMEAN, W.SE, W.CE);
   W.HAVEMATR = true;
 }
 
@@ -41,7 +45,7 @@ const TMOMENTWORK& MATRICES(long double UTC, TMOMENTWORK& W) {
 const TTHIRDBODYMOMENT& MOON(long double UTC, TMOMENTWORK& W) {
   if (!W.HAVEMOON) {
     MATRICES(UTC, W);
-    MOONMOMENTPART(W.TEPH, W.FC, W.MOON);
+    MOONMOMENTPARTFROM(W.TEPH, W.FA, W.SE, W.CE, W.FC, W.MOON);
     W.HAVEMOON = true;
   }
   return W.MOON;
@@ -49,7 +53,7 @@ const TTHIRDBODYMOMENT& MOON(long double UTC, TMOMENTWORK& W) {
 const TTHIRDBODYMOMENT& SUN(long double UTC, TMOMENTWORK& W) {
   if (!W.HAVESUN) {
     MATRICES(UTC, W);
-    SUNMOMENTPART(W.TEPH, W.FC, W.SUN);
+    SUNMOMENTPARTFROM(W.TEPH, W.SE, W.CE, W.FC, W.SUN);
     W.HAVESUN = true;
   }
   return W.SUN;

@@ -33,7 +33,7 @@ void TOSELECTFORCE(char CHF, long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORC
 struct TMOMENTWORK {
   unsigned char KEY[10] = {};  // the 10 value bytes of the UTC moment
   bool USED = false;           // the slot holds a moment
-  bool HAVEMATR = false;       // TEPH, CT, TC, FC
+  bool HAVEMATR = false;       // TEPH, CT, TC, FC, FA, SE, CE
   bool HAVEMOON = false;
   bool HAVESUN = false;
   bool HAVESOLPRES = false;
@@ -41,6 +41,9 @@ struct TMOMENTWORK {
   TMATR33 CT;               // fixed -> terrestrial
   TMATR33 TC;               // terrestrial -> fixed
   TMATR33 FC;               // mean system of date -> fixed
+  TFUNDARG FA;              // the fundamental arguments at TEPH
+  long double SE = 0.0L;    // sine and cosine of the mean obliquity at TEPH
+  long double CE = 0.0L;
   TTHIRDBODYMOMENT MOON, SUN;
   TVECT3 SOLPRES;  // the Sun of the radiation pressure, fixed system, km
 };
