@@ -23,6 +23,7 @@
 #include <satastro/unforfun.h>
 #include <satastro/unforkep.h>
 #include <satastro/unformun.h>
+#include <satastro/unfornut.h>
 #include <satastro/unformus.h>
 #include <satastro/unforpnm.h>
 #include <satastro/unforrom.h>
@@ -403,4 +404,29 @@ TEST_F(RhsReuse, SplitForcesGiveTheBitsOfTheWholeFormulas) {
   WHOLEMOON(59865.25L, RA, FC, WANT);
   THIRDBODYPOSPART(MOON, SAME, SAME);
   EXPECT_TRUE(SAMEBITS(SAME, WANT));
+}
+
+// ---------------------------------------------------------------- shared values
+
+TEST(MoonSeries, SharedSinesAndCosinesGiveTheBitsOfTheTermByTermSums) {
+  // Each term's own sine or cosine, summed in the order of the tables.
+  const auto ARG = [](const MOONTERM& M, const TFUNDARG& A) {
+    return M.ID * A[5] + M.IL * A[2] + M.ILP * A[3] + M.IF * A[4];
+  };
+  const long double MOMENTS[] = {59865.25L, 53581.53L, 51544.5L, 40000.125L, 62000.75L, 15020.0L};
+  for (long double T : MOMENTS) {
+    TFUNDARG F, A;
+    CLCFUNDARG(T, F);
+    CORFUNDARG(T, F, A);
+    long double AR = 0.0L, AL = 0.0L, AB = 0.0L;
+    for (const MOONTERM& M : MOONPARTERMS) AR += M.COEF * xm::cos(ARG(M, A));
+    for (const MOONTERM& M : MOONLONTERMS) AL += M.COEF * xm::sin(ARG(M, A));
+    for (const MOONTERM& M : MOONLATTERMS) AB += M.COEF * xm::sin(ARG(M, A));
+    long double V, B, D;
+    MOONECLPOS(T, V, B, D);
+    EXPECT_TRUE(SAMEBITS(V, A[1] + AL * SECRAD)) << static_cast<double>(T);
+    EXPECT_TRUE(SAMEBITS(B, AB * SECRAD)) << static_cast<double>(T);
+    EXPECT_TRUE(SAMEBITS(D, 6378.14L / ((3422.7L + AR) * 4.847910175243851661e-6L)))
+        << static_cast<double>(T);
+  }
 }
