@@ -210,7 +210,7 @@ static_assert([] {
 
 }  // namespace
 
-void CORFUNDARG(long double T, TFUNDARG F, TFUNDARG& FA) {
+void CORFUNDARG(long double T, const TFUNDARG& F, TFUNDARG& FA) {
   const long double DT = (T - MJD2000) / JULIANC;
   const long double S1 = xm::sin(1.24614L + 0.35255L * DT);
   const long double S2 = xm::sin(1.75106L + 0.28325L * DT);

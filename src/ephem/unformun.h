@@ -31,7 +31,8 @@ extern const MOONTERM MOONPARTERMS[NMOONPAR];
 
 // FA = F plus the long-period corrections of the five mean arguments
 // (L, l, l', F, D) at the TDB moment T. The results are not reduced again.
-void CORFUNDARG(long double T, TFUNDARG F, TFUNDARG& FA);
+// FA may be F.
+void CORFUNDARG(long double T, const TFUNDARG& F, TFUNDARG& FA);
 
 // Geocentric ecliptic longitude V and latitude B (radians) and distance D
 // (km) of the Moon at the TDB moment T. V is the reduced mean longitude plus

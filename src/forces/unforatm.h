@@ -22,13 +22,13 @@ long double ATMDENSITY(long double HP);
 // The height of RC (km) above the reference ellipsoid to first order in the
 // flattening, the z axis of the given vector taken as the polar axis:
 // |RC| - (1 - sin^2(lat) * GEOAL) * GEOR0. RC = 0 gives NaN.
-long double TOGETFLYHEIGHT(TVECT3 RC);
+long double TOGETFLYHEIGHT(const TVECT3& RC);
 
 // Adds the drag acceleration -rho(h) * SATBALLCOEF * |VC| * VC (km/s^2) to
 // FORCE, opposite to the velocity VC (km/s) of the fixed system (the rotation
 // of the atmosphere is not taken into account); RC is the position (km), TC
 // the moment (not used). Sets ATMDENS and ALTISAT and lowers ALTIMIN, also
-// when SATBALLCOEF is 0.
-void FORCEDUETOATM(long double TC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
+// when SATBALLCOEF is 0. FORCE may be the same vector as RC or VC.
+void FORCEDUETOATM(long double TC, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE);
 
 }  // namespace satastro
