@@ -69,6 +69,13 @@ const TVECT3& SOLPRES(long double UTC, TMOMENTWORK& W) {
 
 }  // namespace
 
+void FORMMOMENTWORK(long double UTC, TMOMENTWORK& W) {
+  MATRICES(UTC, W);
+  MOON(UTC, W);
+  SUN(UTC, W);
+  SOLPRES(UTC, W);
+}
+
 TMOMENTWORK& TMOMENTCACHE::FIND(long double UTC) {
   unsigned char KEY[KEYBYTES];
   std::memcpy(KEY, &UTC, KEYBYTES);

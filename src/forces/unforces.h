@@ -48,6 +48,10 @@ struct TMOMENTWORK {
   TVECT3 SOLPRES;  // the Sun of the radiation pressure, fixed system, km
 };
 
+// Forms every part of the moment work of UTC in W that is not formed yet
+// (the key and USED are left as they are).
+void FORMMOMENTWORK(long double UTC, TMOMENTWORK& W);
+
 // The moment work of the last distinct moments, found by the exact 80-bit
 // pattern of the UTC moment (so +0 and -0, and NaNs of different payloads,
 // are different moments). Sixteen slots, replaced in turn: more than the
