@@ -2,7 +2,8 @@
 // forces for the listings. Position (km), velocity (km/s) and acceleration
 // (km/s^2) are in the fixed system (mean equator and equinox of J2000.0);
 // the moment is an MJD in UTC, from which the TDB moment of the ephemerides
-// and the rotation matrices are derived on every call (UT1 - UTC taken as 0).
+// and the rotation matrices are derived (UT1 - UTC taken as 0), once per
+// distinct moment (TMOMENTCACHE below).
 #pragma once
 
 #include <satastro/uncontyp.h>
@@ -68,7 +69,8 @@ struct TMOMENTCACHE {
 };
 
 // The cache of CLCRIGHTHANDCOOR and TOSELECTFORCE: one for the program,
-// living as long as it.
+// living as long as it; like the other stores of the library it is not for
+// concurrent use.
 extern TMOMENTCACHE RHSMOMENTCACHE;
 
 // Whether CLCRIGHTHANDCOOR and TOSELECTFORCE reuse the moment work (true at
