@@ -1,5 +1,6 @@
 // The cost of the right-hand side and its parts on the eccentric orbit of
-// the drag run: a call at a new moment and at a known one, the mean over the
+// the drag run (the call at a new moment is BM_CLCRIGHTHANDCOOR of
+// bench_everhart.cpp): a call at a known moment, the mean over the
 // 29 calls of one Everhart step, and the floor of a step under bit-identity
 // (29 central forces and harmonics, 8 times the moment work). Beside them,
 // where ERFA is found, the nutation and the fixed -> terrestrial matrix
@@ -63,19 +64,6 @@ void ALLFORCES() {
     EVERRIGHTHAND = SAVED;
   }
 }
-
-// The first call at a moment: every call at a new one.
-void BM_RHS_NEWMOMENT(benchmark::State& STATE) {
-  ALLFORCES();
-  TVECT3 F;
-  long double T = T0;
-  for (auto _ : STATE) {
-    CLCRIGHTHANDCOOR(T, R0, V0, F);
-    benchmark::DoNotOptimize(F);
-    T = T + 1.0E-6L;
-  }
-}
-BENCHMARK(BM_RHS_NEWMOMENT);
 
 // A later call at a known moment: the moment work reused.
 void BM_RHS_KNOWNMOMENT(benchmark::State& STATE) {
