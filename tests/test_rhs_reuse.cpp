@@ -2,7 +2,9 @@
 // calls gives the bits of the same calls without reuse, and of the
 // composition of the single routines that the right-hand side replaces; the
 // moment and position parts of the Moon, Sun and radiation-pressure forces
-// give the bits of the whole formulas.
+// give the bits of the whole formulas; and the values shared within a moment
+// (the Earth's orientation, the Moon's sines and cosines) give the bits of
+// the routines that form them one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +29,9 @@
 #include <satastro/unformus.h>
 #include <satastro/unforpnm.h>
 #include <satastro/unforrom.h>
+#include <satastro/unforsit.h>
 #include <satastro/unforsop.h>
+#include <satastro/unfortim.h>
 #include <satastro/unharmcs.h>
 #include <satastro/unmathfn.h>
 
@@ -428,5 +432,37 @@ TEST(MoonSeries, SharedSinesAndCosinesGiveTheBitsOfTheTermByTermSums) {
     EXPECT_TRUE(SAMEBITS(B, AB * SECRAD)) << static_cast<double>(T);
     EXPECT_TRUE(SAMEBITS(D, 6378.14L / ((3422.7L + AR) * 4.847910175243851661e-6L)))
         << static_cast<double>(T);
+  }
+}
+
+TEST(EarthMoment, SharedValuesGiveTheBitsOfTheSingleRoutines) {
+  const auto SAMEMATR = [](const TMATR33& A, const TMATR33& B) {
+    return SAMEBITS(A[1], B[1]) && SAMEBITS(A[2], B[2]) && SAMEBITS(A[3], B[3]);
+  };
+  const long double MOMENTS[] = {59865.0L, 53581.5291666667L, 51544.5L, 41317.25L, 0.0L, -0.0L};
+  for (long double UTC : MOMENTS) {
+    // The fixed -> terrestrial matrix as the single routines compose it.
+    long double TD, DT, TDB;
+    TRANSUTCTOTDT(UTC, TD, DT);
+    TRANSTDTTOTDB(TD, TDB);
+    TMATR33 RZ, PN, PTM, PREC;
+    EARTHROTMATR(UTC, 0.0L, RZ);
+    FROMFIXTOTRUEEQUM(TDB, PN);
+    TOMULTMATR(RZ, PN, PTM);
+    CLCPRECMATR(51544.5L, TDB, PREC);
+    TFUNDARG FA;
+    CLCFUNDARG(TDB, FA);
+
+    TEARTHMOMENT W;
+    FROMFIXTOTERRAMW(UTC, 0.0L, W);
+    EXPECT_TRUE(SAMEBITS(W.TDB, TDB)) << static_cast<double>(UTC);
+    EXPECT_TRUE(SAMEMATR(W.PTM, PTM)) << static_cast<double>(UTC);
+    EXPECT_TRUE(SAMEMATR(W.PREC, PREC)) << static_cast<double>(UTC);
+    for (int I = 1; I <= 5; ++I) EXPECT_TRUE(SAMEBITS(W.FUNDARG[I], FA[I])) << I;
+    EXPECT_TRUE(SAMEBITS(W.EPSMEAN, TOGETEPSMEAN(TDB)));
+    long double DPSI, DEPS, DPSIA, DEPSA;
+    CLCNUT(TDB, DPSI, DEPS);
+    CLCNUTFROMARGS(TDB, W.FUNDARG, DPSIA, DEPSA);
+    EXPECT_TRUE(SAMEBITS(DPSIA, DPSI) && SAMEBITS(DEPSA, DEPS));
   }
 }
