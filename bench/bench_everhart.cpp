@@ -1,6 +1,7 @@
 // The cost of orbit prediction: one evaluation of the right-hand side under
-// all forces, and one Everhart step (29 evaluations) on the eccentric orbit
-// of the drag run.
+// all forces, each at a new moment (the first call at a moment, with all
+// the moment work), and one Everhart step (29 evaluations) on the eccentric
+// orbit of the drag run.
 #include <benchmark/benchmark.h>
 
 #include <satastro/uncontyp.h>

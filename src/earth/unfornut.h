@@ -61,4 +61,9 @@ void CLCFUNDARG(long double TMJD, TFUNDARG& FUNDARG);
 ///    it.
 void CLCNUT(long double TMJD, long double& DELTAPSI, long double& DELTAEPS);
 
+// CLCNUT with the fundamental arguments of TMJD given (FUNDARG from
+// CLCFUNDARG(TMJD)): the same bits, for a caller that needs them too.
+void CLCNUTFROMARGS(long double TMJD, const TFUNDARG& FUNDARG, long double& DELTAPSI,
+                    long double& DELTAEPS);
+
 }  // namespace satastro

@@ -84,4 +84,15 @@ void FROMFIXTOTERRAM(long double UTC, long double DUT, long double& TDB, TMATR33
 ///  - PZM may be PTM.
 void FROMTERRATOFIXM(TMATR33 PTM, TMATR33& PZM);
 
+// FROMFIXTOTERRAM (UT1 - UTC = DUT) with the values of its TDB moment that
+// the ephemerides of that moment need as well, each formed once.
+struct TEARTHMOMENT {
+  long double TDB = 0.0L;      // the TDB moment of UTC
+  TMATR33 PTM;                 // fixed -> terrestrial, as FROMFIXTOTERRAM
+  TMATR33 PREC;                // precession J2000.0 -> TDB (CLCPRECMATR)
+  TFUNDARG FUNDARG;            // the fundamental arguments at TDB (CLCFUNDARG)
+  long double EPSMEAN = 0.0L;  // the mean obliquity at TDB (TOGETEPSMEAN)
+};
+void FROMFIXTOTERRAMW(long double UTC, long double DUT, TEARTHMOMENT& W);
+
 }  // namespace satastro

@@ -12,7 +12,7 @@ namespace satastro {
 // Generated from the published tables of the theory; do not edit by hand.
 
 // longitude, sine terms (71).
-const MOONTERM MOONLONTERMS[NMOONLON] = {
+constexpr MOONTERM MOONLONTERMS[NMOONLON] = {
     {4, 0, 0, 0, 13.9L},
     {2, 0, 0, 0, 2369.92L},
     {4, 1, 0, 0, 1.98L},
@@ -87,7 +87,7 @@ const MOONTERM MOONLONTERMS[NMOONLON] = {
 };
 
 // latitude, sine terms (45).
-const MOONTERM MOONLATTERMS[NMOONLAT] = {
+constexpr MOONTERM MOONLATTERMS[NMOONLAT] = {
     {2, 0, 0, 1, 117.26L},
     {0, 0, 0, 1, 18461.35L},
     {-2, 0, 0, 1, -623.66L},
@@ -136,7 +136,7 @@ const MOONTERM MOONLATTERMS[NMOONLAT] = {
 };
 
 // parallax, cosine terms (37).
-const MOONTERM MOONPARTERMS[NMOONPAR] = {
+constexpr MOONTERM MOONPARTERMS[NMOONPAR] = {
     {4, 0, 0, 0, 0.260968L},
     {2, 0, 0, 0, 28.233869L},
     {4, 1, 0, 0, 0.043566L},
@@ -184,9 +184,34 @@ inline long double TERMARG(const MOONTERM& M, long double D, long double L, long
   return M.ID * D + M.IL * L + M.ILP * LP + M.IF * F;
 }
 
+// PARINLON[J]: the index of the longitude term with the multipliers of
+// parallax term J, or -1 if there is none.
+struct TPARINLON {
+  int I[NMOONPAR];
+  constexpr int operator[](int J) const { return I[J]; }
+};
+constexpr TPARINLON FINDPARINLON() {
+  TPARINLON P{};
+  for (int J = 0; J < NMOONPAR; ++J) {
+    P.I[J] = -1;
+    const MOONTERM& M = MOONPARTERMS[J];
+    for (int K = 0; K < NMOONLON && P.I[J] < 0; ++K) {
+      const MOONTERM& N = MOONLONTERMS[K];
+      if (M.ID == N.ID && M.IL == N.IL && M.ILP == N.ILP && M.IF == N.IF) P.I[J] = K;
+    }
+  }
+  return P;
+}
+constexpr TPARINLON PARINLON = FINDPARINLON();
+static_assert([] {
+  int N = 0;
+  for (int J = 0; J < NMOONPAR; ++J) N += PARINLON[J] >= 0;
+  return N;
+}() == NMOONPAR - 1);
+
 }  // namespace
 
-void CORFUNDARG(long double T, TFUNDARG F, TFUNDARG& FA) {
+void CORFUNDARG(long double T, const TFUNDARG& F, TFUNDARG& FA) {
   const long double DT = CENTURIES(T);
   const long double S1 = xm::sin(1.24614L + 0.35255L * DT);
   const long double S2 = xm::sin(1.75106L + 0.28325L * DT);
@@ -207,13 +232,27 @@ void CORFUNDARG(long double T, TFUNDARG F, TFUNDARG& FA) {
 void MOONECLPOS(long double T, long double& V, long double& B, long double& D) {
   TFUNDARG FA;
   CLCFUNDARG(T, FA);
+  MOONECLPOSFROMARGS(T, FA, V, B, D);
+}
+
+void MOONECLPOSFROMARGS(long double T, const TFUNDARG& FA, long double& V, long double& B,
+                        long double& D) {
   TFUNDARG FUNDA;
   CORFUNDARG(T, FA, FUNDA);
   const long double AL0 = FUNDA[1], L = FUNDA[2], LP = FUNDA[3], F = FUNDA[4], DD = FUNDA[5];
+  // One sincos per longitude argument; a parallax term with the argument of
+  // a longitude term takes that cosine (the same argument, the same bits).
+  long double SL[NMOONLON], CL[NMOONLON];
+  for (int I = 0; I < NMOONLON; ++I)
+    xm::sincos(TERMARG(MOONLONTERMS[I], DD, L, LP, F), SL[I], CL[I]);
   long double AR = 0.0L;
-  for (const MOONTERM& M : MOONPARTERMS) AR += M.COEF * xm::cos(TERMARG(M, DD, L, LP, F));
+  for (int J = 0; J < NMOONPAR; ++J) {
+    const MOONTERM& M = MOONPARTERMS[J];
+    const int I = PARINLON[J];
+    AR += M.COEF * (I >= 0 ? CL[I] : xm::cos(TERMARG(M, DD, L, LP, F)));
+  }
   long double AL = 0.0L;
-  for (const MOONTERM& M : MOONLONTERMS) AL += M.COEF * xm::sin(TERMARG(M, DD, L, LP, F));
+  for (int I = 0; I < NMOONLON; ++I) AL += MOONLONTERMS[I].COEF * SL[I];
   long double AB = 0.0L;
   for (const MOONTERM& M : MOONLATTERMS) AB += M.COEF * xm::sin(TERMARG(M, DD, L, LP, F));
   V = AL0 + AL * SECRAD;
@@ -245,6 +284,11 @@ void BRMEQUPOS(long double T, long double V, long double B, long double D, TVECT
   const long double EP = TOGETEPSMEAN(T);
   long double SE, CE;
   xm::sincos(EP, SE, CE);
+  BRMEQUPOSSC(SE, CE, V, B, D, R);
+}
+
+void BRMEQUPOSSC(long double SE, long double CE, long double V, long double B, long double D,
+                 TVECT3& R) {
   long double SL, CL, SB, CB;
   xm::sincos(V, SL, CL);
   xm::sincos(B, SB, CB);

@@ -53,7 +53,7 @@ extern const MOONTERM MOONPARTERMS[NMOONPAR];
 ///
 /// Notes:
 ///  - The results are not reduced again. FA may be F.
-void CORFUNDARG(long double T, TFUNDARG F, TFUNDARG& FA);
+void CORFUNDARG(long double T, const TFUNDARG& F, TFUNDARG& FA);
 
 /// Geocentric ecliptic coordinates of the Moon by the full series.
 ///
@@ -72,6 +72,11 @@ void CORFUNDARG(long double T, TFUNDARG F, TFUNDARG& FA);
 ///  - D is 6378.14 km over the parallax (3422.7" plus the series) in
 ///    radians, with the theory's own arcseconds-to-radians factor.
 void MOONECLPOS(long double T, long double& V, long double& B, long double& D);
+
+// MOONECLPOS with the fundamental arguments of T given (FA from
+// CLCFUNDARG(T)): the same bits.
+void MOONECLPOSFROMARGS(long double T, const TFUNDARG& FA, long double& V, long double& B,
+                        long double& D);
 
 /// Geocentric rectangular position of the Moon on the mean equator of date.
 ///
@@ -101,6 +106,11 @@ void MOONEQUPOS(long double T, TVECT3& R);
 /// Notes:
 ///  - Only the mean obliquity (TOGETEPSMEAN) enters: no nutation.
 void BRMEQUPOS(long double T, long double V, long double B, long double D, TVECT3& R);
+
+// BRMEQUPOS with the sine SE and cosine CE of the mean obliquity of T given
+// (xm::sincos of TOGETEPSMEAN(T)): the same bits.
+void BRMEQUPOSSC(long double SE, long double CE, long double V, long double B, long double D,
+                 TVECT3& R);
 
 /// Rectangular vector on the mean equator of J2000.0 of ecliptic coordinates
 /// of date.

@@ -50,7 +50,7 @@ long double ATMDENSITY(long double HP);
 ///
 /// Notes:
 ///  - RC = 0 gives NaN.
-long double TOGETFLYHEIGHT(TVECT3 RC);
+long double TOGETFLYHEIGHT(const TVECT3& RC);
 
 /// Adds the drag acceleration to FORCE.
 ///
@@ -69,6 +69,7 @@ long double TOGETFLYHEIGHT(TVECT3 RC);
 ///  - Reads SATBALLCOEF; sets ATMDENS and ALTISAT and lowers ALTIMIN, also
 ///    when SATBALLCOEF is 0 (see @ref stores).
 ///  - RC = 0 gives NaN components.
-void FORCEDUETOATM(long double TC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
+///  - FORCE may be the same vector as RC or VC.
+void FORCEDUETOATM(long double TC, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE);
 
 }  // namespace satastro

@@ -4,7 +4,9 @@
 
 namespace satastro {
 
-void THEMAINFORCE(TVECT3 RC, TVECT3& FORCE) {
+// Each component of FORCE is written after the last read of the same
+// component of RC, so FORCE may be RC.
+void THEMAINFORCE(const TVECT3& RC, TVECT3& FORCE) {
   const long double R2 = RC[1] * RC[1] + RC[2] * RC[2] + RC[3] * RC[3];
   if (R2 == 0.0L) {
     FORCE[1] = NOTANUMBER;

@@ -18,6 +18,7 @@ namespace satastro {
 /// Notes:
 ///  - At r = 0 (or a position so small that r^2 underflows to zero) the
 ///    direction is undefined and every component is NaN.
-void THEMAINFORCE(TVECT3 RC, TVECT3& FORCE);
+///  - FORCE may be the same vector as RC.
+void THEMAINFORCE(const TVECT3& RC, TVECT3& FORCE);
 
 }  // namespace satastro

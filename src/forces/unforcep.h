@@ -70,4 +70,44 @@ void FORCEDUETOSUN(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORCE);
 ///  - A satellite at the Sun's centre gets NaN components.
 void FORCEDUETOSOLPRES(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORCE);
 
+// The routines above split into the part that depends on the moment alone
+// and the part that depends on the position, with the same operations in
+// the same order: the moment part once per moment, then the position part
+// for any number of positions gives the bits of the whole routine.
+
+// What the attraction of one body takes from the moment: the body at PP
+// (km, fixed system), GM (km^3/s^2), QQ = GM/|PP|^3 and QQPP = QQ * PP, the
+// attraction on the Earth's centre.
+struct TTHIRDBODYMOMENT {
+  long double GM = 0.0L;
+  TVECT3 PP;
+  long double QQ = 0.0L;
+  TVECT3 QQPP;
+};
+
+// The moment parts of FORCEDUETOMOON and FORCEDUETOSUN (TEPH and MATR as
+// there).
+void MOONMOMENTPART(long double TEPH, const TMATR33& MATR, TTHIRDBODYMOMENT& W);
+void SUNMOMENTPART(long double TEPH, const TMATR33& MATR, TTHIRDBODYMOMENT& W);
+
+// The same with the values of TEPH that the Earth's orientation at TEPH
+// has formed already, for the same bits: FA = CLCFUNDARG(TEPH), SE and CE
+// the sine and cosine (xm::sincos) of TOGETEPSMEAN(TEPH).
+void MOONMOMENTPARTFROM(long double TEPH, const TFUNDARG& FA, long double SE, long double CE,
+                        const TMATR33& MATR, TTHIRDBODYMOMENT& W);
+void SUNMOMENTPARTFROM(long double TEPH, long double SE, long double CE, const TMATR33& MATR,
+                       TTHIRDBODYMOMENT& W);
+
+// The position part of both: adds the body's attraction on the satellite at
+// RVEC minus W.QQPP to FORCE. FORCE may be the same vector as RVEC.
+void THIRDBODYPOSPART(const TTHIRDBODYMOMENT& W, const TVECT3& RVEC, TVECT3& FORCE);
+
+// The moment part of FORCEDUETOSOLPRES: PS, the Sun (low-accuracy formula,
+// light-time corrected) in the fixed system, km.
+void SOLPRESMOMENTPART(long double TEPH, const TMATR33& MATR, TVECT3& PS);
+
+// Its position part: adds the pressure on the satellite at RVEC, the Sun at
+// PS, with the current SATREFLCOEF. FORCE may be the same vector as RVEC.
+void SOLPRESPOSPART(const TVECT3& PS, const TVECT3& RVEC, TVECT3& FORCE);
+
 }  // namespace satastro
