@@ -56,13 +56,35 @@ void CLCFUNDARG(long double TMJD, TFUNDARG& FUNDARG);
 ///  - The 106 terms are summed in the order of the published table from
 ///    coefficients held in single precision (each the float nearest to the
 ///    published decimal, widened exactly).
-///  - Calls CLCFUNDARG and evaluates 106 sines and cosines on every call.
-///    The true-of-date frame matrices and the apparent sidereal time call
-///    it.
+///  - Calls CLCFUNDARG, then CLCNUTFROMARGS, which evaluates the 106 sines
+///    and cosines on every call. The true-of-date frame matrices
+///    (FROMFIXTOTRUEEQUM) and the apparent sidereal time (TOGETGASTIME) call
+///    it; FROMFIXTOTERRAMW calls CLCNUTFROMARGS with the arguments it keeps,
+///    and the right-hand side of the equations of motion reuses those
+///    results per moment (RHSMOMENTCACHE).
 void CLCNUT(long double TMJD, long double& DELTAPSI, long double& DELTAEPS);
 
-// CLCNUT with the fundamental arguments of TMJD given (FUNDARG from
-// CLCFUNDARG(TMJD)): the same bits, for a caller that needs them too.
+/// The nutation in longitude and in obliquity from given fundamental
+/// arguments: CLCNUT without its call of CLCFUNDARG.
+///
+/// Given:
+///  - TMJD: the moment, MJD (days), TT or TDB; it enters only through T in
+///    the rates of the coefficients.
+///  - FUNDARG: the five fundamental arguments, rad, CLCFUNDARG(TMJD) for
+///    the nutation of TMJD.
+///
+/// Returned:
+///  - DELTAPSI: the nutation in longitude, rad.
+///  - DELTAEPS: the nutation in obliquity, rad.
+///
+/// Notes:
+///  - With FUNDARG = CLCFUNDARG(TMJD) the same bits as CLCNUT(TMJD); other
+///    arguments are taken as given, not checked.
+///  - The 106 terms, each with one sine and cosine (xm::sincos), are summed
+///    as in CLCNUT, on every call.
+///  - DELTAPSI and DELTAEPS may be elements of FUNDARG: they are written
+///    after the last read of it.
+///  - A NaN in TMJD or FUNDARG gives NaN results. Reads no store.
 void CLCNUTFROMARGS(long double TMJD, const TFUNDARG& FUNDARG, long double& DELTAPSI,
                     long double& DELTAEPS);
 

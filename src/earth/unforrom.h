@@ -67,9 +67,11 @@ void FROMTRUETOFIXEQUM(long double TC, TMATR33& PN);
 ///    precession at TDB.
 ///
 /// Notes:
-///  - Evaluates the nutation series twice: at the TT moment for the
-///    sidereal time (EARTHROTMATR) and at the TDB moment for the matrix
-///    (FROMFIXTOTRUEEQUM).
+///  - Calls FROMFIXTOTERRAMW and returns its TDB and PTM.
+///  - Evaluates the nutation series twice on every call: at the TT moment
+///    for the sidereal time (EARTHROTMATR) and at the TDB moment for the
+///    matrix, with the operations of FROMFIXTOTRUEEQUM (the same bits).
+///  - A NaN or infinite UTC gives NaN in TDB and PTM.
 void FROMFIXTOTERRAM(long double UTC, long double DUT, long double& TDB, TMATR33& PTM);
 
 /// The matrix from the terrestrial system to the fixed system.
@@ -84,15 +86,45 @@ void FROMFIXTOTERRAM(long double UTC, long double DUT, long double& TDB, TMATR33
 ///  - PZM may be PTM.
 void FROMTERRATOFIXM(TMATR33 PTM, TMATR33& PZM);
 
-// FROMFIXTOTERRAM (UT1 - UTC = DUT) with the values of its TDB moment that
-// the ephemerides of that moment need as well, each formed once.
+/// The fixed -> terrestrial matrix of a UTC moment together with the values
+/// of its TDB moment that the ephemerides of that moment need as well.
+///
+/// Notes:
+///  - Filled by FROMFIXTOTERRAMW; each member is formed once there, with
+///    the operations of the single routine named at the member (the same
+///    bits).
 struct TEARTHMOMENT {
-  long double TDB = 0.0L;      // the TDB moment of UTC
-  TMATR33 PTM;                 // fixed -> terrestrial, as FROMFIXTOTERRAM
-  TMATR33 PREC;                // precession J2000.0 -> TDB (CLCPRECMATR)
-  TFUNDARG FUNDARG;            // the fundamental arguments at TDB (CLCFUNDARG)
-  long double EPSMEAN = 0.0L;  // the mean obliquity at TDB (TOGETEPSMEAN)
+  long double TDB = 0.0L;      ///< the moment in TDB, MJD (TRANSUTCTOTDT, TRANSTDTTOTDB)
+  TMATR33 PTM;                 ///< fixed -> terrestrial, as FROMFIXTOTERRAM
+  TMATR33 PREC;                ///< fixed -> mean of date: CLCPRECMATR(MJD2000, TDB)
+  TFUNDARG FUNDARG;            ///< the fundamental arguments at TDB, rad (CLCFUNDARG)
+  long double EPSMEAN = 0.0L;  ///< the mean obliquity at TDB, rad (TOGETEPSMEAN)
 };
+
+/// FROMFIXTOTERRAM, keeping the precession matrix, the fundamental arguments
+/// and the mean obliquity of its TDB moment.
+///
+/// Given:
+///  - UTC: the moment, MJD (days), UTC.
+///  - DUT: UT1 - UTC, s.
+///
+/// Returned:
+///  - W: every member assigned. W.TDB and W.PTM are the same bits as the
+///    TDB and PTM of FROMFIXTOTERRAM(UTC, DUT): W.PTM is R3(apparent
+///    sidereal time of UTC, DUT) times nutation and precession at W.TDB.
+///
+/// Notes:
+///  - Evaluates the nutation series twice: at the TT moment through
+///    EARTHROTMATR (TOGETGASTIME, which calls CLCNUT with its own
+///    fundamental arguments at TT), and at TDB through CLCNUTFROMARGS with
+///    W.FUNDARG. Nutation times precession at TDB is formed with the
+///    operations of FROMFIXTOTRUEEQUM in its order (CLCPRECMATR, CLCFUNDARG
+///    and CLCNUTFROMARGS, which are CLCNUT, TOGETEPSMEAN, CLCNUTMATR,
+///    TOMULTMATR), so it is the same bits.
+///  - The moment work of the right-hand side (TMOMENTWORK, unforces.h) is
+///    formed from W.
+///  - Reads and writes no store. A NaN or infinite UTC gives NaN in every
+///    member.
 void FROMFIXTOTERRAMW(long double UTC, long double DUT, TEARTHMOMENT& W);
 
 }  // namespace satastro

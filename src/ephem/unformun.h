@@ -66,15 +66,39 @@ void CORFUNDARG(long double T, const TFUNDARG& F, TFUNDARG& FA);
 ///  - D: distance, km.
 ///
 /// Notes:
-///  - Calls CLCFUNDARG and CORFUNDARG, then sums the 153 terms.
+///  - Calls CLCFUNDARG, then MOONECLPOSFROMARGS (CORFUNDARG and the 153
+///    terms).
 ///  - V is the reduced mean longitude plus the corrections and the series,
 ///    not reduced again: it may lie slightly outside (-2pi, 2pi).
 ///  - D is 6378.14 km over the parallax (3422.7" plus the series) in
 ///    radians, with the theory's own arcseconds-to-radians factor.
 void MOONECLPOS(long double T, long double& V, long double& B, long double& D);
 
-// MOONECLPOS with the fundamental arguments of T given (FA from
-// CLCFUNDARG(T)): the same bits.
+/// Geocentric ecliptic coordinates of the Moon by the full series, from
+/// given fundamental arguments: MOONECLPOS without its call of CLCFUNDARG.
+///
+/// Given:
+///  - T: the moment, MJD (days), TDB.
+///  - FA: the five mean arguments L, l, l', F, D, rad: CLCFUNDARG(T) for
+///    the Moon of T.
+///
+/// Returned:
+///  - V: longitude, rad, mean ecliptic and equinox of date.
+///  - B: latitude, rad.
+///  - D: distance, km.
+///
+/// Notes:
+///  - With FA = CLCFUNDARG(T) the same bits as MOONECLPOS(T); other
+///    arguments are taken as given (the corrections of CORFUNDARG are still
+///    those of T).
+///  - Calls CORFUNDARG, then sums the 153 terms in the order of the tables.
+///    Each longitude argument gets one xm::sincos; a parallax term with the
+///    argument of a longitude term (36 of the 37) takes that cosine, which
+///    is the same bits as its own cosine.
+///  - V, B and D may be elements of FA: FA is read only before they are
+///    written.
+///  - A NaN T gives NaN results; a NaN element of FA gives NaN in the
+///    results that depend on it (L enters V alone).
 void MOONECLPOSFROMARGS(long double T, const TFUNDARG& FA, long double& V, long double& B,
                         long double& D);
 
@@ -107,8 +131,28 @@ void MOONEQUPOS(long double T, TVECT3& R);
 ///  - Only the mean obliquity (TOGETEPSMEAN) enters: no nutation.
 void BRMEQUPOS(long double T, long double V, long double B, long double D, TVECT3& R);
 
-// BRMEQUPOS with the sine SE and cosine CE of the mean obliquity of T given
-// (xm::sincos of TOGETEPSMEAN(T)): the same bits.
+/// Rectangular vector on the mean equator of date of ecliptic coordinates of
+/// date, from the sine and cosine of the mean obliquity: BRMEQUPOS without
+/// its obliquity.
+///
+/// Given:
+///  - SE, CE: the sine and cosine of the mean obliquity of the moment;
+///    xm::sincos of TOGETEPSMEAN(T) for the moment T (MJD, TDB).
+///  - V, B: ecliptic longitude and latitude, rad, mean ecliptic and equinox
+///    of that moment.
+///  - D: distance, any unit.
+///
+/// Returned:
+///  - R: the vector on the mean equator and equinox of the moment, in the
+///    unit of D: D (cos B cos V, CE cos B sin V - SE sin B, SE cos B sin V +
+///    CE sin B).
+///
+/// Notes:
+///  - With SE, CE from xm::sincos(TOGETEPSMEAN(T)) the same bits as
+///    BRMEQUPOS(T, V, B, D, R), which calls it; other values are taken as
+///    given.
+///  - A NaN V, B or D gives NaN components; a NaN SE or CE gives NaN in
+///    R[2] and R[3] (R[1] does not depend on the obliquity).
 void BRMEQUPOSSC(long double SE, long double CE, long double V, long double B, long double D,
                  TVECT3& R);
 

@@ -8,6 +8,14 @@
 /// system, and ADDS its acceleration (km/s^2, fixed system) to FORCE. The
 /// Moon and the Sun come from the ephemerides on the mean equator of date
 /// (BRMEQUPOS) and are rotated into the fixed system with MATR.
+///
+/// Each of the three routines is also given in two parts, with the same
+/// operations in the same order: a moment part, which depends on TEPH and
+/// MATR alone, and a position part, which adds the acceleration at RVEC.
+/// The moment part once, then the position part for any number of
+/// positions, gives the bits of the whole routine at each; the right-hand
+/// side of the equations of motion keeps the moment parts per moment
+/// (TMOMENTWORK, unforces.h).
 #pragma once
 
 #include <satastro/uncontyp.h>
@@ -28,7 +36,8 @@ namespace satastro {
 ///    centre.
 ///
 /// Notes:
-///  - Calls MOONECLPOS (the full series) and BRMEQUPOS.
+///  - Calls MOONMOMENTPART, then THIRDBODYPOSPART: the Moon of MOONECLPOS
+///    (the full series) and BRMEQUPOS, rotated with MATR.
 ///  - A satellite at the Moon's centre gets NaN components.
 void FORCEDUETOMOON(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORCE);
 
@@ -45,7 +54,8 @@ void FORCEDUETOMOON(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORCE);
 ///    GM = 1.32712438E+11 km^3/s^2.
 ///
 /// Notes:
-///  - Calls SUNNEWCOMB (Newcomb's series) and BRMEQUPOS.
+///  - Calls SUNMOMENTPART, then THIRDBODYPOSPART: the Sun of SUNNEWCOMB
+///    (Newcomb's series) and BRMEQUPOS, rotated with MATR.
 ///  - A satellite at the Sun's centre gets NaN components.
 void FORCEDUETOSUN(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORCE);
 
@@ -63,51 +73,143 @@ void FORCEDUETOSUN(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORCE);
 ///
 /// Notes:
 ///  - The Sun comes from SIMPLESUN, taken 0.0057755 day (the light time over
-///    one astronomical unit) before TEPH.
+///    one astronomical unit) before TEPH: SOLPRESMOMENTPART, then
+///    SOLPRESPOSPART.
 ///  - There is no shadow: the pressure acts at every position.
 ///  - Reads SATREFLCOEF (see @ref stores); with SATREFLCOEF = 0 nothing is
 ///    added.
 ///  - A satellite at the Sun's centre gets NaN components.
 void FORCEDUETOSOLPRES(long double TEPH, TVECT3 RVEC, TMATR33 MATR, TVECT3& FORCE);
 
-// The routines above split into the part that depends on the moment alone
-// and the part that depends on the position, with the same operations in
-// the same order: the moment part once per moment, then the position part
-// for any number of positions gives the bits of the whole routine.
-
-// What the attraction of one body takes from the moment: the body at PP
-// (km, fixed system), GM (km^3/s^2), QQ = GM/|PP|^3 and QQPP = QQ * PP, the
-// attraction on the Earth's centre.
+/// What the attraction of one body (the Moon or the Sun) takes from the
+/// moment alone.
+///
+/// Notes:
+///  - Filled by MOONMOMENTPART, SUNMOMENTPART, MOONMOMENTPARTFROM or
+///    SUNMOMENTPARTFROM; read by THIRDBODYPOSPART.
+///  - A NaN moment gives NaN in PP, QQ and QQPP (GM stays).
 struct TTHIRDBODYMOMENT {
-  long double GM = 0.0L;
-  TVECT3 PP;
-  long double QQ = 0.0L;
-  TVECT3 QQPP;
+  long double GM = 0.0L;  ///< the body's gravitational parameter, km^3/s^2
+  TVECT3 PP;              ///< the body's geocentric position, km, fixed system
+  long double QQ = 0.0L;  ///< GM / |PP|^3, 1/s^2; NaN for PP = 0
+  TVECT3 QQPP;            ///< QQ * PP, km/s^2: the body's attraction on the Earth's centre
 };
 
-// The moment parts of FORCEDUETOMOON and FORCEDUETOSUN (TEPH and MATR as
-// there).
+/// The moment part of FORCEDUETOMOON.
+///
+/// Given:
+///  - TEPH: the moment, MJD (days), TDB.
+///  - MATR: the matrix mean system of date -> fixed system.
+///
+/// Returned:
+///  - W: GM = 4902.799 km^3/s^2; PP the Moon, km, fixed system (MATR times
+///    the Moon on the mean equator of TEPH); QQ and QQPP from them.
+///
+/// Notes:
+///  - Calls CLCFUNDARG and TOGETEPSMEAN (with xm::sincos) at TEPH, then
+///    MOONMOMENTPARTFROM: the Moon of MOONECLPOS and BRMEQUPOS, the same
+///    bits.
 void MOONMOMENTPART(long double TEPH, const TMATR33& MATR, TTHIRDBODYMOMENT& W);
+
+/// The moment part of FORCEDUETOSUN.
+///
+/// Given:
+///  - TEPH: the moment, MJD (days), TDB.
+///  - MATR: the matrix mean system of date -> fixed system.
+///
+/// Returned:
+///  - W: GM = 1.32712438E+11 km^3/s^2; PP the Sun, km (the distance of
+///    SUNNEWCOMB times ASTRUNIT), fixed system; QQ and QQPP from them.
+///
+/// Notes:
+///  - Calls TOGETEPSMEAN (with xm::sincos) at TEPH, then SUNMOMENTPARTFROM:
+///    the Sun of SUNNEWCOMB and BRMEQUPOS, the same bits.
 void SUNMOMENTPART(long double TEPH, const TMATR33& MATR, TTHIRDBODYMOMENT& W);
 
-// The same with the values of TEPH that the Earth's orientation at TEPH
-// has formed already, for the same bits: FA = CLCFUNDARG(TEPH), SE and CE
-// the sine and cosine (xm::sincos) of TOGETEPSMEAN(TEPH).
+/// MOONMOMENTPART with the values of TEPH that the Earth's orientation at
+/// TEPH has formed already (FROMFIXTOTERRAMW).
+///
+/// Given:
+///  - TEPH: the moment, MJD (days), TDB.
+///  - FA: the fundamental arguments, rad: CLCFUNDARG(TEPH).
+///  - SE, CE: xm::sincos of the mean obliquity TOGETEPSMEAN(TEPH).
+///  - MATR: the matrix mean system of date -> fixed system.
+///
+/// Returned:
+///  - W: as MOONMOMENTPART(TEPH, MATR, W), the same bits for these FA, SE
+///    and CE; other values are taken as given.
+///
+/// Notes:
+///  - Calls MOONECLPOSFROMARGS (the full series) and BRMEQUPOSSC.
 void MOONMOMENTPARTFROM(long double TEPH, const TFUNDARG& FA, long double SE, long double CE,
                         const TMATR33& MATR, TTHIRDBODYMOMENT& W);
+
+/// SUNMOMENTPART with the mean obliquity of TEPH given.
+///
+/// Given:
+///  - TEPH: the moment, MJD (days), TDB.
+///  - SE, CE: xm::sincos of the mean obliquity TOGETEPSMEAN(TEPH).
+///  - MATR: the matrix mean system of date -> fixed system.
+///
+/// Returned:
+///  - W: as SUNMOMENTPART(TEPH, MATR, W), the same bits for these SE and
+///    CE; other values are taken as given.
+///
+/// Notes:
+///  - Calls SUNNEWCOMB (Newcomb's series) and BRMEQUPOSSC.
 void SUNMOMENTPARTFROM(long double TEPH, long double SE, long double CE, const TMATR33& MATR,
                        TTHIRDBODYMOMENT& W);
 
-// The position part of both: adds the body's attraction on the satellite at
-// RVEC minus W.QQPP to FORCE. FORCE may be the same vector as RVEC.
+/// The position part of FORCEDUETOMOON and FORCEDUETOSUN: adds the body's
+/// perturbing acceleration to FORCE.
+///
+/// Given:
+///  - W: the body's moment part (MOONMOMENTPART, SUNMOMENTPART or their
+///    FROM forms).
+///  - RVEC: the satellite's position, km, fixed system.
+///  - FORCE: the acceleration so far, km/s^2.
+///
+/// Returned:
+///  - FORCE: plus -W.GM (RVEC - W.PP)/|RVEC - W.PP|^3 - W.QQPP, km/s^2,
+///    fixed system.
+///
+/// Notes:
+///  - A satellite at the body's centre (RVEC = W.PP) gets NaN components.
+///  - FORCE may be the same vector as RVEC.
 void THIRDBODYPOSPART(const TTHIRDBODYMOMENT& W, const TVECT3& RVEC, TVECT3& FORCE);
 
-// The moment part of FORCEDUETOSOLPRES: PS, the Sun (low-accuracy formula,
-// light-time corrected) in the fixed system, km.
+/// The moment part of FORCEDUETOSOLPRES: the Sun of the radiation pressure.
+///
+/// Given:
+///  - TEPH: the moment, MJD (days), TDB.
+///  - MATR: the matrix mean system of date -> fixed system.
+///
+/// Returned:
+///  - PS: the Sun, km, fixed system: SIMPLESUN and BRMEQUPOS at TEPH -
+///    0.0057755 day (the light time over one astronomical unit), the
+///    distance times ASTRUNIT, rotated with MATR (of TEPH).
+///
+/// Notes:
+///  - Does not read SATREFLCOEF. A NaN TEPH gives NaN components.
 void SOLPRESMOMENTPART(long double TEPH, const TMATR33& MATR, TVECT3& PS);
 
-// Its position part: adds the pressure on the satellite at RVEC, the Sun at
-// PS, with the current SATREFLCOEF. FORCE may be the same vector as RVEC.
+/// The position part of FORCEDUETOSOLPRES: adds the acceleration of the
+/// solar radiation pressure to FORCE.
+///
+/// Given:
+///  - PS: the Sun, km, fixed system (SOLPRESMOMENTPART).
+///  - RVEC: the satellite's position, km, fixed system.
+///  - FORCE: the acceleration so far, km/s^2.
+///
+/// Returned:
+///  - FORCE: plus SATREFLCOEF (AU/d)^2, km/s^2, along the unit vector from
+///    PS to RVEC, d = |RVEC - PS| km, AU = ASTRUNIT km.
+///
+/// Notes:
+///  - Reads SATREFLCOEF on every call (see @ref stores); with SATREFLCOEF =
+///    0 nothing is added.
+///  - A satellite at the Sun's centre (RVEC = PS) gets NaN components.
+///  - FORCE may be the same vector as RVEC or PS.
 void SOLPRESPOSPART(const TVECT3& PS, const TVECT3& RVEC, TVECT3& FORCE);
 
 }  // namespace satastro

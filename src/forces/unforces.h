@@ -5,8 +5,10 @@
 /// Position (km), velocity (km/s) and acceleration (km/s^2) are in the fixed
 /// system (mean equator and equinox of J2000.0); the moment is an MJD in
 /// UTC, from which the TDB moment of the ephemerides and the rotation
-/// matrices are derived (UT1 - UTC taken as 0) once per distinct moment
-/// (TMOMENTCACHE below).
+/// matrices are derived (UT1 - UTC taken as 0). With RHSMOMENTREUSE (the
+/// default) they, and everything else that depends on the moment alone,
+/// are formed once per distinct moment and kept in RHSMOMENTCACHE; the
+/// results are the same bits as without the reuse.
 #pragma once
 
 #include <satastro/uncontyp.h>
@@ -28,12 +30,22 @@ namespace satastro {
 ///    solar radiation pressure and atmospheric drag.
 ///
 /// Notes:
-///  - Reads CHARSELF; through the forces, CZON, CTES, STES, SATREFLCOEF and
-///    SATBALLCOEF; with all forces the drag writes ATMDENS and ALTISAT and
-///    lowers ALTIMIN (see @ref stores).
-///  - Beyond 'P' each call forms the matrices with FROMFIXTOTERRAM (the
-///    nutation series twice) and CLCPRECMATR; with all forces it also
-///    evaluates the Moon's full series and Newcomb's series.
+///  - Reads CHARSELF and, through the forces, CZON, CTES, STES, SATREFLCOEF
+///    and SATBALLCOEF on every call; with all forces the drag writes ATMDENS
+///    and ALTISAT and lowers ALTIMIN on every call (see @ref stores).
+///  - Beyond 'P' the moment work of UTC (TMOMENTWORK) is reused from
+///    RHSMOMENTCACHE, bit-identical, when the cache holds the moment (keyed
+///    on the exact 80-bit pattern of UTC), and else formed and kept there:
+///    the TDB moment and the matrices by FROMFIXTOTERRAMW (the nutation
+///    series twice), with all forces also the Moon by its full series, the
+///    Sun by Newcomb's series and the Sun of the radiation pressure. With
+///    RHSMOMENTREUSE false it is formed afresh on every call and the cache
+///    is neither read nor changed. 'P' forms no moment work and leaves the
+///    cache alone.
+///  - The central force, the harmonics (FORCEDUETOGEOHARM), the attractions
+///    of the Moon and the Sun and the pressure at RC (THIRDBODYPOSPART,
+///    SOLPRESPOSPART) and the drag are evaluated on every call.
+///  - FORCE may be the caller's RC or VC: they are taken as copies.
 ///  - The right-hand side of the integrator (EVERRIGHTHAND).
 void CLCRIGHTHANDCOOR(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 
@@ -51,63 +63,137 @@ void CLCRIGHTHANDCOOR(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 ///    (assigned); any other character gives the zero vector.
 ///
 /// Notes:
-///  - Forms the matrices (FROMFIXTOTERRAM, CLCPRECMATR) whatever the force.
-///  - Does not read CHARSELF; the forces read their stores as in
-///    CLCRIGHTHANDCOOR, and 'A' writes the drag diagnostics (see @ref stores).
+///  - Shares the moment work with CLCRIGHTHANDCOOR: it is reused from
+///    RHSMOMENTCACHE, bit-identical, when the cache holds the moment (keyed
+///    on the exact 80-bit pattern of UTC), and else formed and kept there,
+///    only the part the force needs: the TDB moment and the matrices
+///    (FROMFIXTOTERRAMW) for 'H' and 'A', and with them the Moon, the Sun or
+///    the Sun of the radiation pressure for 'M', 'S' or 'R'. 'P' and any
+///    other character form none, but with RHSMOMENTREUSE true the moment
+///    still takes a slot of the cache (TMOMENTCACHE::FIND). With
+///    RHSMOMENTREUSE false the work is formed afresh and the cache is
+///    neither read nor changed.
+///  - Does not read CHARSELF; the forces read their stores on every call as
+///    in CLCRIGHTHANDCOOR, and 'A' writes the drag diagnostics (see
+///    @ref stores).
+///  - FORCE may be the caller's RC or VC: they are taken as copies.
 void TOSELECTFORCE(char CHF, long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 
-// The work of CLCRIGHTHANDCOOR and TOSELECTFORCE that depends on the UTC
-// moment alone: the TDB moment, the rotation matrices, and the Moon, the Sun
-// and the radiation-pressure Sun in the fixed system. Each part is formed
-// when a call first needs it (HAVEMATR, HAVEMOON, HAVESUN, HAVESOLPRES) with
-// the same operations as without reuse; nothing in it depends on CHARSELF,
-// the satellite coefficients or the geopotential coefficients, which are
-// read afresh on every call.
+/// The work of CLCRIGHTHANDCOOR and TOSELECTFORCE that depends on the UTC
+/// moment alone (UT1 - UTC taken as 0).
+///
+/// Notes:
+///  - The TDB moment, the rotation matrices, and the Moon, the Sun and the
+///    Sun of the radiation pressure in the fixed system. Each part is formed
+///    when a call first needs it, flagged by HAVEMATR, HAVEMOON, HAVESUN
+///    and HAVESOLPRES, and is not formed again in that TMOMENTWORK. Each is
+///    the same bits as its single routines: FROMFIXTOTERRAM and
+///    FROMMEANTOFIXEQUM for the matrices, and the moment parts of
+///    FORCEDUETOMOON, FORCEDUETOSUN and FORCEDUETOSOLPRES (unforcep.h).
+///  - Nothing in it depends on a store: CHARSELF, the satellite
+///    coefficients and the geopotential coefficients are read on every
+///    call of CLCRIGHTHANDCOOR and TOSELECTFORCE.
+///  - A default TMOMENTWORK holds no moment and no part. Filled by
+///    FORMMOMENTWORK and, in the slots of RHSMOMENTCACHE, by
+///    CLCRIGHTHANDCOOR and TOSELECTFORCE.
+///  - A NaN or infinite UTC gives NaN in every formed value (not in the GM
+///    of MOON and SUN).
 struct TMOMENTWORK {
-  unsigned char KEY[10] = {};  // the 10 value bytes of the UTC moment
-  bool USED = false;           // the slot holds a moment
-  bool HAVEMATR = false;       // TEPH, CT, TC, FC, FA, SE, CE
-  bool HAVEMOON = false;
-  bool HAVESUN = false;
-  bool HAVESOLPRES = false;
-  long double TEPH = 0.0L;  // moment in TDB
-  TMATR33 CT;               // fixed -> terrestrial
-  TMATR33 TC;               // terrestrial -> fixed
-  TMATR33 FC;               // mean system of date -> fixed
-  TFUNDARG FA;              // the fundamental arguments at TEPH
-  long double SE = 0.0L;    // sine and cosine of the mean obliquity at TEPH
-  long double CE = 0.0L;
-  TTHIRDBODYMOMENT MOON, SUN;
-  TVECT3 SOLPRES;  // the Sun of the radiation pressure, fixed system, km
+  unsigned char KEY[10] = {};  ///< the 10 value bytes of the UTC moment (set by FIND)
+  bool USED = false;           ///< the slot holds a moment (set by FIND)
+  bool HAVEMATR = false;       ///< TEPH, CT, TC, FC, FA, SE and CE are formed
+  bool HAVEMOON = false;       ///< MOON is formed
+  bool HAVESUN = false;        ///< SUN is formed
+  bool HAVESOLPRES = false;    ///< SOLPRES is formed
+  long double TEPH = 0.0L;  ///< the moment in TDB, MJD (FROMFIXTOTERRAMW)
+  TMATR33 CT;               ///< fixed -> terrestrial, the PTM of FROMFIXTOTERRAM(UTC, 0)
+  TMATR33 TC;               ///< terrestrial -> fixed, the transpose of CT
+  TMATR33 FC;               ///< mean system of date -> fixed, as FROMMEANTOFIXEQUM(TEPH)
+  TFUNDARG FA;              ///< the fundamental arguments at TEPH, rad (CLCFUNDARG)
+  long double SE = 0.0L;    ///< sine of the mean obliquity at TEPH (xm::sincos of TOGETEPSMEAN)
+  long double CE = 0.0L;    ///< cosine of the mean obliquity at TEPH
+  /// MOON: the moment part of the Moon (MOONMOMENTPARTFROM with FA, SE, CE, FC).
+  TTHIRDBODYMOMENT MOON, SUN;  ///< SUN: that of the Sun (SUNMOMENTPARTFROM with SE, CE, FC)
+  TVECT3 SOLPRES;  ///< the Sun of the radiation pressure, km, fixed (SOLPRESMOMENTPART)
 };
 
-// Forms every part of the moment work of UTC in W that is not formed yet
-// (the key and USED are left as they are).
+/// Forms every part of the moment work of UTC that W does not hold yet.
+///
+/// Given:
+///  - UTC: the moment, MJD (days), UTC.
+///  - W: a default TMOMENTWORK, or one with parts formed for the same UTC.
+///
+/// Returned:
+///  - W: all four parts formed and flagged, the same bits as the work
+///    CLCRIGHTHANDCOOR does with all forces at UTC; KEY and USED as they
+///    were.
+///
+/// Notes:
+///  - Parts already flagged are kept, not checked against UTC.
+///  - Calls FROMFIXTOTERRAMW (UT1 - UTC = 0), MOONMOMENTPARTFROM,
+///    SUNMOMENTPARTFROM and SOLPRESMOMENTPART. Reads no store and writes
+///    only W.
 void FORMMOMENTWORK(long double UTC, TMOMENTWORK& W);
 
-// The moment work of the last distinct moments, found by the exact 80-bit
-// pattern of the UTC moment (so +0 and -0, and NaNs of different payloads,
-// are different moments). Sixteen slots, replaced in turn: more than the
-// eight moments of one integrator step. A cache never goes stale, since its
-// contents depend on the moment alone; CLEAR only forgets them.
+/// The moment work of the last distinct UTC moments.
+///
+/// Notes:
+///  - A moment is found by the exact 80-bit pattern of the UTC value (its
+///    10 value bytes; the padding of the storage is not compared): +0 and
+///    -0, and NaNs of different payloads, are different moments; a NaN of
+///    the same bits is the same moment.
+///  - NSLOTS slots, replaced in turn, the moment taken in longest ago first:
+///    more than the eight moments of one integrator step.
+///  - A cache never goes stale, since its contents depend on the moment
+///    alone; CLEAR only forgets them. A default TMOMENTCACHE is empty.
+///  - The cache of the library is RHSMOMENTCACHE.
 struct TMOMENTCACHE {
-  static constexpr int NSLOTS = 16;
-  TMOMENTWORK SLOT[NSLOTS];
-  int NEXT = 0;  // the slot to be replaced next
+  static constexpr int NSLOTS = 16;  ///< the number of slots
+  TMOMENTWORK SLOT[NSLOTS];          ///< the slots
+  int NEXT = 0;  ///< the slot to be replaced next, 0 to NSLOTS - 1
 
-  // The slot of UTC, a fresh one (all HAVE flags false) if UTC is not held.
+  /// The slot of a moment.
+  ///
+  /// Given:
+  ///  - UTC: the moment, MJD (days), UTC.
+  ///
+  /// Returned:
+  ///  - the slot holding UTC, with the parts formed so far; if no slot holds
+  ///    it, slot NEXT reset to a default TMOMENTWORK with the KEY of UTC and
+  ///    USED set (its old moment forgotten), and NEXT advanced by one (after
+  ///    NSLOTS - 1, back to 0).
+  ///
+  /// Notes:
+  ///  - Searches the slots newest first. Forms no part itself.
+  ///  - The reference lives as long as the cache; after NSLOTS further new
+  ///    moments its slot holds another moment.
   TMOMENTWORK& FIND(long double UTC);
+  /// Forgets every moment.
+  ///
+  /// Returned:
+  ///  - every slot a default TMOMENTWORK, NEXT = 0.
   void CLEAR();
 };
 
-// The cache of CLCRIGHTHANDCOOR and TOSELECTFORCE: one for the program,
-// living as long as it; like the other stores of the library it is not for
-// concurrent use.
+/// The cache of the moment work of CLCRIGHTHANDCOOR and TOSELECTFORCE.
+///
+/// Notes:
+///  - Starts empty. Read and written by those two while RHSMOMENTREUSE is
+///    true, by no other routine of the library; the user may CLEAR it at any
+///    time. As it holds values of the moment alone, their results do not
+///    depend on what it holds (unless the user writes into its slots).
+///  - One for the program, living as long as it; like the other stores of
+///    the library it is not for concurrent use. See @ref stores.
 extern TMOMENTCACHE RHSMOMENTCACHE;
 
-// Whether CLCRIGHTHANDCOOR and TOSELECTFORCE reuse the moment work (true at
-// start). With false every call does all its work afresh and the cache is
-// neither read nor changed; the results are the same bits either way.
+/// Whether CLCRIGHTHANDCOOR and TOSELECTFORCE reuse the moment work.
+///
+/// Notes:
+///  - Starts true; set only by the user (the tests and benchmarks), never by
+///    the library.
+///  - With false every call does all its work afresh and RHSMOMENTCACHE is
+///    neither read nor changed; the results are the same bits either way.
+///    See @ref stores.
 extern bool RHSMOMENTREUSE;
 
 }  // namespace satastro
