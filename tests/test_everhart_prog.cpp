@@ -168,3 +168,23 @@ TEST_F(EverProg, DegenerateStepsAndMoments) {
   EXPECT_EQ(BARE.NSTEPS, 24);
   EXPECT_TRUE(BARE.FOUND);
 }
+
+TEST_F(EverProg, ContinuesATrajectoryFromItsOwnResult) {
+  // A second run started from the end of the first, once with the result
+  // as both the start and the output, once into a separate result: the
+  // start state must be read before the result is reset.
+  TEVERPROGRESULT FIRST;
+  EVERPROGNOS(T0, R0, V0, T0 + 0.25L, 900.0L, 0, nullptr, nullptr, FIRST);
+  ASSERT_EQ(FIRST.NSTEPS, 24);
+  TEVERPROGRESULT APART;
+  EVERPROGNOS(FIRST.TEND, FIRST.REND, FIRST.VEND, FIRST.TEND + 0.25L, 900.0L, 0, nullptr, nullptr, APART);
+  TEVERPROGRESULT INPLACE = FIRST;
+  EVERPROGNOS(INPLACE.TEND, INPLACE.REND, INPLACE.VEND, INPLACE.TEND + 0.25L, 900.0L, 0, nullptr,
+              nullptr, INPLACE);
+  EXPECT_EQ(INPLACE.NSTEPS, APART.NSTEPS);
+  for (int I = 1; I <= 3; ++I) {
+    EXPECT_EQ(INPLACE.REND[I], APART.REND[I]) << I;
+    EXPECT_EQ(INPLACE.VEND[I], APART.VEND[I]) << I;
+    EXPECT_EQ(INPLACE.RFIN[I], APART.RFIN[I]) << I;
+  }
+}

@@ -1,6 +1,7 @@
 #include <satastro/unforces.h>
 
 #include <cstring>
+#include <limits>
 
 #include <satastro/unforatm.h>
 #include <satastro/unforceh.h>
@@ -17,9 +18,13 @@ bool RHSMOMENTREUSE = true;
 
 namespace {
 
-// The significant bytes of an x86 80-bit long double: 64-bit significand and
-// 16-bit sign and exponent; the rest of its storage is padding.
+// The significant bytes of an x87 80-bit long double: 64-bit significand and
+// 16-bit sign and exponent, first in memory on a little-endian machine; the
+// rest of its storage is padding. The library requires this format (see
+// uncontyp.h); a wider format would make the first 10 bytes a partial key.
 constexpr std::size_t KEYBYTES = 10;
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+              std::numeric_limits<long double>::max_exponent == 16384);
 static_assert(sizeof(TMOMENTWORK::KEY) == KEYBYTES && sizeof(long double) >= KEYBYTES);
 
 // The Earth's orientation at UTC and the values of the TDB moment that the

@@ -1,6 +1,7 @@
 #include <satastro/uneverim.h>
 
 #include <cmath>
+#include <cstddef>
 
 #include <satastro/unforces.h>
 
@@ -13,7 +14,7 @@ namespace {
 // A fixed-size array of T, elements 1 to N, zero-initialised.
 template <int N, class T>
 struct TONEBASED {
-  T E[N]{};
+  T E[static_cast<std::size_t>(N)]{};
   T& operator[](int i) { return E[i - 1]; }
   const T& operator[](int i) const { return E[i - 1]; }
 };

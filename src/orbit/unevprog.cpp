@@ -7,10 +7,13 @@ namespace satastro {
 void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART, long double TFINISH,
                  long double STEP, long STEPSPERLINE, TEVERLINEFUNC LINEFUNC, void* CONTEXT,
                  TEVERPROGRESULT& RES) {
+  // The start state is copied before RES is reset: RSTART and VSTART may be
+  // members of RES (a trajectory continued from the end of the last one).
+  const TVECT3 R0 = RSTART, V0 = VSTART;
   RES = TEVERPROGRESULT{};
   EVERCOEFNULLO();
   long double TBEG = 0.0L, TEND = TSTART;
-  TVECT3 RBEG, VBEG, REND = RSTART, VEND = VSTART;
+  TVECT3 RBEG, VBEG, REND = R0, VEND = V0;
   if (LINEFUNC != nullptr) {
     LINEFUNC(CONTEXT, 0, TEND, REND, VEND);
     ++RES.NLINES;
@@ -44,8 +47,8 @@ void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART,
   } else if (TFINISH == TSTART) {
     RES.FOUND = true;
     RES.STER = 0.0L;
-    RES.RFIN = RSTART;
-    RES.VFIN = VSTART;
+    RES.RFIN = R0;
+    RES.VFIN = V0;
   } else {
     RES.STER = NOTANUMBER;
     for (int J = 1; J <= 3; ++J) RES.RFIN[J] = RES.VFIN[J] = NOTANUMBER;

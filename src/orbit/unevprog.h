@@ -72,6 +72,8 @@ struct TEVERPROGRESULT {
 ///     step taken, the loop stopped early, a NaN moment), FOUND is false and
 ///     STER and the finish state are NaN. A NaN in the start state or an
 ///     infinite step runs through to a NaN finish state.
+///   - RSTART and VSTART may be members of RES (a trajectory continued
+///     from the end of the last run): they are read before RES is reset.
 ///   - No dynamic allocation.
 void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART, long double TFINISH,
                  long double STEP, long STEPSPERLINE, TEVERLINEFUNC LINEFUNC, void* CONTEXT,
