@@ -1,22 +1,23 @@
 # The include layers of the listing code, checked from the #include lines of
 # its files (CMake script mode):
-#   cmake -DJOBS_DIR=<dir> [-DSHARED_ORDER=a;b;...] -P jobs_includes.cmake
+#   cmake -DJOBS_DIR=<dir> -P jobs_includes.cmake
 #
 # A module is a .h/.cpp pair (main.cpp is the module "main"). The program
-# runs main -> chapters -> sections -> shared modules:
+# runs main -> chapters -> sections -> unjobwrt -> unjoblst:
 #   chapter  an unjobNNN module that main.cpp includes;
 #   section  any other unjobNNN module;
-#   shared   an unjobXXX module with a name of letters (unjobwrt, unjoblst,
-#            ...): blocks and inputs that more than one section uses.
+#   shared   an unjobXXX module with a name of letters. There are exactly
+#            two, in this order: unjobwrt (the inputs, blocks and section
+#            bodies that more than one section uses) and unjoblst (the number
+#            text, the line writer and the matrix block).
 # The rules:
-#   - main includes chapters and shared modules only;
+#   - a shared module with another name has no place, whoever includes it;
+#   - main includes chapters and the shared modules only;
 #   - a chapter includes the sections of its own chapter (the same first two
-#     digits) and shared modules;
-#   - a section includes its own header and shared modules: no other
-#     section's header and no chapter's;
-#   - a shared module includes only the shared modules below it in
-#     SHARED_ORDER (default: unjobprg, unjobwrt, unjobinp, unjoblst; the
-#     shared section bodies, the blocks, the inputs, the line writer);
+#     digits) and the shared modules;
+#   - a section includes its own header, unjobwrt.h and unjoblst.h: no other
+#     section's header, no chapter's and no other shared header;
+#   - unjobwrt includes unjoblst, never the other way;
 #   - every quoted include names a header of the directory;
 #   - no cycle among the modules.
 # Every break of a rule is listed; the script fails if there is any.
@@ -26,9 +27,8 @@ if(NOT DEFINED JOBS_DIR OR NOT IS_DIRECTORY "${JOBS_DIR}")
   message(FATAL_ERROR "jobs_includes: give -DJOBS_DIR=<the listing sources>")
 endif()
 
-if(NOT DEFINED SHARED_ORDER)
-  set(SHARED_ORDER unjobprg unjobwrt unjobinp unjoblst)
-endif()
+set(SHARED_ORDER unjobwrt unjoblst)
+list(JOIN SHARED_ORDER " -> " SHARED_ORDER_TEXT)
 get_filename_component(JOBS_DIR "${JOBS_DIR}" ABSOLUTE)
 file(GLOB files RELATIVE "${JOBS_DIR}" "${JOBS_DIR}/*.h" "${JOBS_DIR}/*.cpp")
 list(SORT files)
@@ -78,7 +78,7 @@ foreach(m IN LISTS modules)
   elseif(m MATCHES "^unjob[a-z]+$")
     set(kind_${m} shared)
     if(NOT m IN_LIST SHARED_ORDER)
-      list(APPEND problems "shared ${m} has no place in the order of the shared modules (${SHARED_ORDER})")
+      list(APPEND problems "shared ${m} has no place among the shared modules (${SHARED_ORDER_TEXT})")
     endif()
   else()
     set(kind_${m} other)
@@ -92,14 +92,16 @@ foreach(m IN LISTS modules)
     set(k ${kind_${m}})
     set(kt ${kind_${t}})
     if(kt STREQUAL "shared")
-      if(k STREQUAL "shared")
+      if(NOT t IN_LIST SHARED_ORDER)
+        list(APPEND problems "${k} ${m} includes ${t}.h, a shared module outside ${SHARED_ORDER_TEXT}")
+      elseif(k STREQUAL "shared")
         list(FIND SHARED_ORDER ${m} im)
         list(FIND SHARED_ORDER ${t} it)
-        if(im GREATER_EQUAL 0 AND it GREATER_EQUAL 0 AND NOT it GREATER im)
+        if(im GREATER_EQUAL 0 AND NOT it GREATER im)
           list(APPEND problems "shared ${m} includes ${t}.h, a shared module above it")
         endif()
       endif()
-      continue()  # the others may use every shared module
+      continue()  # the others may use both shared modules
     endif()
     if(k STREQUAL "main" AND kt STREQUAL "chapter")
       continue()

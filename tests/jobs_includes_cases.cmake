@@ -4,7 +4,8 @@
 cmake_minimum_required(VERSION 3.21)
 
 # A tree: main runs chapter 1 (sections 1.1 and 1.2) through shared modules
-# unjobwrt -> unjoblst. EXTRA is a list of "file|include" pairs added to it.
+# unjobwrt -> unjoblst. EXTRA is a list of "file|include" pairs added to it; a
+# file it names that the tree lacks is made.
 function(make_tree dir)
   file(REMOVE_RECURSE "${dir}")
   set(body_main.cpp "unjob010.h;unjoblst.h")
@@ -13,14 +14,17 @@ function(make_tree dir)
   set(body_unjob012.cpp "unjob012.h;unjobwrt.h")
   set(body_unjobwrt.cpp "unjobwrt.h;unjoblst.h")
   set(body_unjoblst.cpp "unjoblst.h")
+  set(tree main.cpp unjob010.cpp unjob011.cpp unjob012.cpp unjobwrt.cpp unjoblst.cpp unjob010.h unjob011.h
+           unjob012.h unjobwrt.h unjoblst.h)
   foreach(pair IN LISTS ARGN)
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 f)
     list(GET pair 1 inc)
     list(APPEND body_${f} ${inc})
+    list(APPEND tree ${f})
   endforeach()
-  foreach(f main.cpp unjob010.cpp unjob011.cpp unjob012.cpp unjobwrt.cpp unjoblst.cpp unjob010.h unjob011.h
-            unjob012.h unjobwrt.h unjoblst.h)
+  list(REMOVE_DUPLICATES tree)
+  foreach(f IN LISTS tree)
     set(text "")
     foreach(inc IN LISTS body_${f})
       string(APPEND text "#include \"${inc}\"\n")
@@ -30,7 +34,8 @@ function(make_tree dir)
 endfunction()
 
 set(failures)
-# name | extra includes | what the check must say (empty: it must pass)
+# name | extra includes ("file@include", comma-separated) | what the check
+# must say (empty: it must pass)
 set(cases
   "layers||"
   "sectioninclsection|unjob012.cpp@unjob011.h|section unjob012 includes unjob011.h, the header of a section"
@@ -38,6 +43,8 @@ set(cases
   "sharedinclsection|unjobwrt.cpp@unjob012.h|shared unjobwrt includes unjob012.h, the header of a section"
   "sharedcycle|unjoblst.h@unjobwrt.h|include cycle through unjoblst, unjobwrt"
   "sharedupward|unjoblst.h@unjobwrt.h|shared unjoblst includes unjobwrt.h, a shared module above it"
+  "sectioninclothershared|unjobinp.h@unjoblst.h,unjob011.cpp@unjobinp.h|section unjob011 includes unjobinp.h, a shared module outside unjobwrt -> unjoblst"
+  "sharedoutsideorder|unjobprg.h@unjobwrt.h|shared unjobprg has no place among the shared modules (unjobwrt -> unjoblst)"
   "unknownheader|unjob011.cpp@nosuch.h|unjob011.cpp includes \"nosuch.h\", which is no header")
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" c "${c}")
@@ -45,6 +52,7 @@ foreach(c IN LISTS cases)
   list(GET c 1 extra)
   list(GET c 2 expect)
   string(REPLACE "@" "|" extra "${extra}")
+  string(REPLACE "," ";" extra "${extra}")
   make_tree("${WORK}/${name}" ${extra})
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DJOBS_DIR=${WORK}/${name}" -P "${CHECK}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -20,7 +20,7 @@
 #include <satastro/unforkep.h>
 #include <satastro/unharmcs.h>
 #include "unjob101.h"
-#include "unjobprg.h"
+#include "unjobwrt.h"
 #include <satastro/unmathfn.h>
 
 using namespace satastro;

@@ -9,8 +9,8 @@
 #include <satastro/uncontyp.h>
 #include <satastro/unforkep.h>
 #include <satastro/unforvec.h>
-#include "unjobinp.h"
 #include "unjoblst.h"
+#include "unjobwrt.h"
 
 using namespace satastro;
 

@@ -2,7 +2,7 @@
 
 #include <satastro/unforpnm.h>
 #include "unjoblst.h"
-#include "unjobprg.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

@@ -3,7 +3,7 @@
 #include <satastro/unfordat.h>
 #include <satastro/unforsit.h>
 #include "unjoblst.h"
-#include "unjobprg.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

@@ -1,8 +1,7 @@
 #include "unjob064.h"
 
-#include "unjobinp.h"
 #include "unjoblst.h"
-#include "unjobprg.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

@@ -1,9 +1,8 @@
 #include "unjob065.h"
 
 #include <satastro/unforrom.h>
-#include "unjobinp.h"
 #include "unjoblst.h"
-#include "unjobprg.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

@@ -1,9 +1,8 @@
 #include "unjob072.h"
 
 #include <satastro/unformup.h>
-#include "unjobinp.h"
 #include "unjoblst.h"
-#include "unjobprg.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

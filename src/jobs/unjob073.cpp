@@ -1,9 +1,8 @@
 #include "unjob073.h"
 
 #include <satastro/unformun.h>
-#include "unjobinp.h"
 #include "unjoblst.h"
-#include "unjobprg.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

@@ -1,9 +1,8 @@
 #include "unjob074.h"
 
 #include <satastro/unformus.h>
-#include "unjobinp.h"
 #include "unjoblst.h"
-#include "unjobprg.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

@@ -4,7 +4,6 @@
 #include <satastro/unforfun.h>
 #include <satastro/unforrom.h>
 #include <satastro/unharmcs.h>
-#include "unjobinp.h"
 #include "unjoblst.h"
 #include "unjobwrt.h"
 

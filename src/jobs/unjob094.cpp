@@ -2,7 +2,6 @@
 
 #include <satastro/unforces.h>
 #include <satastro/unforsop.h>
-#include "unjobinp.h"
 #include "unjoblst.h"
 #include "unjobwrt.h"
 

@@ -5,7 +5,6 @@
 #include <satastro/unforatm.h>
 #include <satastro/unforces.h>
 #include <satastro/unforsop.h>
-#include "unjobinp.h"
 #include "unjoblst.h"
 #include "unjobwrt.h"
 

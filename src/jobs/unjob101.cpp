@@ -6,7 +6,6 @@
 #include <satastro/unforkep.h>
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
-#include "unjobinp.h"
 #include "unjoblst.h"
 #include "unjobwrt.h"
 

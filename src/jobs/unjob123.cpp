@@ -1,7 +1,7 @@
 #include "unjob123.h"
 
 #include "unjoblst.h"
-#include "unjobprg.h"
+#include "unjobwrt.h"
 
 namespace satastro {
 

@@ -1,13 +1,76 @@
-// The blocks of lines that more than one section prints: states, moments,
-// civil dates, condition vectors, accelerations and the element tables.
-// Each block writes whole lines through LINE; the number formats are given
-// as [X W:D] (a field of W characters, D decimals).
+// The shared layer of the listing, below the sections and above the line
+// writer (unjoblst): the inputs that several sections compute alike, the
+// blocks of lines that more than one section prints, and the section bodies
+// that more than one section runs.
 #pragma once
 
 #include <satastro/uncontyp.h>
-#include "unjobinp.h"
 
 namespace satastro {
+
+// ==========================================================================
+// Inputs: the time scales of a civil moment, a state from example elements,
+// condition vectors of either kind, and the rounding of a table's moment
+// column. Nothing here writes to the listing.
+// ==========================================================================
+
+// A moment in the four scales of the listing, all MJD (days) except DT.
+struct TMOMENTS {
+  long double UTC = 0.0L;  // coordinated universal time
+  long double TT = 0.0L;   // terrestrial time
+  long double DT = 0.0L;   // TT - UTC, days
+  long double TDB = 0.0L;  // barycentric dynamical time
+};
+
+// The moment UTC (MJD) taken to TT (TRANSUTCTOTDT) and on to TDB
+// (TRANSTDTTOTDB).
+TMOMENTS MOMENTSOFUTC(long double UTC);
+
+// The civil moment (Moscow decree winter time, as FROMDATETOMJD takes it)
+// in the four scales: MOMENTSOFUTC of its MJD.
+TMOMENTS CIVILMOMENT(int ND, int NM, int NY, int KH, int KM, long double SEC);
+
+// Keplerian elements of an example orbit: the orbital period in seconds
+// (which gives the semi-major axis), the eccentricity and the angles in
+// degrees.
+struct TEXAMPLEORBIT {
+  long double PERIOD, ECCEN, INCLIN, NODE, ARGPER, MANOM;
+};
+
+// Position VECR (km) and velocity VECV (km/s) of the example orbit X in the
+// frame its elements refer to: FROMKEPLERTOCART with the semi-major axis
+// FROMPERIODTOA(X.PERIOD).
+void STATEFROMELEMENTS(const TEXAMPLEORBIT& X, TVECT3& VECR, TVECT3& VECV);
+
+// The number of example orbits of chapter 11.
+inline constexpr int NUMEXAMPLES110 = 2;
+
+// The state of example orbit NEXAMPLE of chapter 11 (2, or else 1): a
+// nearly equatorial near-geostationary orbit and an eccentric inclined one.
+void TOGETEXAMPLESTATE110(int NEXAMPLE, TVECT3& VECR, TVECT3& VECV);
+
+// A condition vector: range (km), speed (km/s) and four angles (radians).
+struct TCONDVECT {
+  long double DIST = 0.0L, VELT = 0.0L, THET = 0.0L, INCL = 0.0L, NODE = 0.0L, ARGU = 0.0L;
+};
+
+// The meridian (MERIDIAN true, CARTTOCONZ) or equator (CARTTOCOND)
+// condition vector of the state (R, V).
+void TOCONDVECT(bool MERIDIAN, const TVECT3& R, const TVECT3& V, TCONDVECT& C);
+
+// The state of the meridian (CONZTOCART) or equator (CONDTOCART) condition
+// vector C.
+void FROMCONDVECT(bool MERIDIAN, const TCONDVECT& C, TVECT3& R, TVECT3& V);
+
+// The nearest integer to X, halves away from zero; 0 outside the 64-bit
+// range and for NaN (no table of the listing counts that far).
+long long ROUNDED(long double X);
+
+// ==========================================================================
+// Blocks: states, moments, civil dates, condition vectors, accelerations and
+// the element tables. Each block writes whole lines through LINE; the number
+// formats are given as [X W:D] (a field of W characters, D decimals).
+// ==========================================================================
 
 // ------------------------------------------------------------ vectors, states
 
@@ -110,5 +173,85 @@ enum class TELEMLAST { MEANANOMALY, HEIGHT, NONE };
 // then the mean anomaly [12:6], the height HEIGHT [12:3] or nothing.
 void WRITEELEMLINE(long long N, const TVECT3& POSK, const TVECT3& ANGK, TELEMLAST LAST,
                    long double HEIGHT = 0.0L);
+
+// ==========================================================================
+// Shared section bodies: each section prints its title, sets its constants
+// and calls one of these, then prints what is its own. Chapters 3 and 4: a
+// civil moment in the time scales; chapter 5: true sidereal time; chapter 6:
+// the inputs of the frame matrices; chapter 7: a position of the Moon or the
+// Sun; chapter 9: a single-force example; chapter 11: the condition-vector
+// examples; chapter 12: the orbit prediction.
+// ==========================================================================
+
+// Sections 3.3, 3.4, 4.1 and 4.2: "  InPut", the civil date block, "  OutPut"
+// and the TT block (with TDB also the TDB block) of that moment; returns the
+// moment in the four scales (CIVILMOMENT).
+TMOMENTS WRITECIVILMOMENT(int ND, int NM, int NY, int KH, int KM, long double SEC, bool TDB);
+
+// Sections 5.4 and 5.5: the input block (the civil date and UT1 - UTC
+// DELUT) and the output block of the true sidereal time of that moment, with
+// the mean obliquity and the nutation in longitude of its equation of the
+// equinoxes.
+void WRITETRUESIDEREAL(int ND, int NM, int NY, int KH, int KM, long double SEC, long double DELUT);
+
+// Sections 6.1 to 6.3: "  InPut", the TDB block of the moment M and the
+// precession matrix from J2000.0 to M.TDB; with NUTATION also the nutation
+// matrix of M.TDB.
+void WRITEEQUATORINPUT(const TMOMENTS& M, bool NUTATION);
+
+// A frame matrix of a TDB moment: (TDB, matrix).
+using TFRAMEMATRFUNC = void (*)(long double T, TMATR33& P);
+
+// Sections 6.1 to 6.3: the line HEADING and the matrix FUNC(T) [20:15],
+// without the column line.
+void WRITEFRAMEMATR(const char* HEADING, TFRAMEMATRFUNC FUNC, long double T);
+
+// Sections 6.4 and 6.5: "  InPut" and the time block with the sidereal
+// times of the moment M with UT1 - UTC DELUT; returns the matrix P from the
+// fixed celestial to the terrestrial system at that moment (FROMFIXTOTERRAM,
+// whose TDB the block shows).
+void WRITETERRAINPUT(const TMOMENTS& M, long double DELUT, TMATR33& P);
+
+// An ecliptic position routine of the Moon or the Sun: (TDB, longitude,
+// latitude, range).
+using TECLIPTICFUNC = void (*)(long double T, long double& AL, long double& AB, long double& AR);
+
+// Sections 7.1 to 7.6: the ecliptic position of BODY by POSFUNC at M.TDB,
+// its range AR times K in km (K = 1 for km, ASTRUNIT for au). Without
+// FIXED: "  InPut", the moments, "  OutPut", the ecliptic block. With FIXED
+// the ecliptic block is input too and the output is the position in the
+// fixed system of J2000.0 (BRMFIXPOS of the range in km).
+void WRITEBODYPOSITION(const TMOMENTS& M, TECLIPTICFUNC POSFUNC, const char* BODY, long double K, bool FIXED);
+
+// Sections 9.2 and 9.3: one example of a single force: the state from the
+// elements X, the acceleration of the force CHF alone (TOSELECTFORCE) at
+// the moment UTC, then "  InPut", block S, "  OutPut", the line HEADING and
+// the acceleration in mm/s^2.
+void WRITEFORCEEXAMPLE(char CHF, long double UTC, const TEXAMPLEORBIT& X, const char* HEADING);
+
+// Sections 11.2 and 11.3: for each example orbit of the chapter
+// (TOGETEXAMPLESTATE110) its meridian (MERIDIAN) or equator condition vector
+// as input and the state rebuilt from it as output.
+void WRITECONDVECTTOSTATE(bool MERIDIAN);
+
+// Sections 11.4 and 11.5: for each example orbit of the chapter its state as
+// input and its meridian (MERIDIAN) or equator condition vector as output.
+void WRITESTATETOCONDVECT(bool MERIDIAN);
+
+// What one prediction did, for its callers' checks (the sections ignore it).
+struct TPROGNOSRESULT {
+  int NSTEPS = 0;           // integration steps taken
+  int NTABLELINES = 0;      // element-table lines printed, the one of day 0 included
+  long double STER = 0.0L;  // seconds into the last step of the finish moment
+};
+
+// Sections 12.2 to 12.4: one prediction run with its whole listing (from
+// "  InPut" on).
+//  CASEID 'A': the near-geostationary orbit, meridian condition vector,
+//              steps of 900 s; 'B': the eccentric orbit, equator condition
+//              vector, steps of 300 s (any other character counts as 'B').
+//  SECTION 122: no radiation pressure, no drag; 123: with radiation
+//              pressure; 124: with drag, and the lowest height of each day.
+TPROGNOSRESULT PROGNOSRUN(char CASEID, int SECTION);
 
 }  // namespace satastro
