@@ -12,24 +12,16 @@
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
 
+
+#include "bench_orbit.h"
 using namespace satastro;
 
 namespace {
 
-// The start of the eccentric orbit of the drag run (30 July 2005; the
-// elements taken in the fixed system).
-const long double T0 = 53581.5291666667L;
+const long double T0 = BENCHT0;
 TVECT3 R0, V0;
 
-void ALLFORCES() {
-  FROMKEPLERTOCART(TVECT3{{FROMPERIODTOA(40000.0L), 0.72L, 64.3L}}, TVECT3{{172.1L, 315.0L, 81.0L}},
-                   R0, V0);
-  HARMCSVALUE();
-  EVERINIT();  // CHARSELF = 'A'
-  SATREFLCOEF = TOGETREFLVALUE(1.1L, 2.0L, 400.0L);
-  SATBALLCOEF = TOGETBALLVALUE(5.0L, 400.0L);
-  ALTIMIN = 1.0E9L;
-}
+void ALLFORCES() { BENCHALLFORCES(R0, V0); }
 
 void BM_CLCRIGHTHANDCOOR(benchmark::State& STATE) {
   ALLFORCES();

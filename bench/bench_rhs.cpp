@@ -21,6 +21,8 @@
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
 
+
+#include "bench_orbit.h"
 #ifdef SATASTRO_BENCH_ERFA
 #include <erfa.h>
 #endif
@@ -29,7 +31,7 @@ using namespace satastro;
 
 namespace {
 
-const long double T0 = 53581.5291666667L;  // 30 July 2005
+const long double T0 = BENCHT0;  // 30 July 2005
 
 struct TCALL {
   long double UTC;
@@ -46,13 +48,7 @@ void RECORDING(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE) {
 // first step of 300 s.
 TVECT3 R0, V0;
 void ALLFORCES() {
-  FROMKEPLERTOCART(TVECT3{{FROMPERIODTOA(40000.0L), 0.72L, 64.3L}}, TVECT3{{172.1L, 315.0L, 81.0L}},
-                   R0, V0);
-  HARMCSVALUE();
-  EVERINIT();  // CHARSELF = 'A'
-  SATREFLCOEF = TOGETREFLVALUE(1.1L, 2.0L, 400.0L);
-  SATBALLCOEF = TOGETBALLVALUE(5.0L, 400.0L);
-  ALTIMIN = 1.0E9L;
+  BENCHALLFORCES(R0, V0);  // CHARSELF = 'A'
   RHSMOMENTREUSE = true;
   if (STEPCALLS.empty()) {
     const TRIGHTHANDFUNC SAVED = EVERRIGHTHAND;
