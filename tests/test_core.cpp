@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include <satastro/uncontyp.h>
 #include <satastro/unforcoo.h>
@@ -10,12 +9,11 @@
 #include "unjoblst.h"
 #include <satastro/unmathfn.h>
 
+#include "test_bits.h"
+
 using namespace satastro;
 
 namespace {
-
-// The 80-bit value of a decimal literal, compared bit for bit.
-bool SAMEBITS(long double A, long double B) { return std::memcmp(&A, &B, 10) == 0; }
 
 void EXPECTNEAR33(const TMATR33& A, const TMATR33& B, long double TOL) {
   for (int i = 1; i <= 3; ++i)

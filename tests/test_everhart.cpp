@@ -4,21 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include <satastro/uncontyp.h>
 #include <satastro/uneverim.h>
 #include <satastro/unmathfn.h>
 
+#include "test_bits.h"
+
 using namespace satastro;
 
 namespace {
-
-bool SAMEBITS(long double A, long double B) { return std::memcmp(&A, &B, 10) == 0; }
-bool SAMEBITS(const TVECT3& A, const TVECT3& B) {
-  return SAMEBITS(A[1], B[1]) && SAMEBITS(A[2], B[2]) && SAMEBITS(A[3], B[3]);
-}
 
 // What the test force returns, and a record of its calls.
 struct TESTFORCE {

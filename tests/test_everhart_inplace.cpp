@@ -3,20 +3,15 @@
 // bits as with separate arrays.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include <satastro/uncontyp.h>
 #include <satastro/uneverim.h>
 #include <satastro/unmathfn.h>
 
+#include "test_bits.h"
+
 namespace satastro {
 namespace {
-
-bool SAMEBITS(const TVECT3& A, const TVECT3& B) {
-  for (int J = 1; J <= 3; ++J)
-    if (std::memcmp(&A[J], &B[J], 10) != 0) return false;
-  return true;
-}
 
 // The point-mass Earth.
 void CENTRAL(long double, TVECT3 RC, TVECT3, TVECT3& FORCE) {

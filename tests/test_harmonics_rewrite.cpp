@@ -15,6 +15,8 @@
 #include <satastro/unharmcs.h>
 #include <satastro/unmathfn.h>
 
+#include "test_bits.h"
+
 namespace satastro {
 namespace {
 
@@ -202,8 +204,6 @@ void REFERENCEGEOHARM(TVECT3 RC, TMATR33 CT, TMATR33 TC, TVECT3& FORCE) {
 }
 
 // ------------------------------------------------------------------------
-
-bool SAMEBITS(long double A, long double B) { return std::memcmp(&A, &B, 10) == 0; }
 
 std::string BITS(long double A) {
   unsigned char B[10];

@@ -35,14 +35,11 @@
 #include <satastro/unharmcs.h>
 #include <satastro/unmathfn.h>
 
+#include "test_bits.h"
+
 using namespace satastro;
 
 namespace {
-
-bool SAMEBITS(long double A, long double B) { return std::memcmp(&A, &B, 10) == 0; }
-bool SAMEBITS(const TVECT3& A, const TVECT3& B) {
-  return SAMEBITS(A[1], B[1]) && SAMEBITS(A[2], B[2]) && SAMEBITS(A[3], B[3]);
-}
 
 long double NANWITHPAYLOAD(unsigned long long PAYLOAD) {
   // A quiet NaN: exponent all ones, integer bit and quiet bit set.
