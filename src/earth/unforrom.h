@@ -127,4 +127,19 @@ struct TEARTHMOMENT {
 ///    member.
 void FROMFIXTOTERRAMW(long double UTC, long double DUT, TEARTHMOMENT& W);
 
+/// FROMFIXTOTERRAMW with the TT moment of UTC given, for a table of TT - UTC
+/// other than the library's.
+///
+/// Given:
+///  - UTC: the moment, MJD (days), UTC; TDT: the same moment in TT, MJD.
+///  - DUT: UT1 - UTC, s.
+///
+/// Returned:
+///  - W: every member assigned, W.TDB = TRANSTDTTOTDB(TDT).
+///
+/// Notes:
+///  - With TDT from TRANSUTCTOTDT(UTC) the same bits as FROMFIXTOTERRAMW,
+///    which calls it so. Reads and writes no store.
+void FROMFIXTOTERRAMWTT(long double UTC, long double TDT, long double DUT, TEARTHMOMENT& W);
+
 }  // namespace satastro

@@ -39,6 +39,11 @@ long double TOGETGMSTIME(long double TINUTC, long double DELTAUT) {
 long double TOGETGASTIME(long double TINUTC, long double DELTAUT) {
   long double TD, DU;
   TRANSUTCTOTDT(TINUTC, TD, DU);
+  return TOGETGASTIMETT(TINUTC, TD, DELTAUT);
+}
+
+long double TOGETGASTIMETT(long double TINUTC, long double TINTDT, long double DELTAUT) {
+  const long double TD = TINTDT;
   const long double EPS = TOGETEPSMEAN(TD);
   long double DP, DE;
   CLCNUT(TD, DP, DE);
@@ -47,6 +52,10 @@ long double TOGETGASTIME(long double TINUTC, long double DELTAUT) {
 
 void EARTHROTMATR(long double UTC, long double DUT, TMATR33& RZ) {
   FORROTMATR(3, TOGETGASTIME(UTC, DUT), RZ);
+}
+
+void EARTHROTMATRTT(long double UTC, long double TDT, long double DUT, TMATR33& RZ) {
+  FORROTMATR(3, TOGETGASTIMETT(UTC, TDT, DUT), RZ);
 }
 
 }  // namespace satastro

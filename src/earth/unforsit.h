@@ -60,4 +60,33 @@ long double TOGETGASTIME(long double TINUTC, long double DELTAUT);
 ///  - Calls TOGETGASTIME, so evaluates the nutation series.
 void EARTHROTMATR(long double UTC, long double DUT, TMATR33& RZ);
 
+/// TOGETGASTIME with the TT moment of TINUTC given.
+///
+/// Given:
+///  - TINUTC: the moment, MJD (days), UTC.
+///  - TINTDT: the same moment in TT, MJD, from any table of TT - UTC.
+///  - DELTAUT: UT1 - UTC, s.
+///
+/// Returned:
+///  - the apparent sidereal time, rad: TOGETGMSTIME(TINUTC, DELTAUT) plus
+///    the equation of the equinoxes at TINTDT.
+///
+/// Notes:
+///  - With TINTDT from TRANSUTCTOTDT(TINUTC) the same bits as TOGETGASTIME,
+///    which calls it so. Reads and writes no store.
+long double TOGETGASTIMETT(long double TINUTC, long double TINTDT, long double DELTAUT);
+
+/// EARTHROTMATR with the TT moment of UTC given.
+///
+/// Given:
+///  - UTC: the moment, MJD (days), UTC; TDT: the same moment in TT, MJD.
+///  - DUT: UT1 - UTC, s.
+///
+/// Returned:
+///  - RZ: R3(TOGETGASTIMETT(UTC, TDT, DUT)).
+///
+/// Notes:
+///  - With TDT from TRANSUTCTOTDT(UTC) the same bits as EARTHROTMATR.
+void EARTHROTMATRTT(long double UTC, long double TDT, long double DUT, TMATR33& RZ);
+
 }  // namespace satastro

@@ -26,17 +26,31 @@ long double TOGETFLYHEIGHT(const TVECT3& RC) {
   return RR - (1.0L - RF * RF * GEOAL) * GEOR0;
 }
 
+namespace {
+
 // FORCE is written only after the last read of RC, and each of its
 // components after the last read of that component of VC.
-void FORCEDUETOATM(long double /*TC*/, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE) {
+void DRAG(long double BALL, long double& DENS, long double& ALT, long double& ALTMIN, const TVECT3& RC,
+          const TVECT3& VC, TVECT3& FORCE) {
   const long double VV = xm::sqrt(VC[1] * VC[1] + VC[2] * VC[2] + VC[3] * VC[3]);
   const long double RH = TOGETFLYHEIGHT(RC);
   const long double RO = ATMDENSITY(RH);
-  const long double AC = RO * SATBALLCOEF * VV;
+  const long double AC = RO * BALL * VV;
   for (int I = 1; I <= 3; ++I) FORCE[I] = FORCE[I] - VC[I] * AC;
-  ATMDENS = RO;
-  ALTISAT = RH;
-  if (ALTIMIN > ALTISAT) ALTIMIN = ALTISAT;
+  DENS = RO;
+  ALT = RH;
+  if (ALTMIN > ALT) ALTMIN = ALT;
+}
+
+}  // namespace
+
+void FORCEDUETOATM(long double /*TC*/, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE) {
+  DRAG(SATBALLCOEF, ATMDENS, ALTISAT, ALTIMIN, RC, VC, FORCE);
+}
+
+void FORCEDUETOATMX(long double SATBALL, TDRAGSTATE& D, long double /*TC*/, const TVECT3& RC,
+                   const TVECT3& VC, TVECT3& FORCE) {
+  DRAG(SATBALL, D.ATMDENS, D.ALTISAT, D.ALTIMIN, RC, VC, FORCE);
 }
 
 }  // namespace satastro

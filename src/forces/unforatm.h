@@ -27,6 +27,19 @@ extern long double ALTISAT;
 ///    run sets it to a large value first. See the store table, @ref stores.
 extern long double ALTIMIN;
 
+/// The drag diagnostics of one trajectory: the values the stores ATMDENS,
+/// ALTISAT and ALTIMIN hold for the library's default context.
+///
+/// Notes:
+///  - Written by FORCEDUETOATMX at every evaluation; a
+///    default TDRAGSTATE holds zeros (set ALTIMIN high first to have the
+///    lowest height of a run).
+struct TDRAGSTATE {
+  long double ATMDENS = 0.0L;  ///< density at the last evaluation, g/cm^3
+  long double ALTISAT = 0.0L;  ///< height at the last evaluation, km
+  long double ALTIMIN = 0.0L;  ///< lowest height met, km (only lowered)
+};
+
 /// The density of the static exponential model.
 ///
 /// Given:
@@ -71,5 +84,20 @@ long double TOGETFLYHEIGHT(const TVECT3& RC);
 ///  - RC = 0 gives NaN components.
 ///  - FORCE may be the same vector as RC or VC.
 void FORCEDUETOATM(long double TC, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE);
+
+/// FORCEDUETOATM with the coefficient and the diagnostics of one trajectory.
+///
+/// Given:
+///  - SATBALL: the area-to-mass ratio of the drag formula (as SATBALLCOEF).
+///  - D: the trajectory's diagnostics; TC, RC, VC, FORCE as FORCEDUETOATM.
+///
+/// Returned:
+///  - FORCE: as FORCEDUETOATM with SATBALL for SATBALLCOEF, the same bits.
+///  - D: ATMDENS and ALTISAT set, ALTIMIN lowered, as the stores would be.
+///
+/// Notes:
+///  - Reads and writes no store.
+void FORCEDUETOATMX(long double SATBALL, TDRAGSTATE& D, long double TC, const TVECT3& RC, const TVECT3& VC,
+                   TVECT3& FORCE);
 
 }  // namespace satastro

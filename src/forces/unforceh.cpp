@@ -44,8 +44,10 @@ constexpr TFACTORS FACTORS = [] {
 //   PL[n] = P_n^(m)(z/r),  O = C Re(xi^m) + S Im(xi^m),  xi = (x + iy)/r,
 // with (x, y, z) the position in the terrestrial system. The orders m run
 // from 0 to 12 and, within each order, the degrees n from max(2, m) to 12;
-// the force is accumulated in that order. Everything is local to the call.
-void FORCEDUETOGEOHARM(const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, TVECT3& FORCE) {
+// the force is accumulated in that order. Everything is local to the call;
+// the coefficients are those of ZON, TES and STS.
+void FORCEDUETOGEOHARMX(const TREALARRAY<12>& ZON, const TREALARRAY<77>& TES, const TREALARRAY<77>& STS,
+                       const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, TVECT3& FORCE) {
   // The position in the terrestrial system and 1/r. At the origin 1/r is
   // NaN, which carries into every later quantity.
   long double S[3];
@@ -136,12 +138,12 @@ void FORCEDUETOGEOHARM(const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, T
     for (int N = K; N <= NMAX; ++N) {
       long double C, SN;
       if (M == 0) {
-        C = CZON[N];
+        C = ZON[N];
         SN = 0.0L;
       } else {
         ++NC;
-        C = CTES[NC];
-        SN = STES[NC];
+        C = TES[NC];
+        SN = STS[NC];
       }
       const long double P = PL[N], R = RL[N];
       const long double V1 = UL[N] * DZ1, V2 = UL[N] * DZ2, V3 = UL[N] * DZ3;
@@ -167,6 +169,15 @@ void FORCEDUETOGEOHARM(const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, T
   FORCE[1] = OUT[0];
   FORCE[2] = OUT[1];
   FORCE[3] = OUT[2];
+}
+
+void FORCEDUETOGEOHARM(const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, TVECT3& FORCE) {
+  FORCEDUETOGEOHARMX(CZON, CTES, STES, RC, CT, TC, FORCE);
+}
+
+void FORCEDUETOGEOHARMX(const THARMCOEFS& H, const TVECT3& RC, const TMATR33& CT, const TMATR33& TC,
+                       TVECT3& FORCE) {
+  FORCEDUETOGEOHARMX(H.CZON, H.CTES, H.STES, RC, CT, TC, FORCE);
 }
 
 }  // namespace satastro

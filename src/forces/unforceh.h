@@ -5,6 +5,7 @@
 #pragma once
 
 #include <satastro/uncontyp.h>
+#include <satastro/unharmcs.h>
 
 namespace satastro {
 
@@ -32,5 +33,34 @@ namespace satastro {
 ///    written only after every input has been read.
 ///  - At r = 0 every component of FORCE becomes NaN.
 void FORCEDUETOGEOHARM(const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, TVECT3& FORCE);
+
+/// FORCEDUETOGEOHARM with the coefficients of a force model.
+///
+/// Given:
+///  - H: the coefficients (HARMCSVALUEX); RC, CT, TC, FORCE as
+///    FORCEDUETOGEOHARM.
+///
+/// Returned:
+///  - FORCE: as FORCEDUETOGEOHARM with H in place of the stores, the same
+///    bits for the same values.
+///
+/// Notes:
+///  - Reads no store: any number of threads may call it at once.
+void FORCEDUETOGEOHARMX(const THARMCOEFS& H, const TVECT3& RC, const TMATR33& CT, const TMATR33& TC,
+                       TVECT3& FORCE);
+
+/// FORCEDUETOGEOHARM with the three coefficient arrays given.
+///
+/// Given:
+///  - ZON, TES, STS: the coefficients in the layout of CZON, CTES, STES;
+///    RC, CT, TC, FORCE as FORCEDUETOGEOHARM.
+///
+/// Returned:
+///  - FORCE: as FORCEDUETOGEOHARM with these arrays, the same bits.
+///
+/// Notes:
+///  - The routine the other two call. Reads no store.
+void FORCEDUETOGEOHARMX(const TREALARRAY<12>& ZON, const TREALARRAY<77>& TES, const TREALARRAY<77>& STS,
+                       const TVECT3& RC, const TMATR33& CT, const TMATR33& TC, TVECT3& FORCE);
 
 }  // namespace satastro

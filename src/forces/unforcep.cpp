@@ -87,13 +87,17 @@ void SOLPRESMOMENTPART(long double TEPH, const TMATR33& MATR, TVECT3& PS) {
 }
 
 void SOLPRESPOSPART(const TVECT3& PS, const TVECT3& RVEC, TVECT3& FORCE) {
+  SOLPRESPOSPARTX(SATREFLCOEF, PS, RVEC, FORCE);
+}
+
+void SOLPRESPOSPARTX(long double SATREFL, const TVECT3& PS, const TVECT3& RVEC, TVECT3& FORCE) {
   TVECT3 PR;
   for (int I = 1; I <= 3; ++I) PR[I] = RVEC[I] - PS[I];
   const long double DIST = xm::sqrt(PR[1] * PR[1] + PR[2] * PR[2] + PR[3] * PR[3]);
   long double RP = (DIST == 0.0L) ? NOTANUMBER : 1.0L / DIST;
   for (int I = 1; I <= 3; ++I) PR[I] = RP * PR[I];
   const long double RA = RP * ASTRUNIT;
-  RP = RA * RA * SATREFLCOEF;
+  RP = RA * RA * SATREFL;
   for (int I = 1; I <= 3; ++I) FORCE[I] = RP * PR[I] + FORCE[I];
 }
 

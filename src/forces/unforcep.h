@@ -212,4 +212,17 @@ void SOLPRESMOMENTPART(long double TEPH, const TMATR33& MATR, TVECT3& PS);
 ///  - FORCE may be the same vector as RVEC or PS.
 void SOLPRESPOSPART(const TVECT3& PS, const TVECT3& RVEC, TVECT3& FORCE);
 
+/// SOLPRESPOSPART with the coefficient of a force model.
+///
+/// Given:
+///  - SATREFL: the radiation-pressure acceleration at one astronomical
+///    unit, km/s^2 (as SATREFLCOEF); PS, RVEC, FORCE as SOLPRESPOSPART.
+///
+/// Returned:
+///  - FORCE: as SOLPRESPOSPART with SATREFL for SATREFLCOEF, the same bits.
+///
+/// Notes:
+///  - Reads no store.
+void SOLPRESPOSPARTX(long double SATREFL, const TVECT3& PS, const TVECT3& RVEC, TVECT3& FORCE);
+
 }  // namespace satastro

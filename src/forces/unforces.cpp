@@ -9,6 +9,7 @@
 #include <satastro/unforcep.h>
 #include <satastro/unforfun.h>
 #include <satastro/unforrom.h>
+#include <satastro/unforsop.h>
 #include <satastro/unmathfn.h>
 
 namespace satastro {
@@ -29,10 +30,17 @@ static_assert(sizeof(TMOMENTWORK::KEY) == KEYBYTES && sizeof(long double) >= KEY
 
 // The Earth's orientation at UTC and the values of the TDB moment that the
 // ephemerides share with it: the precession matrix (the transpose of FC),
-// the fundamental arguments and the mean obliquity.
+// the fundamental arguments and the mean obliquity. The TT moment is the
+// slot's own (FIND(UTC, TDT)) or TRANSUTCTOTDT's.
 void TOPREPARE(long double UTC, TMOMENTWORK& W) {
   TEARTHMOMENT E;
-  FROMFIXTOTERRAMW(UTC, 0.0L, E);
+  if (W.WITHTT) {
+    long double TDT;
+    std::memcpy(&TDT, W.KEYTT, KEYBYTES);
+    FROMFIXTOTERRAMWTT(UTC, TDT, 0.0L, E);
+  } else {
+    FROMFIXTOTERRAMW(UTC, 0.0L, E);
+  }
   W.TEPH = E.TDB;
   W.CT = E.PTM;
   TRANSPMATR(W.CT, W.TC);
@@ -87,13 +95,33 @@ TMOMENTWORK& TMOMENTCACHE::FIND(long double UTC) {
   // Newest first: the moment of the last call is the likeliest.
   for (int K = 1; K <= NSLOTS; ++K) {
     TMOMENTWORK& W = SLOT[(NEXT - K + NSLOTS) % NSLOTS];
-    if (W.USED && std::memcmp(W.KEY, KEY, KEYBYTES) == 0) return W;
+    if (W.USED && !W.WITHTT && std::memcmp(W.KEY, KEY, KEYBYTES) == 0) return W;
   }
   TMOMENTWORK& W = SLOT[NEXT];
   NEXT = (NEXT + 1) % NSLOTS;
   W = TMOMENTWORK{};
   std::memcpy(W.KEY, KEY, KEYBYTES);
   W.USED = true;
+  return W;
+}
+
+TMOMENTWORK& TMOMENTCACHE::FIND(long double UTC, long double TDT) {
+  unsigned char KEY[KEYBYTES], KEYTT[KEYBYTES];
+  std::memcpy(KEY, &UTC, KEYBYTES);
+  std::memcpy(KEYTT, &TDT, KEYBYTES);
+  for (int K = 1; K <= NSLOTS; ++K) {
+    TMOMENTWORK& W = SLOT[(NEXT - K + NSLOTS) % NSLOTS];
+    if (W.USED && W.WITHTT && std::memcmp(W.KEY, KEY, KEYBYTES) == 0 &&
+        std::memcmp(W.KEYTT, KEYTT, KEYBYTES) == 0)
+      return W;
+  }
+  TMOMENTWORK& W = SLOT[NEXT];
+  NEXT = (NEXT + 1) % NSLOTS;
+  W = TMOMENTWORK{};
+  std::memcpy(W.KEY, KEY, KEYBYTES);
+  std::memcpy(W.KEYTT, KEYTT, KEYBYTES);
+  W.USED = true;
+  W.WITHTT = true;
   return W;
 }
 
@@ -104,27 +132,93 @@ void TMOMENTCACHE::CLEAR() {
 
 namespace {
 
-void RIGHTHAND(long double UTC, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE,
-               TMOMENTWORK& W) {
-  MATRICES(UTC, W);
-  FORCEDUETOGEOHARM(RC, W.CT, W.TC, FORCE);
-  if (CHARSELF == 'H') return;
-  THIRDBODYPOSPART(MOON(UTC, W), RC, FORCE);
-  THIRDBODYPOSPART(SUN(UTC, W), RC, FORCE);
-  SOLPRESPOSPART(SOLPRES(UTC, W), RC, FORCE);
-  FORCEDUETOATM(W.TEPH, RC, VC, FORCE);
+// What the forces read of a model: the stores for the default context, a
+// TFORCEMODEL's members for an explicit one.
+struct TMODELVIEW {
+  char SEL;
+  const TREALARRAY<12>& ZON;
+  const TREALARRAY<77>& TES;
+  const TREALARRAY<77>& STS;
+  long double REFL;
+  long double BALL;
+  long double& DENS;
+  long double& ALT;
+  long double& ALTMIN;
+};
+
+TMODELVIEW STORESVIEW() {
+  return {CHARSELF, CZON, CTES, STES, SATREFLCOEF, SATBALLCOEF, ATMDENS, ALTISAT, ALTIMIN};
 }
 
-void SELECTED(char CHF, long double UTC, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE,
-              TMOMENTWORK& W) {
+TMODELVIEW MODELVIEW(const TFORCEMODEL& M, TDRAGSTATE& D) {
+  return {M.CHARSELF, M.HARM.CZON, M.HARM.CTES, M.HARM.STES, M.SATREFLCOEF, M.SATBALLCOEF,
+          D.ATMDENS, D.ALTISAT, D.ALTIMIN};
+}
+
+void HARMONICS(const TMODELVIEW& V, const TVECT3& RC, const TMOMENTWORK& W, TVECT3& FORCE) {
+  FORCEDUETOGEOHARMX(V.ZON, V.TES, V.STS, RC, W.CT, W.TC, FORCE);
+}
+
+void ATMOSPHERE(const TMODELVIEW& V, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE) {
+  TDRAGSTATE D{V.DENS, V.ALT, V.ALTMIN};
+  FORCEDUETOATMX(V.BALL, D, 0.0L, RC, VC, FORCE);
+  V.DENS = D.ATMDENS;
+  V.ALT = D.ALTISAT;
+  V.ALTMIN = D.ALTIMIN;
+}
+
+void RIGHTHAND(const TMODELVIEW& V, long double UTC, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE,
+               TMOMENTWORK& W) {
+  MATRICES(UTC, W);
+  HARMONICS(V, RC, W, FORCE);
+  if (V.SEL == 'H') return;
+  THIRDBODYPOSPART(MOON(UTC, W), RC, FORCE);
+  THIRDBODYPOSPART(SUN(UTC, W), RC, FORCE);
+  SOLPRESPOSPARTX(V.REFL, SOLPRES(UTC, W), RC, FORCE);
+  ATMOSPHERE(V, RC, VC, FORCE);
+}
+
+void SELECTED(const TMODELVIEW& V, char CHF, long double UTC, const TVECT3& RC, const TVECT3& VC,
+              TVECT3& FORCE, TMOMENTWORK& W) {
   switch (CHF) {
     case 'P': THEMAINFORCE(RC, FORCE); break;
-    case 'H': FORCEDUETOGEOHARM(RC, MATRICES(UTC, W).CT, W.TC, FORCE); break;
+    case 'H': HARMONICS(V, RC, MATRICES(UTC, W), FORCE); break;
     case 'M': THIRDBODYPOSPART(MOON(UTC, W), RC, FORCE); break;
     case 'S': THIRDBODYPOSPART(SUN(UTC, W), RC, FORCE); break;
-    case 'R': SOLPRESPOSPART(SOLPRES(UTC, W), RC, FORCE); break;
-    case 'A': FORCEDUETOATM(MATRICES(UTC, W).TEPH, RC, VC, FORCE); break;
+    case 'R': SOLPRESPOSPARTX(V.REFL, SOLPRES(UTC, W), RC, FORCE); break;
+    case 'A': MATRICES(UTC, W); ATMOSPHERE(V, RC, VC, FORCE); break;
     default: break;  // no force: the zero vector
+  }
+}
+
+// The total force: the central force, then, unless 'P', the perturbations
+// on the moment work of the cache's slot (or a fresh one without a cache).
+void TOTAL(const TMODELVIEW& V, TMOMENTCACHE* CACHE, long double UTC, const long double* TDT,
+           const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE) {
+  THEMAINFORCE(RC, FORCE);
+  // The central force needs no matrix; the moment work has no side effects,
+  // so it is done only when a perturbation is to be added.
+  if (V.SEL == 'P') return;
+  if (CACHE != nullptr) {
+    RIGHTHAND(V, UTC, RC, VC, FORCE, TDT != nullptr ? CACHE->FIND(UTC, *TDT) : CACHE->FIND(UTC));
+  } else {
+    TMOMENTWORK FRESH;
+    if (TDT != nullptr) {
+      std::memcpy(FRESH.KEYTT, TDT, KEYBYTES);
+      FRESH.WITHTT = true;
+    }
+    RIGHTHAND(V, UTC, RC, VC, FORCE, FRESH);
+  }
+}
+
+void ONEFORCE(const TMODELVIEW& V, TMOMENTCACHE* CACHE, char CHF, long double UTC, const TVECT3& RC,
+              const TVECT3& VC, TVECT3& FORCE) {
+  FORCE = TVECT3{};
+  if (CACHE != nullptr) {
+    SELECTED(V, CHF, UTC, RC, VC, FORCE, CACHE->FIND(UTC));
+  } else {
+    TMOMENTWORK FRESH;
+    SELECTED(V, CHF, UTC, RC, VC, FORCE, FRESH);
   }
 }
 
@@ -132,26 +226,26 @@ void SELECTED(char CHF, long double UTC, const TVECT3& RC, const TVECT3& VC, TVE
 
 // RC and VC are copies, so FORCE may be the caller's RC or VC.
 void CLCRIGHTHANDCOOR(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE) {
-  THEMAINFORCE(RC, FORCE);
-  // The central force needs no matrix; the moment work has no side effects,
-  // so it is done only when a perturbation is to be added.
-  if (CHARSELF == 'P') return;
-  if (RHSMOMENTREUSE) {
-    RIGHTHAND(UTC, RC, VC, FORCE, RHSMOMENTCACHE.FIND(UTC));
-  } else {
-    TMOMENTWORK FRESH;
-    RIGHTHAND(UTC, RC, VC, FORCE, FRESH);
-  }
+  TOTAL(STORESVIEW(), RHSMOMENTREUSE ? &RHSMOMENTCACHE : nullptr, UTC, nullptr, RC, VC, FORCE);
 }
 
 void TOSELECTFORCE(char CHF, long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE) {
-  FORCE = TVECT3{};
-  if (RHSMOMENTREUSE) {
-    SELECTED(CHF, UTC, RC, VC, FORCE, RHSMOMENTCACHE.FIND(UTC));
-  } else {
-    TMOMENTWORK FRESH;
-    SELECTED(CHF, UTC, RC, VC, FORCE, FRESH);
-  }
+  ONEFORCE(STORESVIEW(), RHSMOMENTREUSE ? &RHSMOMENTCACHE : nullptr, CHF, UTC, RC, VC, FORCE);
+}
+
+void CLCRIGHTHANDCOORX(const TFORCEMODEL& M, TMOMENTCACHE* CACHE, TDRAGSTATE& DRAG, long double UTC, TVECT3 RC,
+                      TVECT3 VC, TVECT3& FORCE) {
+  TOTAL(MODELVIEW(M, DRAG), CACHE, UTC, nullptr, RC, VC, FORCE);
+}
+
+void CLCRIGHTHANDCOORXTT(const TFORCEMODEL& M, TMOMENTCACHE* CACHE, TDRAGSTATE& DRAG, long double UTC,
+                        long double TDT, TVECT3 RC, TVECT3 VC, TVECT3& FORCE) {
+  TOTAL(MODELVIEW(M, DRAG), CACHE, UTC, &TDT, RC, VC, FORCE);
+}
+
+void TOSELECTFORCEX(const TFORCEMODEL& M, TMOMENTCACHE* CACHE, TDRAGSTATE& DRAG, char CHF, long double UTC,
+                   TVECT3 RC, TVECT3 VC, TVECT3& FORCE) {
+  ONEFORCE(MODELVIEW(M, DRAG), CACHE, CHF, UTC, RC, VC, FORCE);
 }
 
 }  // namespace satastro

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <satastro/uncontyp.h>
+#include <satastro/unforatm.h>
 #include <satastro/unforcep.h>
+#include <satastro/unharmcs.h>
 
 namespace satastro {
 
@@ -100,7 +102,9 @@ void TOSELECTFORCE(char CHF, long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORC
 ///    of MOON and SUN).
 struct TMOMENTWORK {
   unsigned char KEY[10] = {};  ///< the 10 value bytes of the UTC moment (set by FIND)
+  unsigned char KEYTT[10] = {};  ///< the 10 value bytes of the TT moment (set by FIND(UTC, TDT))
   bool USED = false;           ///< the slot holds a moment (set by FIND)
+  bool WITHTT = false;         ///< the slot was found by FIND(UTC, TDT): TT given, not TRANSUTCTOTDT's
   bool HAVEMATR = false;       ///< TEPH, CT, TC, FC, FA, SE and CE are formed
   bool HAVEMOON = false;       ///< MOON is formed
   bool HAVESUN = false;        ///< SUN is formed
@@ -168,6 +172,16 @@ struct TMOMENTCACHE {
   ///  - The reference lives as long as the cache; after NSLOTS further new
   ///    moments its slot holds another moment.
   TMOMENTWORK& FIND(long double UTC);
+  /// The slot of a moment given in UTC and TT.
+  ///
+  /// Given:
+  ///  - UTC: the moment, MJD (days), UTC; TDT: the same moment in TT, MJD.
+  ///
+  /// Returned:
+  ///  - as FIND(UTC), the slot holding both UTC and TDT (their exact 80-bit
+  ///    patterns) among the slots found this way, with WITHTT set; slots of
+  ///    FIND(UTC) never match.
+  TMOMENTWORK& FIND(long double UTC, long double TDT);
   /// Forgets every moment.
   ///
   /// Returned:
@@ -185,6 +199,73 @@ struct TMOMENTCACHE {
 ///  - One for the program, living as long as it; like the other stores of
 ///    the library it is not for concurrent use. See @ref stores.
 extern TMOMENTCACHE RHSMOMENTCACHE;
+
+/// A force model of the right-hand side: what the stores CHARSELF, CZON,
+/// CTES, STES, SATREFLCOEF and SATBALLCOEF hold for the default context.
+///
+/// Notes:
+///  - A value, read only by the right-hand side: one model may be shared by
+///    any number of threads and trajectories.
+///  - A default TFORCEMODEL selects all forces with no coefficients (the
+///    harmonics add zero until HARMCSVALUEX(M.HARM), no radiation pressure,
+///    no drag).
+struct TFORCEMODEL {
+  char CHARSELF = 'A';             ///< 'P' central force, 'H' with the harmonics, other: all forces
+  THARMCOEFS HARM;                 ///< the geopotential coefficients
+  long double SATREFLCOEF = 0.0L;  ///< radiation-pressure acceleration at 1 au, km/s^2 (TOGETREFLVALUE)
+  long double SATBALLCOEF = 0.0L;  ///< area-to-mass ratio of the drag formula (TOGETBALLVALUE)
+};
+
+/// CLCRIGHTHANDCOOR on an explicit context (the X routines of the library
+/// take their context as arguments and touch no store).
+///
+/// Given:
+///  - M: the force model, read only.
+///  - CACHE: the moment cache of the caller (one trajectory, or several
+///    trajectories stepped in lock-step in one thread); null: every call
+///    forms its moment work afresh.
+///  - DRAG: the drag diagnostics of the trajectory (written with all forces).
+///  - UTC, RC, VC: as CLCRIGHTHANDCOOR.
+///
+/// Returned:
+///  - FORCE: as CLCRIGHTHANDCOOR with the stores replaced by M, the same
+///    bits for the same values.
+///
+/// Notes:
+///  - Reads and writes no store: concurrent calls on different CACHE and
+///    DRAG objects are safe.
+void CLCRIGHTHANDCOORX(const TFORCEMODEL& M, TMOMENTCACHE* CACHE, TDRAGSTATE& DRAG, long double UTC, TVECT3 RC,
+                       TVECT3 VC, TVECT3& FORCE);
+
+/// CLCRIGHTHANDCOORX with the TT moment of UTC given (for a table of TT -
+/// UTC other than the library's).
+///
+/// Given:
+///  - TDT: the moment UTC in TT, MJD; the rest as CLCRIGHTHANDCOORX.
+///
+/// Returned:
+///  - FORCE: with TDT from TRANSUTCTOTDT(UTC) the same bits as
+///    CLCRIGHTHANDCOORX(M, CACHE, DRAG, UTC, RC, VC, FORCE).
+///
+/// Notes:
+///  - The moment work is FROMFIXTOTERRAMWTT(UTC, TDT, 0); the cache is
+///    searched with FIND(UTC, TDT).
+void CLCRIGHTHANDCOORXTT(const TFORCEMODEL& M, TMOMENTCACHE* CACHE, TDRAGSTATE& DRAG, long double UTC,
+                        long double TDT, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
+
+/// TOSELECTFORCE on an explicit context.
+///
+/// Given:
+///  - M, CACHE, DRAG: as CLCRIGHTHANDCOORX (M.CHARSELF is not
+///    read); CHF, UTC, RC, VC: as TOSELECTFORCE.
+///
+/// Returned:
+///  - FORCE: as TOSELECTFORCE with the stores replaced by M.
+///
+/// Notes:
+///  - Reads and writes no store.
+void TOSELECTFORCEX(const TFORCEMODEL& M, TMOMENTCACHE* CACHE, TDRAGSTATE& DRAG, char CHF, long double UTC,
+                   TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 
 /// Whether CLCRIGHTHANDCOOR and TOSELECTFORCE reuse the moment work.
 ///

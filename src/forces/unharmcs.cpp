@@ -108,12 +108,20 @@ constexpr long double CSTESTABLE[77][2] = {
 
 }  // namespace
 
-void HARMCSVALUE() {
-  for (int N = 1; N <= 12; ++N) CZON[N] = CZONTABLE[N - 1];
+namespace {
+
+void FILLTABLE(TREALARRAY<12>& ZON, TREALARRAY<77>& TES, TREALARRAY<77>& STS) {
+  for (int N = 1; N <= 12; ++N) ZON[N] = CZONTABLE[N - 1];
   for (int K = 1; K <= 77; ++K) {
-    CTES[K] = CSTESTABLE[K - 1][0];
-    STES[K] = CSTESTABLE[K - 1][1];
+    TES[K] = CSTESTABLE[K - 1][0];
+    STS[K] = CSTESTABLE[K - 1][1];
   }
 }
+
+}  // namespace
+
+void HARMCSVALUEX(THARMCOEFS& H) { FILLTABLE(H.CZON, H.CTES, H.STES); }
+
+void HARMCSVALUE() { FILLTABLE(CZON, CTES, STES); }
 
 }  // namespace satastro

@@ -30,6 +30,27 @@ extern TREALARRAY<77> CTES;
 ///  - All zero until HARMCSVALUE fills the store. See @ref stores.
 extern TREALARRAY<77> STES;
 
+/// The geopotential coefficients of one force model, in the layout of the
+/// stores CZON, CTES and STES.
+///
+/// Notes:
+///  - All zero when default-made; HARMCSVALUEX fills it with the
+///    table of HARMCSVALUE(). A value type: each force model holds its own.
+struct THARMCOEFS {
+  TREALARRAY<12> CZON;  ///< C(n,0), n = 1 to 12, as the store CZON
+  TREALARRAY<77> CTES;  ///< C(n,m), m >= 1, in the order of the store CTES
+  TREALARRAY<77> STES;  ///< S(n,m), m >= 1, in the order of the store STES
+};
+
+/// Fills a coefficient set with the table of HARMCSVALUE().
+///
+/// Returned:
+///  - H: the same values HARMCSVALUE() puts into CZON, CTES and STES.
+///
+/// Notes:
+///  - Reads and writes no store.
+void HARMCSVALUEX(THARMCOEFS& H);
+
 /// Fills CZON, CTES and STES with the coefficient table.
 ///
 /// Given:

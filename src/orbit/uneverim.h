@@ -23,6 +23,7 @@
 #pragma once
 
 #include <satastro/uncontyp.h>
+#include <satastro/unforces.h>
 
 namespace satastro {
 
@@ -38,6 +39,133 @@ using TRIGHTHANDFUNC = void (*)(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& F
 ///    back; no part of the library or the program changes it. See
 ///    @ref stores.
 extern TRIGHTHANDFUNC EVERRIGHTHAND;
+
+/// The integrator's constants: the node spacings of a step and the factors
+/// of the integrated polynomial, indexed k = 1 to 8 (the start and the seven
+/// nodes).
+struct TEVERTABLES {
+  TREALARRAY<8> STEPRADA;  ///< node spacings, fractions of the step (the Gauss-Radau spacings)
+  TREALARRAY<8> DIMCOEFR;  ///< 1/(k(k+1)): factors of the position terms
+  TREALARRAY<8> DIMCOEFV;  ///< 1/k: factors of the velocity terms
+};
+
+/// The constants as EVERINIT sets them, formed at compile time (the same
+/// bits: each is one correctly rounded division of exact integers, or a
+/// decimal spacing read into 80 bits). Read only; shared by every thread.
+extern const TEVERTABLES EVERTABLES;
+
+/// A matrix of 80-bit reals, rows and columns 1 to 8, zero-initialised.
+struct TEVERMATR8 {
+  TREALARRAY<8> ROW[8]{};  ///< The rows; ROW[0] holds row 1.
+  /// Row i, 1 <= i <= 8 (not checked).
+  constexpr TREALARRAY<8>& operator[](int i) { return ROW[i - 1]; }
+  /// Row i, 1 <= i <= 8, read only.
+  constexpr const TREALARRAY<8>& operator[](int i) const { return ROW[i - 1]; }
+};
+
+/// Eight 3-vectors, 1 to 8, zero-initialised.
+struct TEVERVECT8 {
+  TVECT3 K[8]{};  ///< The vectors; K[0] holds vector 1.
+  /// Vector k, 1 <= k <= 8 (not checked).
+  constexpr TVECT3& operator[](int k) { return K[k - 1]; }
+  /// Vector k, 1 <= k <= 8, read only.
+  constexpr const TVECT3& operator[](int k) const { return K[k - 1]; }
+};
+
+/// All the state of one trajectory in Everhart's integrator (in the manner
+/// of REBOUND's IAS15, which keeps the arrays of its predictor-corrector in
+/// one struct per simulation).
+///
+/// Notes:
+///  - Index k = 1..8 runs over the start of the step (k = 1) and its seven
+///    nodes; tau is the time since the start of the step in seconds.
+///  - A default TEVERSTATE is a new trajectory on the constants EVERTABLES:
+///    ready for POSVELEVERGRATORX with no EVERINIT and no EVERCOEFNULLOX.
+///  - The library's default context is one TEVERSTATE of the module whose
+///    TABLES are filled by EVERINIT (zero before it), so the routines
+///    without X keep their behaviour (see @ref stores).
+///  - One per trajectory in flight; not for concurrent use. About 2.5 KB.
+struct TEVERSTATE {
+  /// The constants (node spacings and factors); EVERTABLES by default.
+  const TEVERTABLES* TABLES = &EVERTABLES;
+
+  /// Node offsets of the current step, s (DIFT[1] = 0), set at the start of
+  /// each step taken (not for a zero step).
+  TREALARRAY<8> DIFT;
+  /// Node offsets of the current step, days (2..8).
+  TREALARRAY<8> DIFD;
+  /// COEF[I][J]: coefficient of tau^(J-1) in (tau - t2)...(tau - tI), s^(I-J).
+  TEVERMATR8 COEF;
+  /// RECNODE[I][IA] = 1/(DIFT[I] - DIFT[IA-1]), IA = 3..I, 1/s.
+  TEVERMATR8 RECNODE;
+
+  /// The acceleration of the current step as a polynomial: F(tau) = sum
+  /// k=1..8 of COEFEVER[k] tau^(k-1), km/s^(k+1) (COEFEVER[1] the
+  /// acceleration at the start). Zeroed by EVERCOEFNULLOX, improved at every
+  /// node of every pass, and kept after the step for the dense output.
+  TEVERVECT8 COEFEVER;
+  /// The same polynomial as Newton divided differences over the nodes,
+  /// km/s^(k+1) (EVERALFA[1] is not used).
+  TEVERVECT8 EVERALFA;
+
+  /// How many earlier steps of the trajectory are remembered (0 to 2).
+  unsigned char MEMALPHA = 0;
+  /// Row r of the memory: EVERALFA[2] of that step (km/s^3, elements 1-3)
+  /// and its start (MJD, element 4); row 2 the latest.
+  TREALARRAY<4> ALPHAMOM[2]{};
+};
+
+/// The right-hand side of an integration on an explicit context: FUNC is
+/// called with CONTEXT, the moment T (MJD, the trajectory's clock), the
+/// position RC (km) and velocity VC (km/s), and sets FORCE (km/s^2).
+struct TRIGHTHAND {
+  /// The function: FORCE := the acceleration at T, RC, VC.
+  void (*FUNC)(void* CONTEXT, long double T, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE) = nullptr;
+  void* CONTEXT = nullptr;  ///< passed to FUNC unchanged
+};
+
+/// The force model's right-hand side on an explicit context: what
+/// FORCERIGHTHAND binds.
+struct TFORCECONTEXT {
+  const TFORCEMODEL* MODEL = nullptr;  ///< the force model (shared, read only)
+  TMOMENTCACHE* CACHE = nullptr;       ///< the moment cache (null: no reuse)
+  TDRAGSTATE* DRAG = nullptr;          ///< the trajectory's drag diagnostics
+};
+
+/// The right-hand side CLCRIGHTHANDCOORX(*C.MODEL, C.CACHE, *C.DRAG, ...)
+/// for POSVELEVERGRATORX; the moments of the trajectory are UTC MJDs.
+///
+/// Notes:
+///  - C must outlive the returned TRIGHTHAND, which refers to it.
+TRIGHTHAND FORCERIGHTHAND(TFORCECONTEXT& C);
+
+/// Starts a new trajectory on an explicit state.
+///
+/// Returned:
+///  - S: the power and divided-difference coefficients zeroed and the
+///    earlier steps forgotten; S.TABLES kept.
+void EVERCOEFNULLOX(TEVERSTATE& S);
+
+/// POSVELEVERGRATOR on an explicit state and right-hand side.
+///
+/// Given:
+///  - S: the trajectory's integrator state; RHS: the right-hand side.
+///  - STEPFULL, TEND, VECTR, VECTV: as POSVELEVERGRATOR.
+///
+/// Returned:
+///  - TBEG, ZEROR, ZEROV, TEND, VECTR, VECTV: as POSVELEVERGRATOR; S holds
+///    the polynomial of the step and the memory.
+///
+/// Notes:
+///  - With the same tables, right-hand side and history the same bits as
+///    POSVELEVERGRATOR. Reads and writes no store.
+void POSVELEVERGRATORX(TEVERSTATE& S, const TRIGHTHAND& RHS, long double STEPFULL, long double& TBEG,
+                       TVECT3& ZEROR, TVECT3& ZEROV, long double& TEND, TVECT3& VECTR, TVECT3& VECTV);
+
+/// CLCVECTFROMPOLINOM on an explicit state: the state inside the last step
+/// of S's trajectory.
+void CLCVECTFROMPOLINOMX(const TEVERSTATE& S, long double DSTEP, const TVECT3& ZEROR, const TVECT3& ZEROV,
+                         TVECT3& VECTR, TVECT3& VECTV);
 
 /// Prepares the integrator's constants.
 ///

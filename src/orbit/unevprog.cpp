@@ -4,14 +4,20 @@
 
 namespace satastro {
 
-void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART, long double TFINISH,
-                 long double STEP, long STEPSPERLINE, TEVERLINEFUNC LINEFUNC, void* CONTEXT,
-                 TEVERPROGRESULT& RES) {
+namespace {
+
+// The stepping loop over a step function: STEPPER(STEP, TBEG, RBEG, VBEG,
+// TEND, REND, VEND) takes one step, POLY(DSTEP, RBEG, VBEG, R, V) is the
+// dense output of the last one, NULLO starts the trajectory.
+template <class NULLOF, class STEPF, class POLYF>
+void PROGNOS(NULLOF&& NULLO, STEPF&& STEPPER, POLYF&& POLY, long double TSTART, const TVECT3& RSTART,
+             const TVECT3& VSTART, long double TFINISH, long double STEP, long STEPSPERLINE,
+             TEVERLINEFUNC LINEFUNC, void* CONTEXT, TEVERPROGRESULT& RES) {
   // The start state is copied before RES is reset: RSTART and VSTART may be
   // members of RES (a trajectory continued from the end of the last one).
   const TVECT3 R0 = RSTART, V0 = VSTART;
   RES = TEVERPROGRESULT{};
-  EVERCOEFNULLO();
+  NULLO();
   long double TBEG = 0.0L, TEND = TSTART;
   TVECT3 RBEG, VBEG, REND = R0, VEND = V0;
   if (LINEFUNC != nullptr) {
@@ -21,7 +27,7 @@ void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART,
   long MPRT = 0;  // steps since the last table line
   if (STEP > 0.0L) {
     while (TEND < TFINISH) {
-      POSVELEVERGRATOR(STEP, TBEG, RBEG, VBEG, TEND, REND, VEND);
+      STEPPER(STEP, TBEG, RBEG, VBEG, TEND, REND, VEND);
       ++RES.NSTEPS;
       ++MPRT;
       if (MPRT == STEPSPERLINE) {
@@ -43,7 +49,7 @@ void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART,
   if (RES.NSTEPS > 0 && TBEG <= TFINISH && TFINISH <= TEND) {
     RES.FOUND = true;
     RES.STER = (TFINISH - TBEG) * SECDAY;
-    CLCVECTFROMPOLINOM(RES.STER, RBEG, VBEG, RES.RFIN, RES.VFIN);
+    POLY(RES.STER, RBEG, VBEG, RES.RFIN, RES.VFIN);
   } else if (TFINISH == TSTART) {
     RES.FOUND = true;
     RES.STER = 0.0L;
@@ -53,6 +59,27 @@ void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART,
     RES.STER = NOTANUMBER;
     for (int J = 1; J <= 3; ++J) RES.RFIN[J] = RES.VFIN[J] = NOTANUMBER;
   }
+}
+
+}  // namespace
+
+void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART, long double TFINISH,
+                 long double STEP, long STEPSPERLINE, TEVERLINEFUNC LINEFUNC, void* CONTEXT,
+                 TEVERPROGRESULT& RES) {
+  PROGNOS([] { EVERCOEFNULLO(); }, POSVELEVERGRATOR, CLCVECTFROMPOLINOM, TSTART, RSTART, VSTART, TFINISH,
+          STEP, STEPSPERLINE, LINEFUNC, CONTEXT, RES);
+}
+
+void EVERPROGNOSX(TEVERSTATE& S, const TRIGHTHAND& RHS, long double TSTART, const TVECT3& RSTART,
+                  const TVECT3& VSTART, long double TFINISH, long double STEP, long STEPSPERLINE,
+                  TEVERLINEFUNC LINEFUNC, void* CONTEXT, TEVERPROGRESULT& RES) {
+  PROGNOS([&S] { EVERCOEFNULLOX(S); },
+          [&S, &RHS](long double H, long double& TB, TVECT3& RB, TVECT3& VB, long double& TE, TVECT3& RE,
+                     TVECT3& VE) { POSVELEVERGRATORX(S, RHS, H, TB, RB, VB, TE, RE, VE); },
+          [&S](long double D, const TVECT3& RB, const TVECT3& VB, TVECT3& R, TVECT3& V) {
+            CLCVECTFROMPOLINOMX(S, D, RB, VB, R, V);
+          },
+          TSTART, RSTART, VSTART, TFINISH, STEP, STEPSPERLINE, LINEFUNC, CONTEXT, RES);
 }
 
 }  // namespace satastro

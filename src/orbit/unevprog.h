@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include <satastro/uncontyp.h>
+#include <satastro/uneverim.h>
 
 namespace satastro {
 
@@ -78,6 +79,37 @@ struct TEVERPROGRESULT {
 void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART, long double TFINISH,
                  long double STEP, long STEPSPERLINE, TEVERLINEFUNC LINEFUNC, void* CONTEXT,
                  TEVERPROGRESULT& RES);
+
+/// EVERPROGNOS on an explicit integrator state and right-hand side.
+///
+/// Given:
+///  - S: the trajectory's integrator state (EVERCOEFNULLOX is called on it
+///    first); RHS: the right-hand side; the rest as EVERPROGNOS.
+///
+/// Returned:
+///  - RES: as EVERPROGNOS; S holds the last step's polynomial.
+///
+/// Notes:
+///  - With the same tables and right-hand side the same bits as
+///    EVERPROGNOS. Reads and writes no store.
+void EVERPROGNOSX(TEVERSTATE& S, const TRIGHTHAND& RHS, long double TSTART, const TVECT3& RSTART,
+                  const TVECT3& VSTART, long double TFINISH, long double STEP, long STEPSPERLINE,
+                  TEVERLINEFUNC LINEFUNC, void* CONTEXT, TEVERPROGRESULT& RES);
+
+/// EVERPROGNOSX with any callable as the table-line callback, called as
+/// LINEFUNC(NSTEP, T, R, V), passed by reference.
+template <class F>
+void EVERPROGNOSX(TEVERSTATE& S, const TRIGHTHAND& RHS, long double TSTART, const TVECT3& RSTART,
+                  const TVECT3& VSTART, long double TFINISH, long double STEP, long STEPSPERLINE, F&& LINEFUNC,
+                  TEVERPROGRESULT& RES) {
+  using FUNC = std::remove_reference_t<F>;
+  EVERPROGNOSX(
+      S, RHS, TSTART, RSTART, VSTART, TFINISH, STEP, STEPSPERLINE,
+      [](void* CONTEXT, long NSTEP, long double T, const TVECT3& R, const TVECT3& V) {
+        (*static_cast<FUNC*>(CONTEXT))(NSTEP, T, R, V);
+      },
+      const_cast<void*>(static_cast<const void*>(&LINEFUNC)), RES);
+}
 
 /// EVERPROGNOS with any callable as the table-line callback, called as
 /// LINEFUNC(NSTEP, T, R, V); it is passed by reference (nothing is copied or

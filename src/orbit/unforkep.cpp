@@ -34,6 +34,10 @@ long double FROMPERIODTOA(long double PERIOD) {
 }
 
 long double KEPLEREQUATION(long double ELEME, long double MEANANOM) {
+  return KEPLEREQUATIONX(ELEME, MEANANOM, NUMITERE);
+}
+
+long double KEPLEREQUATIONX(long double ELEME, long double MEANANOM, unsigned char& NITER) {
   long double CURA = MEANANOM + ELEME * xm::sin(MEANANOM);
   long double ECCANOM = CURA;
   long double DIFA = 1.0L;
@@ -46,7 +50,7 @@ long double KEPLEREQUATION(long double ELEME, long double MEANANOM) {
     CURA = ECCANOM;
     ITER = static_cast<unsigned char>(ITER + 1);
   }
-  NUMITERE = static_cast<unsigned char>(ITER + 1);
+  NITER = static_cast<unsigned char>(ITER + 1);
   return ECCANOM;
 }
 
@@ -124,6 +128,10 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR) {
 }
 
 void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL) {
+  FROMKEPLERTOCARTX(POSVAR, ANGVAR, POS, VEL, NUMITERE);
+}
+
+void FROMKEPLERTOCARTX(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL, unsigned char& NITER) {
   const long double A = POSVAR[1];
   const long double E = POSVAR[2];
   if (!(A > 0.0L && E >= 0.0L && E < 1.0L)) {  // not an ellipse
@@ -133,7 +141,7 @@ void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL) {
   }
   // Eccentric anomaly.
   const long double M = ANGVAR[3] * GRARAD;
-  const long double ECCANOM = KEPLEREQUATION(E, M);
+  const long double ECCANOM = KEPLEREQUATIONX(E, M, NITER);
   long double SE, CE;
   xm::sincos(ECCANOM, SE, CE);
 

@@ -56,6 +56,17 @@ long double FROMPERIODTOA(long double PERIOD);
 ///  - Writes NUMITERE (see @ref stores).
 long double KEPLEREQUATION(long double ELEME, long double MEANANOM);
 
+/// KEPLEREQUATION with its count of corrections returned.
+///
+/// Returned:
+///  - the eccentric anomaly, as KEPLEREQUATION(ELEME, MEANANOM).
+///  - NITER: the Newton corrections made, plus one (what KEPLEREQUATION
+///    leaves in NUMITERE).
+///
+/// Notes:
+///  - Reads and writes no store.
+long double KEPLEREQUATIONX(long double ELEME, long double MEANANOM, unsigned char& NITER);
+
 /// Osculating Keplerian elements of a state.
 ///
 /// Given:
@@ -102,5 +113,13 @@ void FROMCARTTOKEPLER(TVECT3 POS, TVECT3 VEL, TVECT3& POSVAR, TVECT3& ANGVAR);
 ///  - Elements that are not those of an ellipse (not 0 <= e < 1, or not
 ///    a > 0) give NaN in all six components and leave NUMITERE unchanged.
 void FROMKEPLERTOCART(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL);
+
+/// FROMKEPLERTOCART with the count of the Kepler equation's corrections
+/// returned in NITER (as KEPLEREQUATIONX) instead of NUMITERE.
+///
+/// Notes:
+///  - The same POS and VEL bits as FROMKEPLERTOCART. Reads and writes no
+///    store.
+void FROMKEPLERTOCARTX(TVECT3 POSVAR, TVECT3 ANGVAR, TVECT3& POS, TVECT3& VEL, unsigned char& NITER);
 
 }  // namespace satastro

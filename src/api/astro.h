@@ -1,0 +1,104 @@
+/// \file
+/// Typed astrometry: the Sun and the Moon, sidereal time, the matrices
+/// between the reference systems, and spherical coordinates, at a Time.
+///
+/// Every routine is a thin layer over the library's routines at the
+/// matching scale of the Time (UTC for the Earth's rotation with UT1 - UTC
+/// given, TDB for the ephemerides and the frames), with the same bits.
+/// Vectors and matrices are 0-based std::arrays.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include <satastro/propagator.h>
+#include <satastro/time.h>
+
+namespace satastro {
+
+/// A 3x3 matrix, 0-based: m[row][column], acting on column vectors
+/// (target = m * source).
+using Mat33 = std::array<std::array<long double, 3>, 3>;
+
+/// The reference systems of the library.
+enum class Frame {
+  Fixed,        ///< mean equator and equinox of J2000.0 (the "celestial system")
+  Mean,         ///< mean equator and equinox of date
+  True,         ///< true equator and equinox of date (mean plus nutation)
+  Terrestrial,  ///< Earth-fixed: true pole of date, x in the Greenwich meridian, no polar motion
+};
+
+/// The name of a frame: "fixed", "mean", "true" or "terrestrial".
+const char* frame_name(Frame frame);
+
+/// The frame of a name: "fixed" (also "j2000"), "mean", "true",
+/// "terrestrial" (also "earth"), in any case.
+///
+/// Notes:
+///  - Throws satastro::error quoting the text for any other name.
+Frame frame_from_name(std::string_view name);
+
+/// The rotation from one reference system to another at a moment.
+///
+/// Given:
+///  - from, to: the systems; t: the moment; ut1_minus_utc_s: UT1 - UTC, s
+///    (for the terrestrial system only).
+///
+/// Returned:
+///  - the matrix M with target = M * source.
+///
+/// Notes:
+///  - FROMMEANTOFIXEQUM, FROMFIXTOTRUEEQUM, FROMTRUETOFIXEQUM at TDB and
+///    FROMFIXTOTERRAM at UTC, their transposes and products; from == to
+///    gives the identity.
+///  - Throws satastro::error for a NaN or infinite ut1_minus_utc_s.
+Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s = 0.0L);
+
+/// m * v.
+Vec3 apply(const Mat33& m, const Vec3& v);
+
+/// Greenwich mean sidereal time, rad in [0, 2pi) (TOGETGMSTIME at UTC).
+long double gmst(const Time& t, long double ut1_minus_utc_s = 0.0L);
+/// Greenwich apparent sidereal time, rad (TOGETGASTIME at UTC, with TT of
+/// the Time's table).
+long double gast(const Time& t, long double ut1_minus_utc_s = 0.0L);
+
+/// Geocentric ecliptic coordinates of date.
+struct Ecliptic {
+  long double longitude_rad = 0.0L;  ///< ecliptic longitude of date, rad
+  long double latitude_rad = 0.0L;   ///< ecliptic latitude of date, rad
+  long double distance_km = 0.0L;    ///< distance, km
+};
+
+/// The Moon, geocentric, of date (MOONECLPOS, full series; SIMPLEMOON with low).
+Ecliptic moon_ecliptic(const Time& t, bool low = false);
+/// The Sun, geocentric, of date (SUNNEWCOMB; SIMPLESUN with low), distance in km.
+Ecliptic sun_ecliptic(const Time& t, bool low = false);
+
+/// The Moon, geocentric, km, in a frame (fixed by default; mean or true of
+/// date, or terrestrial).
+Vec3 moon_position(const Time& t, bool low = false, Frame frame = Frame::Fixed);
+/// The Sun, geocentric, km, in a frame (fixed by default).
+Vec3 sun_position(const Time& t, bool low = false, Frame frame = Frame::Fixed);
+
+/// Right ascension, declination and distance.
+struct RaDec {
+  long double ra_rad = 0.0L;       ///< right ascension, rad in [0, 2pi)
+  long double dec_rad = 0.0L;      ///< declination, rad in [-pi/2, pi/2]
+  long double distance_km = 0.0L;  ///< distance, km (the vector's length, in its unit)
+};
+
+/// The right ascension, declination and distance of a vector (in the frame
+/// of the vector).
+///
+/// Notes:
+///  - Throws satastro::error for a zero vector or a NaN or infinite
+///    component, since no direction exists.
+RaDec ra_dec(const Vec3& v);
+/// The vector of a right ascension, declination and distance.
+///
+/// Notes:
+///  - Throws satastro::error for NaN or infinite values or a negative distance.
+Vec3 from_ra_dec(const RaDec& s);
+
+}  // namespace satastro

@@ -1,0 +1,484 @@
+#include <satastro/time.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include <satastro/error.h>
+#include <satastro/uncontyp.h>
+#include <satastro/unfortim.h>
+
+namespace satastro {
+
+namespace {
+
+// The span of the library's calendar: 1900 March 1 to 2100 February 28,
+// as UTC MJDs (the last day included).
+constexpr long double FIRSTMJD = 15079.0L;
+constexpr long double ENDMJD = 88128.0L;  // 2100 March 1, excluded
+// 2015 July 1: from here on TT - UTC is the table's own; before it the
+// library's TRANSUTCTOTDT, which holds 67.184 s from 2012 July 1.
+constexpr long double OWNTABLEMJD = 57204.0L;
+// MJD of 1900 January 1, 0 h: the origin of NTP seconds.
+constexpr long long NTPORIGINMJD = 15020;
+// TT - TAI, s.
+constexpr long double TTMINUSTAI = 32.184L;
+
+std::string num(long double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.21Lg", x);
+  return buf;
+}
+
+// Days from 1970 January 1 of a Gregorian date (H. Hinnant's algorithm).
+long long days_from_civil(long long y, long long m, long long d) {
+  y -= m <= 2 ? 1 : 0;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// The Gregorian date of a day count from 1970 January 1.
+void civil_from_days(long long z, long long& y, long long& m, long long& d) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = yoe + era * 400;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp + (mp < 10 ? 3 : -9);
+  y += m <= 2 ? 1 : 0;
+}
+
+constexpr long long MJDOF1970 = 40587;
+
+int days_in_month(int year, int month) {
+  static const int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
+  return DAYS[month - 1];
+}
+
+// The steps of TAI - UTC from 1972 through 2017 January 1.
+const std::vector<LeapSecond>& builtin_steps() {
+  static const std::vector<LeapSecond> STEPS = [] {
+    const long long TABLE[][2] = {
+        {41317, 10}, {41499, 11}, {41683, 12}, {42048, 13}, {42413, 14}, {42778, 15}, {43144, 16},
+        {43509, 17}, {43874, 18}, {44239, 19}, {44786, 20}, {45151, 21}, {45516, 22}, {46247, 23},
+        {47161, 24}, {47892, 25}, {48257, 26}, {48804, 27}, {49169, 28}, {49534, 29}, {50083, 30},
+        {50630, 31}, {51179, 32}, {53736, 33}, {54832, 34}, {56109, 35}, {57204, 36}, {57754, 37},
+    };
+    std::vector<LeapSecond> v;
+    for (const auto& row : TABLE)
+      v.push_back({static_cast<long double>(row[0]), static_cast<long double>(row[1])});
+    return v;
+  }();
+  return STEPS;
+}
+
+// The expiry of the compiled-in table: 2026 June 28.
+constexpr long double BUILTINEXPIRY = 61219.0L;
+
+void check_range(const char* who, const char* what, long double utc) {
+  if (!(utc >= FIRSTMJD && utc < ENDMJD))
+    throw error(std::string(who) + ": " + what + " = " + num(utc) +
+                " is outside 1900-03-01 to 2100-02-28 (MJD 15079 to 88127, UTC)");
+}
+
+}  // namespace
+
+const char* scale_name(Scale scale) {
+  switch (scale) {
+    case Scale::UTC: return "UTC";
+    case Scale::TT: return "TT";
+    case Scale::TDB: return "TDB";
+  }
+  return "?";
+}
+
+Scale scale_from_name(std::string_view name) {
+  std::string low;
+  for (char c : name) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (low == "utc") return Scale::UTC;
+  if (low == "tt" || low == "tdt") return Scale::TT;
+  if (low == "tdb") return Scale::TDB;
+  throw error("scale = \"" + std::string(name) + "\" is not one of utc, tt, tdb");
+}
+
+// ---------------------------------------------------------------- the table
+
+LeapSecondTable::LeapSecondTable(std::vector<LeapSecond> steps, long double expiry_mjd, std::string source)
+    : steps_(std::move(steps)), expiry_mjd_(expiry_mjd), source_(std::move(source)) {}
+
+std::shared_ptr<const LeapSecondTable> LeapSecondTable::builtin() {
+  static const std::shared_ptr<const LeapSecondTable> TABLE =
+      std::make_shared<const LeapSecondTable>(builtin_steps(), BUILTINEXPIRY, "built-in");
+  return TABLE;
+}
+
+std::shared_ptr<const LeapSecondTable> LeapSecondTable::from_file(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw error("leap-second table: cannot read the file \"" + path + "\"");
+  const std::string where = "leap-second table \"" + path + "\"";
+  std::vector<LeapSecond> file_steps;
+  long double expiry = NOTANUMBER;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string at = where + ", line " + std::to_string(number);
+    if (line.rfind("#@", 0) == 0) {
+      std::istringstream f(line.substr(2));
+      unsigned long long ntp = 0;
+      if (!(f >> ntp)) throw error(at + ": the expiry \"" + line + "\" is not a number of NTP seconds");
+      expiry = static_cast<long double>(NTPORIGINMJD) + static_cast<long double>(ntp / 86400ULL);
+      continue;
+    }
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    unsigned long long ntp = 0;
+    long long tai = 0;
+    if (!(f >> ntp >> tai)) throw error(at + ": \"" + line + "\" is not \"NTP-seconds TAI-UTC\"");
+    if (ntp % 86400ULL != 0) throw error(at + ": " + std::to_string(ntp) + " is not a whole day of NTP seconds");
+    const long double mjd = static_cast<long double>(NTPORIGINMJD) + static_cast<long double>(ntp / 86400ULL);
+    if (!file_steps.empty() && !(mjd > file_steps.back().mjd))
+      throw error(at + ": the step of MJD " + num(mjd) + " is not after the one before");
+    file_steps.push_back({mjd, static_cast<long double>(tai)});
+  }
+  if (std::isnan(expiry)) throw error(where + ": no expiry line \"#@ NTP-seconds\"");
+  if (file_steps.empty()) throw error(where + ": no steps");
+  // The file must agree with the compiled-in steps where both have them.
+  std::vector<LeapSecond> steps = builtin_steps();
+  for (const LeapSecond& s : file_steps) {
+    if (s.mjd <= steps.back().mjd) {
+      bool found = false;
+      for (const LeapSecond& b : steps)
+        if (b.mjd == s.mjd) found = b.tai_minus_utc_s == s.tai_minus_utc_s;
+      if (!found)
+        throw error(where + ": the step of MJD " + num(s.mjd) + " (TAI - UTC = " + num(s.tai_minus_utc_s) +
+                    " s) disagrees with the built-in table");
+    } else {
+      steps.push_back(s);
+    }
+  }
+  return std::make_shared<const LeapSecondTable>(std::move(steps), expiry, path);
+}
+
+std::shared_ptr<const LeapSecondTable> LeapSecondTable::standard() {
+  static const std::shared_ptr<const LeapSecondTable> TABLE = [] {
+    std::shared_ptr<const LeapSecondTable> best = builtin();
+    std::vector<std::string> paths;
+    if (const char* env = std::getenv("SATASTRO_LEAP_SECONDS"); env != nullptr && *env != '\0')
+      paths.emplace_back(env);
+    paths.emplace_back("/usr/share/zoneinfo/leap-seconds.list");
+    for (const std::string& p : paths) {
+      try {
+        auto t = from_file(p);
+        if (t->expiry_mjd() > best->expiry_mjd()) best = t;
+      } catch (const error&) {
+        // unreadable or malformed: skipped
+      }
+    }
+    return best;
+  }();
+  return TABLE;
+}
+
+namespace {
+
+// TT - UTC in days at a UTC moment, as TRANSUTCTOTDT forms DELTATA.
+long double delta_days(const LeapSecondTable& table, long double utc) {
+  if (!(utc >= OWNTABLEMJD)) {  // NaN too
+    long double tt, dt;
+    TRANSUTCTOTDT(utc, tt, dt);
+    return dt;
+  }
+  const std::vector<LeapSecond>& steps = table.steps();
+  long double tai = steps.back().tai_minus_utc_s;
+  for (std::size_t k = steps.size(); k-- > 0;) {
+    if (steps[k].mjd <= utc) {
+      tai = steps[k].tai_minus_utc_s;
+      break;
+    }
+  }
+  return (tai + TTMINUSTAI) / SECDAY;
+}
+
+// The step of TAI - UTC at the start of the UTC day after utc_day (0 if
+// none), s.
+long double step_after_day(const LeapSecondTable& table, long double utc_day) {
+  const std::vector<LeapSecond>& steps = table.steps();
+  for (std::size_t k = 1; k < steps.size(); ++k)
+    if (steps[k].mjd == utc_day + 1.0L) return steps[k].tai_minus_utc_s - steps[k - 1].tai_minus_utc_s;
+  return 0.0L;
+}
+
+}  // namespace
+
+long double LeapSecondTable::tt_minus_utc(long double utc_mjd) const {
+  return delta_days(*this, utc_mjd) * SECDAY;
+}
+
+// ---------------------------------------------------------------- Time
+
+Time Time::from_utc(int year, int month, int day, int hour, int minute, long double second,
+                    std::shared_ptr<const LeapSecondTable> table) {
+  const char* who = "Time::from_utc";
+  if (!table) table = LeapSecondTable::standard();
+  auto bad = [who](const std::string& what) { throw error(std::string(who) + ": " + what); };
+  if (year < 1900 || year > 2100) bad("year = " + std::to_string(year) + " is not in 1900 to 2100");
+  if (month < 1 || month > 12) bad("month = " + std::to_string(month) + " is not in 1 to 12");
+  const int ndays = days_in_month(year, month);
+  if (day < 1 || day > ndays)
+    bad("day = " + std::to_string(day) + " is not in 1 to " + std::to_string(ndays) + " for " +
+        std::to_string(year) + "-" + (month < 10 ? "0" : "") + std::to_string(month));
+  if (hour < 0 || hour > 23) bad("hour = " + std::to_string(hour) + " is not in 0 to 23");
+  if (minute < 0 || minute > 59) bad("minute = " + std::to_string(minute) + " is not in 0 to 59");
+  if (!std::isfinite(second) || second < 0.0L) bad("second = " + num(second) + " is not in 0 to 60");
+  const long double daymjd = static_cast<long double>(days_from_civil(year, month, day) + MJDOF1970);
+  check_range(who, "the date (MJD)", daymjd);
+
+  Time t;
+  t.table_ = table;
+  if (second >= 60.0L) {
+    const long double step = step_after_day(*table, daymjd);
+    if (!(hour == 23 && minute == 59 && step > 0.0L && second < 60.0L + step))
+      bad("second = " + num(second) + " is not in 0 to 60: this minute holds no leap second");
+    // Within the leap second: TT runs on from 23:59:60.0 (the old TT -
+    // UTC at the next midnight); the UTC MJD repeats the day's last second.
+    const long double next = daymjd + 1.0L;
+    const long double dold = delta_days(*table, next - 1.0L / SECDAY);
+    const long double dnew = delta_days(*table, next);
+    t.tt_ = next + dold + (second - 60.0L) / SECDAY;
+    t.utc_ = t.tt_ - dnew;
+    t.in_leap_second_ = true;
+  } else {
+    t.utc_ = daymjd + ((second / 60.0L + static_cast<long double>(minute)) / 60.0L +
+                       static_cast<long double>(hour)) / 24.0L;
+    t.tt_ = t.utc_ + delta_days(*table, t.utc_);
+  }
+  TRANSTDTTOTDB(t.tt_, t.tdb_);
+  return t;
+}
+
+Time Time::parse(std::string_view text, std::shared_ptr<const LeapSecondTable> table) {
+  const auto fail = [text]() {
+    throw error("Time::parse: \"" + std::string(text) +
+                "\" is not a UTC moment of the form YYYY-MM-DDTHH:MM:SS[.fff][Z]");
+  };
+  std::size_t p = 0;
+  const auto digits = [&](std::size_t n) {
+    if (p + n > text.size()) fail();
+    int v = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const char c = text[p + k];
+      if (c < '0' || c > '9') fail();
+      v = v * 10 + (c - '0');
+    }
+    p += n;
+    return v;
+  };
+  const auto expect = [&](char c) {
+    if (p >= text.size() || text[p] != c) fail();
+    ++p;
+  };
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  std::size_t begin = 0;
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+  text = text.substr(begin, end - begin);
+  if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) text.remove_suffix(1);
+
+  const int year = digits(4);
+  expect('-');
+  const int month = digits(2);
+  expect('-');
+  const int day = digits(2);
+  int hour = 0, minute = 0;
+  long double second = 0.0L;
+  if (p < text.size()) {
+    if (text[p] != 'T' && text[p] != 't' && text[p] != ' ') fail();
+    ++p;
+    hour = digits(2);
+    expect(':');
+    minute = digits(2);
+    if (p < text.size()) {
+      expect(':');
+      const int whole = digits(2);
+      unsigned long long scaled = static_cast<unsigned long long>(whole);
+      int nfrac = 0;
+      if (p < text.size()) {
+        expect('.');
+        if (p >= text.size()) fail();
+        while (p < text.size()) {
+          const char c = text[p];
+          if (c < '0' || c > '9') fail();
+          // Up to 17 digits of the fraction make one exact integer below
+          // 2^63; further digits (below 1E-17 s) are ignored.
+          if (nfrac < 17) {
+            scaled = scaled * 10ULL + static_cast<unsigned long long>(c - '0');
+            ++nfrac;
+          }
+          ++p;
+        }
+      }
+      long double pow10 = 1.0L;
+      for (int k = 0; k < nfrac; ++k) pow10 *= 10.0L;
+      second = static_cast<long double>(scaled) / pow10;  // one rounding
+    }
+  }
+  if (p != text.size()) fail();
+  return from_utc(year, month, day, hour, minute, second, std::move(table));
+}
+
+Time Time::from_mjd(long double mjd, Scale scale, std::shared_ptr<const LeapSecondTable> table) {
+  const char* who = "Time::from_mjd";
+  if (!table) table = LeapSecondTable::standard();
+  if (!std::isfinite(mjd)) throw error(std::string(who) + ": mjd = " + num(mjd) + " is not a finite number");
+  Time t;
+  t.table_ = table;
+  switch (scale) {
+    case Scale::UTC:
+      check_range(who, "mjd (UTC)", mjd);
+      t.utc_ = mjd;
+      t.tt_ = mjd + delta_days(*table, mjd);
+      TRANSTDTTOTDB(t.tt_, t.tdb_);
+      return t;
+    case Scale::TDB: {
+      // TT from TDB: TDB - TT is below 2 ms, so three substitutions settle.
+      long double tt = mjd;
+      for (int k = 0; k < 3; ++k) {
+        long double tdb;
+        TRANSTDTTOTDB(tt, tdb);
+        tt = mjd - (tdb - tt);
+      }
+      t.tt_ = tt;
+      t.tdb_ = mjd;
+      break;
+    }
+    case Scale::TT:
+      t.tt_ = mjd;
+      TRANSTDTTOTDB(t.tt_, t.tdb_);
+      break;
+  }
+  // UTC from TT by substitution; a TT inside a leap second has no UTC MJD
+  // of its own (the substitution swings between the two sides): the UTC
+  // MJD then repeats the day's last second, by the new TT - UTC.
+  const long double tt = t.tt_;
+  long double d = delta_days(*table, tt - 69.0L / SECDAY);
+  long double utc = tt - d;
+  for (int k = 0; k < 6; ++k) {
+    const long double dn = delta_days(*table, utc);
+    const long double un = tt - dn;
+    if (un == utc) break;
+    if (dn != d && delta_days(*table, un) == d) {  // swinging: inside a positive step
+      const long double dhigh = d > dn ? d : dn;
+      utc = tt - dhigh;
+      t.in_leap_second_ = delta_days(*table, utc) != dhigh;
+      break;
+    }
+    d = dn;
+    utc = un;
+  }
+  t.utc_ = utc;
+  check_range(who, "the moment's UTC MJD", utc);
+  return t;
+}
+
+long double Time::mjd(Scale scale) const {
+  switch (scale) {
+    case Scale::UTC: return utc_;
+    case Scale::TT: return tt_;
+    case Scale::TDB: return tdb_;
+  }
+  return NOTANUMBER;
+}
+
+long double Time::tt_minus_utc() const { return (tt_ - utc_) * SECDAY; }
+
+bool Time::past_expiry() const { return utc_ >= table_->expiry_mjd() + 1.0L; }
+
+Time Time::plus_seconds(long double seconds) const {
+  if (!std::isfinite(seconds))
+    throw error("Time::plus_seconds: seconds = " + num(seconds) + " is not a finite number");
+  return from_mjd(tt_ + seconds / SECDAY, Scale::TT, table_);
+}
+
+long double Time::seconds_since(const Time& other) const { return (tt_ - other.tt_) * SECDAY; }
+
+bool Time::operator==(const Time& other) const {
+  return utc_ == other.utc_ && tt_ == other.tt_ && tdb_ == other.tdb_ &&
+         in_leap_second_ == other.in_leap_second_;
+}
+
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS[.f]" of an MJD, the seconds of the day rounded half
+// up to decimals; extra_s seconds past 23:59:59 for a leap second.
+std::string iso_of(long double mjd, int decimals, bool leap) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 18) decimals = 18;
+  long double day = std::floor(mjd);
+  long double sod = (mjd - day) * SECDAY;
+  if (leap) sod += 1.0L;  // 23:59:59.x of the repeated second reads 23:59:60.x
+  long double scale = 1.0L;
+  for (int k = 0; k < decimals; ++k) scale *= 10.0L;
+  __extension__ typedef unsigned __int128 U128;
+  U128 units = static_cast<U128>(std::floor(sod * scale + 0.5L));
+  U128 unit = 1;
+  for (int k = 0; k < decimals; ++k) unit *= 10;
+  const U128 dayunits = static_cast<U128>(86400) * unit;
+  if (!leap && units >= dayunits) {
+    units -= dayunits;
+    day += 1.0L;
+  }
+  long long sec = static_cast<long long>(units / unit);
+  const U128 frac = units % unit;
+  long long hh, mm, ss;
+  if (leap && sec >= 86400) {
+    if (sec >= 86401) {  // rounded past the leap second: the next day
+      day += 1.0L;
+      hh = 0, mm = 0, ss = 0;
+    } else {
+      hh = 23, mm = 59, ss = 60;
+    }
+  } else {
+    hh = sec / 3600;
+    mm = (sec / 60) % 60;
+    ss = sec % 60;
+  }
+  long long y, m, d;
+  civil_from_days(static_cast<long long>(day) - MJDOF1970, y, m, d);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld", y, m, d, hh, mm, ss);
+  std::string s = buf;
+  if (decimals > 0) {
+    std::string f(static_cast<std::size_t>(decimals), '0');
+    U128 v = frac;
+    for (int k = decimals - 1; k >= 0; --k) {
+      f[static_cast<std::size_t>(k)] = static_cast<char>('0' + static_cast<int>(v % 10));
+      v /= 10;
+    }
+    s += "." + f;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string Time::iso_utc(int decimals) const { return iso_of(utc_, decimals, in_leap_second_) + "Z"; }
+
+std::string Time::iso(Scale scale, int decimals) const {
+  if (scale == Scale::UTC) return iso_utc(decimals);
+  return iso_of(mjd(scale), decimals, false) + " " + scale_name(scale);
+}
+
+}  // namespace satastro

@@ -1,0 +1,186 @@
+/// \file
+/// Typed moments: one Time carries the same moment in UTC, TT and TDB, with
+/// the table of leap seconds it was converted by.
+///
+/// TT - UTC comes from a LeapSecondTable: before 2015 July 1 it is the
+/// library's own table (TRANSUTCTOTDT: the smooth rates of 1961-1971 and the
+/// line before 1962), so a Time gives the bits of the library's routines
+/// there; from 2015 July 1 on it is TAI - UTC + 32.184 s of the leap seconds
+/// of 2015 July 1 and 2017 January 1 and of those a leap-seconds.list file
+/// adds. TDB is TRANSTDTTOTDB of TT. Moments are accepted from 1900 March 1
+/// to 2100 February 28 (UTC), the span of the library's calendar.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace satastro {
+
+/// A time scale of the typed API.
+enum class Scale {
+  UTC,  ///< Coordinated Universal Time
+  TT,   ///< Terrestrial Time (TDT in the library's routines)
+  TDB,  ///< Barycentric Dynamical Time
+};
+
+/// The name of a scale: "UTC", "TT" or "TDB".
+const char* scale_name(Scale scale);
+
+/// The scale of a name, "utc", "tt" or "tdb" in any case.
+///
+/// Notes:
+///  - Throws satastro::error naming the text for any other name.
+Scale scale_from_name(std::string_view name);
+
+/// One step of TAI - UTC: from the UTC moment mjd on, TAI - UTC is tai_minus_utc_s.
+struct LeapSecond {
+  long double mjd = 0.0L;              ///< first day of the new value, MJD (0 h UTC)
+  long double tai_minus_utc_s = 0.0L;  ///< TAI - UTC from then on, s
+};
+
+/// A table of TAI - UTC, the basis of TT - UTC for a Time.
+///
+/// Notes:
+///  - Immutable once made; shared by any number of threads and Times.
+///  - builtin(): the steps from 1972 through 2017 January 1 (TAI - UTC = 37 s),
+///    expiring on 2026 June 28 (the expiry of the IERS table that announced
+///    no further step, as compiled in).
+///  - from_file(): the built-in steps plus the later steps of a file in the
+///    IERS/NTP leap-seconds.list format, and the file's expiry.
+///  - A moment after the expiry is converted with the last step; Time marks
+///    it (Time::past_expiry), it is never silently taken as certain.
+class LeapSecondTable {
+ public:
+  /// The table compiled into the library.
+  static std::shared_ptr<const LeapSecondTable> builtin();
+
+  /// The built-in table extended by a leap-seconds.list file.
+  ///
+  /// Given:
+  ///  - path: the file (lines "NTP-seconds TAI-UTC" and "#@ NTP-seconds",
+  ///    the expiry; other '#' lines are comments).
+  ///
+  /// Notes:
+  ///  - Throws satastro::error naming the file and the line when it cannot
+  ///    be read, a line is malformed, the steps are not in order, or a step
+  ///    up to 2017 January 1 disagrees with the built-in table.
+  static std::shared_ptr<const LeapSecondTable> from_file(const std::string& path);
+
+  /// The table a Time takes by default: the built-in one, or the first file
+  /// found that expires later, of $SATASTRO_LEAP_SECONDS and
+  /// /usr/share/zoneinfo/leap-seconds.list. Read once per process
+  /// (thread-safe); an unreadable file is skipped.
+  static std::shared_ptr<const LeapSecondTable> standard();
+
+  /// TT - UTC at a UTC moment, s.
+  ///
+  /// Notes:
+  ///  - Before MJD 57204 (2015 July 1) the library's TRANSUTCTOTDT, the same
+  ///    bits; from then on the step in force plus 32.184 s. NaN gives NaN.
+  long double tt_minus_utc(long double utc_mjd) const;
+
+  /// The steps from 1972 on, in order.
+  const std::vector<LeapSecond>& steps() const { return steps_; }
+  /// The last day the table is known to hold, MJD (UTC).
+  long double expiry_mjd() const { return expiry_mjd_; }
+  /// Where the table came from: "built-in" or the file's path.
+  const std::string& source() const { return source_; }
+
+  /// A table of the given steps (from 1972 on, in order, the built-in ones
+  /// first), expiry and source. Prefer builtin(), from_file() or standard().
+  LeapSecondTable(std::vector<LeapSecond> steps, long double expiry_mjd, std::string source);
+
+ private:
+  std::vector<LeapSecond> steps_;
+  long double expiry_mjd_;
+  std::string source_;
+};
+
+/// One moment in every scale of the typed API.
+///
+/// Notes:
+///  - Holds the moment as MJD in UTC, TT and TDB (80-bit each): the value a
+///    Time was made from is kept exactly, the others derived from it, so
+///    Time::from_mjd(x, s).mjd(s) == x bit for bit.
+///  - During a leap second (UTC 23:59:60 of a step day) the UTC MJD repeats
+///    the last second of the day, as a UTC MJD cannot name it; in_leap_second()
+///    tells, and iso_utc() prints 23:59:60.
+///  - Cheap to copy; immutable.
+class Time {
+ public:
+  /// A moment from its UTC calendar date and time of day (not civil time).
+  ///
+  /// Given:
+  ///  - year 1900..2100, month 1..12, day 1..days of the month, hour 0..23,
+  ///    minute 0..59, second 0 <= s < 60 (< 61 in the last minute of a day
+  ///    that ends in a leap second).
+  ///  - table: the leap-second table (default: LeapSecondTable::standard()).
+  ///
+  /// Notes:
+  ///  - Throws satastro::error naming the field and its value when a field is
+  ///    out of its range or the moment is outside 1900 March 1 to 2100
+  ///    February 28.
+  ///  - The UTC MJD is the day number plus ((second/60 + minute)/60 +
+  ///    hour)/24, the day fraction of the library's FROMDATETOMJD.
+  static Time from_utc(int year, int month, int day, int hour, int minute, long double second,
+                       std::shared_ptr<const LeapSecondTable> table = nullptr);
+
+  /// A moment from ISO 8601 text in UTC.
+  ///
+  /// Given:
+  ///  - iso_utc: "YYYY-MM-DDTHH:MM:SS[.fff...]" with an optional "Z", a
+  ///    blank in place of the "T", or a date alone "YYYY-MM-DD" (0 h);
+  ///    "HH:MM" without seconds is accepted too. The fraction is read as an
+  ///    exact decimal, rounded once into 80 bits.
+  ///
+  /// Notes:
+  ///  - Throws satastro::error quoting the text when it is not such a
+  ///    moment, and as from_utc when a field is out of range.
+  static Time parse(std::string_view iso_utc, std::shared_ptr<const LeapSecondTable> table = nullptr);
+
+  /// A moment from an MJD in a scale.
+  ///
+  /// Notes:
+  ///  - TT from UTC as TRANSUTCTOTDT does (UTC + (TT - UTC)/86400); UTC from
+  ///    TT and TT from TDB by fixed-point iteration of those conversions.
+  ///  - Throws satastro::error for a NaN or infinite mjd or a moment outside
+  ///    1900 March 1 to 2100 February 28.
+  static Time from_mjd(long double mjd, Scale scale, std::shared_ptr<const LeapSecondTable> table = nullptr);
+
+  /// The moment as MJD in a scale, days.
+  long double mjd(Scale scale) const;
+  /// TT - UTC at this moment, s.
+  long double tt_minus_utc() const;
+  /// The UTC moment as ISO 8601 text, "YYYY-MM-DDTHH:MM:SS.fffZ", with
+  /// decimals (0 to 18) digits of the second, rounded half up.
+  std::string iso_utc(int decimals = 3) const;
+  /// The moment in a scale as "YYYY-MM-DDTHH:MM:SS.fff" plus " TT" or " TDB"
+  /// (UTC as iso_utc), the calendar of that scale's MJD.
+  std::string iso(Scale scale, int decimals = 3) const;
+  /// Whether the moment lies within a leap second (UTC 23:59:60).
+  bool in_leap_second() const { return in_leap_second_; }
+  /// Whether the moment lies after the expiry of its leap-second table: TT -
+  /// UTC is then the last step's, not a certain value.
+  bool past_expiry() const;
+  /// The leap-second table of the moment.
+  const std::shared_ptr<const LeapSecondTable>& table() const { return table_; }
+
+  /// This moment plus seconds of uniform time (TT), s.
+  Time plus_seconds(long double seconds) const;
+  /// The uniform time (TT) from other to this moment, s.
+  long double seconds_since(const Time& other) const;
+
+  /// Whether both name the same TT (and UTC) bits.
+  bool operator==(const Time& other) const;
+
+ private:
+  Time() = default;
+  long double utc_ = 0.0L, tt_ = 0.0L, tdb_ = 0.0L;
+  bool in_leap_second_ = false;
+  std::shared_ptr<const LeapSecondTable> table_;
+  friend class TimeAccess;
+};
+
+}  // namespace satastro
