@@ -1,7 +1,8 @@
 /// \file
 /// The whole library in one include: every public header of satastro, from
 /// the shared types up to the orbit representations, the integrator and the
-/// NORAD elements. The worked-example listing is not part of it.
+/// NORAD elements, and the typed API above them (Time, State, ForceModel,
+/// Propagator). The worked-example listing is not part of it.
 #pragma once
 
 #include <satastro/config.h>
@@ -36,3 +37,9 @@
 #include <satastro/unforkep.h>
 #include <satastro/unfornor.h>
 #include <satastro/unforvec.h>
+
+#include <satastro/astro.h>
+#include <satastro/error.h>
+#include <satastro/propagator.h>
+#include <satastro/time.h>
+#include <satastro/tle.h>

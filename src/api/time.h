@@ -180,7 +180,6 @@ class Time {
   long double utc_ = 0.0L, tt_ = 0.0L, tdb_ = 0.0L;
   bool in_leap_second_ = false;
   std::shared_ptr<const LeapSecondTable> table_;
-  friend class TimeAccess;
 };
 
 }  // namespace satastro

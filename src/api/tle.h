@@ -4,6 +4,7 @@
 /// a state by the library's intermediate orbit of two fixed centres).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
