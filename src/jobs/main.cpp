@@ -1,5 +1,8 @@
 // The worked-example program: runs the chapters in their fixed order and
-// prints one fixed listing to standard output.
+// prints one fixed listing to standard output. Compiled with
+// SATASTRO_LISTING_NO_MAIN it is the routine RUNLISTING alone, which the
+// command-line program's listing calls, so both print the same bytes.
+#include "main.h"
 #include "unjob020.h"
 #include "unjob030.h"
 #include "unjob040.h"
@@ -14,8 +17,9 @@
 #include "unjob140.h"
 #include "unjoblst.h"
 
-int main() {
-  using namespace satastro;
+namespace satastro {
+
+void RUNLISTING() {
   FORJOB020();
   FORJOB030();
   FORJOB040();
@@ -29,5 +33,13 @@ int main() {
   FORJOB120();
   FORJOB140();
   FINISHOUTPUT();
+}
+
+}  // namespace satastro
+
+#ifndef SATASTRO_LISTING_NO_MAIN
+int main() {
+  satastro::RUNLISTING();
   return 0;
 }
+#endif
