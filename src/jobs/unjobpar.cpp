@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "unjoblst.h"
@@ -29,14 +30,20 @@ void STARTAHEAD(int SECTION, char CASEID, TAHEADFUNC FUNC) {
   const std::lock_guard<std::mutex> HOLD(AHEADLOCK);
   const std::pair<int, char> KEY{SECTION, CASEID};
   if (AHEADRUNS.count(KEY) != 0) return;
-  AHEADRUNS.emplace(KEY, std::async(std::launch::async, [FUNC = std::move(FUNC)] {
-                      TAHEADTEXT OUT;
-                      {
-                        const CAPTURETEXT CAPTURE(OUT.TEXT);
-                        OUT.RESULT = FUNC();
-                      }
-                      return OUT;
-                    }));
+  std::future<TAHEADTEXT> RUN;
+  try {
+    RUN = std::async(std::launch::async, [FUNC = std::move(FUNC)] {
+      TAHEADTEXT OUT;
+      {
+        const CAPTURETEXT CAPTURE(OUT.TEXT);
+        OUT.RESULT = FUNC();
+      }
+      return OUT;
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the section computes the run in its place
+  }
+  AHEADRUNS.emplace(KEY, std::move(RUN));
 }
 
 bool PRINTAHEAD(int SECTION, char CASEID, std::any& RESULT) {

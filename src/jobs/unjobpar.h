@@ -21,7 +21,8 @@ using TAHEADFUNC = std::function<std::any()>;
 
 // Starts FUNC for the run (SECTION, CASEID) on a new thread, its lines
 // captured into a text for PRINTAHEAD. Starting a run that is already
-// waiting to be printed does nothing (the first one stays).
+// waiting to be printed does nothing (the first one stays); when no thread
+// can be started, neither is the run, and its section computes it in place.
 void STARTAHEAD(int SECTION, char CASEID, TAHEADFUNC FUNC);
 
 // The run (SECTION, CASEID), if it was started and not yet printed: waits
