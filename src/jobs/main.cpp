@@ -1,5 +1,7 @@
 // The worked-example program: runs the chapters in their fixed order and
-// prints one fixed listing to standard output.
+// prints one fixed listing to standard output. The long trajectories (10.1
+// and the predictions of chapter 12) are started first, each on a thread of
+// its own into a text, and printed in their places; the rest runs here.
 #include "unjob020.h"
 #include "unjob030.h"
 #include "unjob040.h"
@@ -16,6 +18,8 @@
 
 int main() {
   using namespace satastro;
+  STARTJOB120AHEAD();
+  STARTJOB101AHEAD();
   FORJOB020();
   FORJOB030();
   FORJOB040();
