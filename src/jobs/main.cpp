@@ -1,7 +1,10 @@
 // The worked-example program: runs the chapters in their fixed order and
-// prints one fixed listing to standard output. Compiled with
-// SATASTRO_LISTING_NO_MAIN it is the routine RUNLISTING alone, which the
-// command-line program's listing calls, so both print the same bytes.
+// prints one fixed listing to standard output. The long trajectories (10.1
+// and the predictions of chapter 12) are started first, each on a thread of
+// its own into a text, and printed in their places; the rest runs here.
+// Compiled with SATASTRO_LISTING_NO_MAIN it is the routine RUNLISTING alone,
+// which the command-line program's listing calls, so both print the same
+// bytes.
 #include "main.h"
 #include "unjob020.h"
 #include "unjob030.h"
@@ -20,6 +23,8 @@
 namespace satastro {
 
 void RUNLISTING() {
+  STARTJOB120AHEAD();
+  STARTJOB101AHEAD();
   FORJOB020();
   FORJOB030();
   FORJOB040();
