@@ -333,8 +333,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
 
   const bool several = !a.tle.empty();
   Columns columns;
-  if (several) columns.push_back({"object", "object", ""});
-  columns.push_back({"utc", "UTC", ""});
+  if (several) columns.push_back({"object", "object", "", true});
+  columns.push_back({"utc", "UTC", "", true});
   columns.push_back({"t_s", "t", "s"});
   append(columns, state_columns("J2000"));
 

@@ -86,7 +86,8 @@ std::string Formatter::cell_text(const Cell& cell, const std::string& key) const
 // point, the digits and an exponent "e-123".
 std::size_t Formatter::width(const Column& column) const {
   const std::size_t number = static_cast<std::size_t>(digits_) + 7;
-  return std::max(text_label(column).size(), std::max(number, column.key == "utc" ? std::size_t{24} : std::size_t{0}));
+  const std::size_t text = column.key == "utc" ? 24 : 8;
+  return std::max(text_label(column).size(), column.text ? text : number);
 }
 
 std::string Formatter::header(const std::string& title, const Columns& columns, bool record) const {
@@ -97,7 +98,9 @@ std::string Formatter::header(const std::string& title, const Columns& columns, 
       if (!record) {
         for (std::size_t k = 0; k < columns.size(); ++k) {
           std::string label = text_label(columns[k]);
-          if (k + 1 < columns.size()) pad_right(label, width(columns[k]));
+          const std::size_t w = width(columns[k]);
+          if (!columns[k].text) label.insert(0, w - label.size(), ' ');
+          else if (k + 1 < columns.size()) pad_right(label, w);
           if (k) out += "  ";
           out += label;
         }

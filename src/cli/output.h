@@ -16,11 +16,13 @@ namespace satastro::cli {
 enum class Format { Text, Csv, Json };
 
 /// A column: the machine key (CSV header, JSON member; units in the key,
-/// e.g. "x_km"), and the label and unit shown in the text format.
+/// e.g. "x_km"), the label and unit shown in the text format, and whether
+/// it holds text (left-aligned in a text table; numbers are right-aligned).
 struct Column {
   std::string key;
   std::string label;
   std::string unit;
+  bool text = false;
 };
 using Columns = std::vector<Column>;
 
