@@ -196,8 +196,8 @@ TwoLineElements read_set(const Reader& l1, const Reader& l2) {
   e.epoch_year = y >= 57 ? 1900 + y : 2000 + y;
   e.epoch_day = l1.decimal(21, 32, "epoch day");
   if (!(e.epoch_day >= 1.0L && e.epoch_day < static_cast<long double>(days_in_year(e.epoch_year) + 1)))
-    l1.bad_field(21, 32, "epoch day", ("is not in 1 to " + std::to_string(days_in_year(e.epoch_year) + 1) +
-                                       " (excluded) for " + std::to_string(e.epoch_year))
+    l1.bad_field(21, 32, "epoch day", ("is not in [1, " + std::to_string(days_in_year(e.epoch_year) + 1) + ") for " +
+                                       std::to_string(e.epoch_year))
                                           .c_str());
   e.mean_motion_dot = l1.decimal(34, 43, "first derivative of the mean motion / 2");
   e.mean_motion_ddot = l1.exponent_form(45, "second derivative of the mean motion / 6");
