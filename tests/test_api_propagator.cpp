@@ -151,6 +151,9 @@ TEST(Propagator, AcrossALeapSecondTheClockIsUniform) {
   }
   EXPECT_LT(err, 1e-5L);  // 5E-7 km: the method's error at 60 s steps
   EXPECT_GT(naive_err, 5.0L);  // about 7.6 km along the track
+  // And back across it to the start.
+  const State back = Propagator(ForceModel::central(), 60.0L).propagate(s1, t0);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(static_cast<double>(back.position[k] - s0.position[k]), 0.0, 1e-5);
 
   // The moments of an ephemeris straddling the leap second, each as its own run.
   const Time at[] = {Time::parse("2016-12-31T23:59:59.5Z"), Time::parse("2016-12-31T23:59:60.5Z"),
