@@ -111,17 +111,20 @@ std::string read_input(const std::string& path, const std::string& argument) {
     return text;
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadInput(argument, path + ": " + std::strerror(errno));
+  if (!in) throw BadInput(argument + " " + path, std::string("cannot open: ") + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw BadInput(argument, path + ": cannot be read");
+  if (in.bad()) throw BadInput(argument + " " + path, "cannot be read");
   return text.str();
 }
 
+// The name of an input in messages about its contents.
+std::string input_name(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
+
 std::vector<TwoLineElements> read_sets(const std::string& path, const std::string& argument) {
   const std::string text = read_input(path, argument);
-  auto sets = for_argument(argument, [&] { return parse_tle(text); });
-  if (sets.empty()) throw BadInput(argument, (path == "-" ? std::string("standard input") : path) + ": no two-line set");
+  auto sets = for_argument(input_name(path), [&] { return parse_tle(text); });
+  if (sets.empty()) throw BadInput(input_name(path), "no two-line set");
   return sets;
 }
 
@@ -164,13 +167,13 @@ void run_tle(Context& cx, const TleArgs& a) {
     const TwoLineElements& s = sets[k];
     const Time epoch = s.epoch();
     const Time when = at ? *at : epoch;
-    const State st = for_argument("FILE", [&] {
+    const State st = [&] {
       try {
         return s.state_at(when);
       } catch (const std::invalid_argument& e) {
-        throw BadInput("FILE", set_name(s, k) + ": " + e.what());
+        throw BadInput(input_name(a.file), set_name(s, k) + ": " + e.what());
       }
-    });
+    }();
     Row row = {s.name,
                static_cast<long long>(s.satellite_number),
                std::string(1, s.classification),
@@ -316,13 +319,13 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       const TwoLineElements& s = sets[k];
       // The epoch with the run's leap-second table, the one of every moment.
       const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, c.table());
-      const State teme = for_argument("--tle", [&] {
+      const State teme = [&] {
         try {
           return s.state_at(epoch);
         } catch (const std::invalid_argument& e) {
-          throw BadInput("--tle", set_name(s, k) + ": " + e.what());
+          throw BadInput(input_name(a.tle), set_name(s, k) + ": " + e.what());
         }
-      });
+      }();
       const Mat33 m = teme_to_fixed(epoch);
       starts[k] = Start{std::to_string(s.satellite_number), State{epoch, apply(m, teme.position), apply(m, teme.velocity)}};
     });
@@ -349,7 +352,14 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     p.set_progress([&progress, k](long done, long total) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
-    const auto states = p.ephemeris(s.state, at);
+    const auto states = [&] {
+      if (!several) return p.ephemeris(s.state, at);
+      try {
+        return p.ephemeris(s.state, at);
+      } catch (const reentry_error& e) {
+        throw reentry_error(input_name(a.tle) + ": object " + s.object + ": " + e.what());
+      }
+    }();
     std::string out;
     for (std::size_t j = 0; j < states.size(); ++j) {
       Row row;

@@ -132,8 +132,13 @@ std::string Formatter::row(const Columns& columns, const Row& cells, bool record
           std::string line = columns[k].label;
           pad_right(line, w + 2);
           line += cell_text(cells[k], columns[k].key);
-          if (!columns[k].unit.empty()) line += " " + columns[k].unit;
-          out += line + "\n";
+          if (!columns[k].unit.empty()) {
+            line += " ";
+            line += columns[k].unit;
+          }
+          while (!line.empty() && line.back() == ' ') line.pop_back();
+          out += line;
+          out += "\n";
         }
       } else {
         for (std::size_t k = 0; k < columns.size(); ++k) {

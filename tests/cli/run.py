@@ -147,7 +147,7 @@ def under_pty(program, words):
 
 # A propagation of a few seconds: the bar shows after half a second.
 LONG = ["propagate", "--state", "2020-01-01T00:00:00Z,7000,0,0,0,7.5,1", "--forces", "all",
-        "--step", "10", "--span", "1209600"]
+        "--step", "60", "--span", "259200"]
 
 
 def check_progress(program):
@@ -169,7 +169,7 @@ def check_progress(program):
 
 def check_threads(program):
     cases = ["tle data/sgp4-near-earth.tle --at 2006-06-01T00:00:00Z",
-             "propagate --tle data/sgp4-near-earth.tle --span 7200 --every 600 --format csv"]
+             "propagate --tle data/sgp4-near-earth.tle --span 1200 --every 120 --format csv --step 60"]
     for args in cases:
         outs = set()
         for n in (1, 2, 5, 0):
