@@ -57,6 +57,7 @@ void run_time(Context& cx, const std::string& moment) {
   };
   cx.emit("", columns, {row}, true);
   if (t.past_expiry()) {
+    std::fflush(cx.sink.stream());  // the warning after the record, on a terminal too
     std::fprintf(stderr,
                  "satastro: warning: %s is past the expiry of the leap-second table (%s, %s): TT - UTC is the "
                  "last step's, not a certain value\n",

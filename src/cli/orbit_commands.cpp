@@ -138,8 +138,9 @@ struct TleArgs {
 };
 
 void run_tle_from_state(Context& cx, const TleArgs& a) {
-  auto [epoch, v] = parse_epoch_reals(a.from_state, 6, "EPOCH,x,y,z,vx,vy,vz", cx.common, "--from-state");
-  const TwoLineElements t = for_argument("--from-state", [&] { return tle_from_state(state_of(epoch, v), a.number, a.name); });
+  const auto given = parse_epoch_reals(a.from_state, 6, "EPOCH,x,y,z,vx,vy,vz", cx.common, "--from-state");
+  const TwoLineElements t = for_argument(
+      "--from-state", [&] { return tle_from_state(state_of(given.first, given.second), a.number, a.name); });
   const auto lines = t.lines();
   if (cx.format.format() == Format::Text) {
     cx.sink.write((a.name.empty() ? "" : a.name + "\n") + lines[0] + "\n" + lines[1] + "\n");
@@ -305,12 +306,13 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
 
   std::vector<std::optional<Start>> starts;
   if (!a.state.empty()) {
-    auto [epoch, v] = parse_epoch_reals(a.state, 6, "EPOCH,x,y,z,vx,vy,vz", c, "--state");
-    starts.push_back(Start{"", state_of(epoch, v)});
+    const auto given = parse_epoch_reals(a.state, 6, "EPOCH,x,y,z,vx,vy,vz", c, "--state");
+    starts.push_back(Start{"", state_of(given.first, given.second)});
   } else if (!a.elements.empty()) {
-    auto [epoch, v] = parse_epoch_reals(a.elements, 6, "EPOCH,a,e,i,node,argp,M", c, "--elements");
-    starts.push_back(Start{"", for_argument("--elements", [&, &v = v, &epoch = epoch] {
-                             return from_elements(epoch, v[0], v[1], v[2], v[3], v[4], v[5]);
+    const auto given = parse_epoch_reals(a.elements, 6, "EPOCH,a,e,i,node,argp,M", c, "--elements");
+    const auto& v = given.second;
+    starts.push_back(Start{"", for_argument("--elements", [&] {
+                             return from_elements(given.first, v[0], v[1], v[2], v[3], v[4], v[5]);
                            })});
   } else {
     const auto sets = read_sets(a.tle, "--tle");
@@ -373,8 +375,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     progress.update(k, 1.0);
   });
   progress.finish();
-  std::string title = "Propagation with the " + a.forces + " forces, step " + cx.format.real(step, "--step") +
-                      " s; fixed system: mean equator and equinox of J2000.0";
+  std::string title = "Propagation, forces: " + a.forces + ", step " + cx.format.real(step, "--step") +
+                      " s; J2000: the fixed system, mean equator and equinox of J2000.0";
   cx.sink.write(cx.format.header(title, columns, false));
   for (const auto& t : text) cx.sink.write(t);
 }
