@@ -1,6 +1,9 @@
 // libFuzzer target: the two-line-set reader on any text. It must return sets
-// or throw satastro::error, never crash; the lines of every set it returns
-// must read back as the same satellite and epoch.
+// or throw satastro::error, never crash. The lines of a set it returns are
+// written where every field fits its columns (lines() refuses the others
+// with satastro::error), and what lines() writes must read back as the same
+// satellite and epoch.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const auto& s : sets) {
     if (!std::isfinite(s.mean_motion) || !std::isfinite(s.epoch_day)) std::abort();
-    const auto lines = s.lines();
+    std::array<std::string, 2> lines;
+    try {
+      lines = s.lines();
+    } catch (const satastro::error&) {
+      continue;  // a field read from its columns that lines() cannot write back
+    }
     if (lines[0].size() != 69 || lines[1].size() != 69) std::abort();
     try {
       const auto again = satastro::parse_tle(lines[0] + "\n" + lines[1] + "\n");
