@@ -25,6 +25,7 @@
 #include <satastro/unharmcs.h>
 
 #include "test_bits.h"
+#include "test_errors.h"
 
 using namespace satastro;
 
@@ -337,11 +338,8 @@ TEST(Propagator, BadInputNamesTheArgumentAndItsValue) {
        "to_elements: the state is not bound"},
   };
   for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.what << ": no exception";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
-    }
+    const std::string m = MESSAGEOF(c.call);
+    EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m;
+    EXPECT_THROW(c.call(), std::invalid_argument) << c.what;
   }
 }

@@ -16,25 +16,15 @@
 #include <satastro/unforsit.h>
 #include <satastro/unmathfn.h>
 
+#include "internal/common.h"
+
 namespace satastro {
 
 namespace {
 
-std::string num(long double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17Lg", x);
-  return buf;
-}
-
-TVECT3 to_lib(const Vec3& v) {
-  TVECT3 r;
-  r[1] = v[0];
-  r[2] = v[1];
-  r[3] = v[2];
-  return r;
-}
-
-Vec3 from_lib(const TVECT3& v) { return {v[1], v[2], v[3]}; }
+using internal::from_lib;
+using internal::num;
+using internal::to_lib;
 
 Mat33 from_lib(const TMATR33& m) {
   Mat33 r{};

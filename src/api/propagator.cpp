@@ -19,28 +19,16 @@
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
 
+#include "internal/common.h"
+
 namespace satastro {
 
 namespace {
 
-std::string num(long double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.21Lg", x);
-  return buf;
-}
-
-void require_finite(const std::string& who, const char* name, long double v) {
-  if (!std::isfinite(v)) throw error(who + ": " + name + " = " + num(v) + " is not a finite number");
-}
-
-void require_finite(const std::string& who, const char* name, const Vec3& v) {
-  for (std::size_t k = 0; k < 3; ++k)
-    if (!std::isfinite(v[k]))
-      throw error(who + ": " + name + "[" + std::to_string(k) + "] = " + num(v[k]) + " is not a finite number");
-}
-
-TVECT3 one_based(const Vec3& v) { return TVECT3{{v[0], v[1], v[2]}}; }
-Vec3 zero_based(const TVECT3& v) { return Vec3{v[1], v[2], v[3]}; }
+using internal::from_lib;
+using internal::num;
+using internal::require_finite;
+using internal::to_lib;
 
 // The integrator's clock of one trajectory. It counts uniform days from the
 // start's UTC MJD: x = UTC + (TAI - UTC at x  -  TAI - UTC at the start)/86400,
@@ -116,8 +104,8 @@ struct Flight {
     EVERCOEFNULLOX(ever);
     drag = TDRAGSTATE{};
     tbeg = 0.0L;
-    rend = one_based(s.position);
-    vend = one_based(s.velocity);
+    rend = to_lib(s.position);
+    vend = to_lib(s.velocity);
     lowest = TOGETFLYHEIGHT(rend);
     entered = false;
     steps = 0;
@@ -158,7 +146,7 @@ struct Flight {
     if (steps == 0) return State{t, start.position, start.velocity};
     TVECT3 r, v;
     CLCVECTFROMPOLINOMX(ever, (x - tbeg) * SECDAY, rbeg, vbeg, r, v);
-    return State{t, zero_based(r), zero_based(v)};
+    return State{t, from_lib(r), from_lib(v)};
   }
 };
 
@@ -203,7 +191,7 @@ State from_elements(const Time& epoch, long double a_km, long double e, long dou
   TVECT3 r, v;
   unsigned char iterations = 0;
   FROMKEPLERTOCARTX(TVECT3{{a_km, e, i_deg}}, TVECT3{{node_deg, argp_deg, mean_anomaly_deg}}, r, v, iterations);
-  return State{epoch, zero_based(r), zero_based(v)};
+  return State{epoch, from_lib(r), from_lib(v)};
 }
 
 Elements to_elements(const State& state) {
@@ -211,7 +199,7 @@ Elements to_elements(const State& state) {
   require_finite(who, "state.position", state.position);
   require_finite(who, "state.velocity", state.velocity);
   TVECT3 pos, ang;
-  FROMCARTTOKEPLER(one_based(state.position), one_based(state.velocity), pos, ang);
+  FROMCARTTOKEPLER(to_lib(state.position), to_lib(state.velocity), pos, ang);
   const Elements el{pos[1], pos[2], pos[3], ang[1], ang[2], ang[3]};
   const char* names[6] = {"a_km", "e", "i_deg", "node_deg", "argp_deg", "mean_anomaly_deg"};
   const long double values[6] = {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg};

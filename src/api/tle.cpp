@@ -12,57 +12,29 @@
 #include <satastro/unforvec.h>
 #include <satastro/unmathfn.h>
 
+#include "internal/common.h"
+
 namespace satastro {
 
 namespace {
 
-std::string num(long double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17Lg", x);
-  return buf;
-}
-
-TVECT3 to_lib(const Vec3& v) {
-  TVECT3 r;
-  r[1] = v[0];
-  r[2] = v[1];
-  r[3] = v[2];
-  return r;
-}
-
-Vec3 from_lib(const TVECT3& v) { return {v[1], v[2], v[3]}; }
+using internal::days_from_civil;
+using internal::MJDOF1970;
+using internal::from_lib;
+using internal::num;
+using internal::to_lib;
 
 bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-void check_finite(const char* who, const char* name, const Vec3& v) {
-  for (std::size_t k = 0; k < 3; ++k)
-    if (!std::isfinite(v[k]))
-      throw error(std::string(who) + ": " + name + "[" + std::to_string(k) + "] = " + num(v[k]) +
-                  " is not a finite number");
-}
 
-// Days from 1970 January 1 of a Gregorian date (H. Hinnant's algorithm).
-long long days_from_civil(long long y, long long m, long long d) {
-  y -= m <= 2 ? 1 : 0;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 // The Gregorian year of a day count from 1970 January 1.
 long long year_from_days(long long z) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  return yoe + era * 400 + (mp >= 10 ? 1 : 0);
+  long long y, m, d;
+  internal::civil_from_days(z, y, m, d);
+  return y;
 }
 
-constexpr long long MJDOF1970 = 40587;
 
 // MJD of 0 h on 1 January of a year.
 long long mjd_of_january_1(long long year) { return days_from_civil(year, 1, 1) + MJDOF1970; }
@@ -277,8 +249,8 @@ std::string exponent_form(long double v, const char* name, const char* columns) 
 
 ConditionVector to_condition_vector(const Vec3& position, const Vec3& velocity, bool meridian) {
   const char* who = "to_condition_vector";
-  check_finite(who, "position", position);
-  check_finite(who, "velocity", velocity);
+  internal::require_finite(who, "position", position);
+  internal::require_finite(who, "velocity", velocity);
   ConditionVector c;
   if (meridian)
     CARTTOCONZ(to_lib(position), to_lib(velocity), c.range_km, c.speed_km_s, c.flight_path_rad, c.inclination_rad,
@@ -430,8 +402,8 @@ std::vector<TwoLineElements> parse_tle(std::string_view text) {
 
 TwoLineElements tle_from_state(const State& state, long satellite_number, std::string name) {
   const char* who = "tle_from_state";
-  check_finite(who, "position", state.position);
-  check_finite(who, "velocity", state.velocity);
+  internal::require_finite(who, "position", state.position);
+  internal::require_finite(who, "velocity", state.velocity);
   const long double utc = state.epoch.mjd(Scale::UTC);
   long double tep = 0.0L, dnob = 0.0L;
   TwoLineElements e;
