@@ -277,6 +277,10 @@ std::vector<Time> moments(const Time& epoch, const Time& end, std::optional<long
   if (total == 0.0L) return out;
   const long double dir = total > 0.0L ? 1.0L : -1.0L;
   const long double step = every ? *every : std::fabs(total);
+  constexpr long double MOST = 10000000.0L;
+  if (std::fabs(total) / step > MOST)
+    throw BadInput("--every", "gives more than 10000000 output moments over " +
+                                  std::to_string(static_cast<long long>(std::fabs(total))) + " s");
   for (long k = 1;; ++k) {
     const long double t = static_cast<long double>(k) * step;
     if (t >= std::fabs(total) - 1e-6L) break;
@@ -348,7 +352,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   Progress progress(Progress::wanted(c.quiet), starts.size(), "propagate");
   for_each_index(starts.size(), c.thread_count(), [&](std::size_t k) {
     const Start& s = *starts[k];
-    const Time end = to ? *to : s.state.epoch.plus_seconds(*span);
+    const Time end = to ? *to : for_argument("--span", [&] { return s.state.epoch.plus_seconds(*span); });
     const auto at = moments(s.state.epoch, end, every);
     Propagator p(model, step);
     p.set_progress([&progress, k](long done, long total) {
