@@ -7,6 +7,7 @@
     run.py --program SATASTRO bad NAME       a case of bad.cases: the exit status
                                              and the one line on stderr, no stdout
     run.py --program SATASTRO check NAME     one of the checks below
+    run.py --program - names golden|bad      the names of a table's cases
     run.py --program SATASTRO update         rewrites expected/ from the program
                                              (for a change of output, to review)
 
@@ -240,13 +241,16 @@ CHECKS = {"progress": check_progress, "threads": check_threads, "write_errors": 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
-    ap.add_argument("what", choices=["golden", "bad", "check", "update"])
+    ap.add_argument("what", choices=["golden", "bad", "check", "update", "names"])
     ap.add_argument("name", nargs="?")
     a = ap.parse_args()
     if a.what == "golden":
         golden(a.program, a.name)
     elif a.what == "bad":
         bad(a.program, a.name)
+    elif a.what == "names":
+        for name in table(a.name + ".cases"):
+            print(name)
     elif a.what == "check":
         CHECKS[a.name](a.program)
     else:
