@@ -197,6 +197,12 @@ TEST(ApiTleRead, BadSetsNameTheLineColumnsAndProblem) {
        "parse_tle: line 1: columns 45-52 (second derivative of the mean motion / 6) \" 0000x-0\" is not of the "
        "form \"+ddddd-e\""},
       {replaced(ISS1, 54, "-11606*4") + "\n" + ISS2, "parse_tle: line 1: columns 54-61 (B*) \"-11606*4\""},
+      {ISS1 + "\n" + replaced(ISS2, 9, "200.0000"),
+       "parse_tle: line 2: columns 9-16 (inclination) \"200.0000\" is not in 0 to 180 degrees"},
+      {ISS1 + "\n" + replaced(ISS2, 44, "361.0000"),
+       "parse_tle: line 2: columns 44-51 (mean anomaly) \"361.0000\" is not in 0 to 360 degrees"},
+      {replaced(ISS1, 8, "\x01") + "\n" + ISS2,
+       "parse_tle: line 1: columns 8-8 (classification) \"\x01\" is not a printable character"},
       {ISS1 + "\n" + replaced(ISS2, 9, " 51.64.6"),
        "parse_tle: line 2: columns 9-16 (inclination) \" 51.64.6\" is not a number"},
       {ISS1 + "\n" + replaced(ISS2, 18, "        "), "parse_tle: line 2: columns 18-25 (right ascension of the node)"},

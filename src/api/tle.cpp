@@ -161,6 +161,9 @@ TwoLineElements read_set(const Reader& l1, const Reader& l2) {
   TwoLineElements e;
   e.satellite_number = l1.integer(3, 7, "satellite number");
   e.classification = l1.cols(8, 8)[0];
+  if (e.classification < '!' || e.classification > '~') {
+    if (e.classification != ' ') l1.bad_field(8, 8, "classification", "is not a printable character");
+  }
   e.international_designator = trim(l1.cols(10, 17));
   const std::string_view yy = l1.cols(19, 20);
   if (!is_digit(yy[0]) || !is_digit(yy[1])) l1.bad_field(19, 20, "epoch year", "is not two digits");
@@ -190,6 +193,15 @@ TwoLineElements read_set(const Reader& l1, const Reader& l2) {
   e.arg_perigee_deg = l2.decimal(35, 42, "argument of perigee");
   e.mean_anomaly_deg = l2.decimal(44, 51, "mean anomaly");
   e.mean_motion = l2.decimal(53, 63, "mean motion");
+  // The angles as the format bounds them.
+  if (!(e.inclination_deg >= 0.0L && e.inclination_deg <= 180.0L))
+    l2.bad_field(9, 16, "inclination", "is not in 0 to 180 degrees");
+  if (!(e.node_deg >= 0.0L && e.node_deg <= 360.0L))
+    l2.bad_field(18, 25, "right ascension of the node", "is not in 0 to 360 degrees");
+  if (!(e.arg_perigee_deg >= 0.0L && e.arg_perigee_deg <= 360.0L))
+    l2.bad_field(35, 42, "argument of perigee", "is not in 0 to 360 degrees");
+  if (!(e.mean_anomaly_deg >= 0.0L && e.mean_anomaly_deg <= 360.0L))
+    l2.bad_field(44, 51, "mean anomaly", "is not in 0 to 360 degrees");
   e.revolution_number = l2.integer(64, 68, "revolution number", true);
   return e;
 }
