@@ -1,10 +1,7 @@
 #include <satastro/propagator.h>
 
-#include <atomic>
-#include <barrier>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <thread>
@@ -161,9 +158,20 @@ void check_table(const std::string& who, const Time& start, const Time& t) {
                 ") than the start (" + start.table()->source() + ")");
 }
 
+// The number of steps from x0 until a step's end reaches x1: the moments
+// the steps end at, formed as POSVELEVERGRATORX forms them (up to 10^8
+// steps; beyond, the quotient).
 long planned_steps(long double x0, long double x1, long double step_s) {
   const long double n = std::ceil(std::fabs(x1 - x0) * SECDAY / step_s);
-  return n < 1.0E15L ? static_cast<long>(n) : 1000000000000000L;
+  if (!(n < 1.0E8L)) return n < 1.0E15L ? static_cast<long>(n) : 1000000000000000L;
+  const long double h = x1 < x0 ? -step_s : step_s;
+  long steps = 0;
+  for (long double t = x0; h > 0.0L ? t < x1 : t > x1; ++steps) {
+    const long double next = t + h / SECDAY;
+    if (next == t) break;
+    t = next;
+  }
+  return steps;
 }
 
 std::shared_ptr<const TFORCEMODEL> make_model(char selection) {
@@ -362,81 +370,34 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   std::vector<std::exception_ptr> failure(threads);
   const TFORCEMODEL& m = model.library_model();
 
-  // The step ends of the trajectory, the same for every orbit (each step
-  // ends at TBEG + STEPFULL/86400, as POSVELEVERGRATORX forms it).
-  std::vector<long double> begins;
-  for (long double t = x0; h > 0.0L ? t < x1 : t > x1;) {
-    begins.push_back(t);
-    const long double next = t + h / SECDAY;
-    if (!(h > 0.0L ? next > t : next < t))
-      throw error(who + ": step_s = " + num(step_s) + " s is too small to advance the moment");
-    t = next;
-  }
-
-  // The eight moments of the step from TBEG at which the right-hand side is
-  // evaluated: the start and the nodes, TBEG + DIFD[I] as COEFROMRECUR
-  // forms them.
-  const auto node_moments = [h](long double tbeg, long double (&x)[8]) {
-    x[0] = tbeg;
-    for (int i = 2; i <= 8; ++i) x[i - 1] = tbeg + h * EVERTABLES.STEPRADA[i] / SECDAY;
-  };
-
-  // Shared moment work: before each step the threads form the eight
-  // moments' work between them into one cache, then step their orbits with
-  // every lookup a hit (the cache is only read in that phase). Without
-  // perturbations there is no moment work, and one thread has its own.
-  const bool share = threads > 1 && m.CHARSELF != 'P';
-  TMOMENTCACHE shared;
-  std::barrier sync(static_cast<std::ptrdiff_t>(threads));
-  std::atomic<bool> stop{false};
-
+  // The orbits of one thread, stepped in lock-step: their node moments are
+  // the same bits, so each moment's work is formed once for them all, in
+  // the thread's cache. (Sharing one cache between the threads, formed
+  // ahead of each step behind barriers, was measured slower from 8 threads
+  // on: 415 against 531 orbits/s on 14.)
   const auto work = [&](unsigned part) {
     const std::size_t first = starts.size() * part / threads;
     const std::size_t last = starts.size() * (part + 1) / threads;
-    TMOMENTCACHE own;
-    std::vector<Flight> flights(last - first);
     try {
+      TMOMENTCACHE cache;
+      std::vector<Flight> flights(last - first);
       for (std::size_t k = first; k < last; ++k) {
         Flight& f = flights[k - first];
         f.model = &m;
-        f.cache = share ? &shared : &own;
+        f.cache = &cache;
         f.clock = &clock;
         f.start(starts[k]);
         f.tend = x0;
       }
+      // Every flight has the same clock, so the first one's decides.
+      while (h > 0.0L ? flights.front().tend < x1 : flights.front().tend > x1) {
+        for (std::size_t k = first; k < last; ++k)
+          flights[k - first].step(h, who + ": orbit " + std::to_string(k));
+      }
+      for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
     } catch (...) {
       failure[part] = std::current_exception();
-      stop = true;
     }
-    for (const long double tbeg : begins) {
-      if (share) {
-        sync.arrive_and_wait();  // the last step's lookups are done
-        if (stop) break;
-        long double x[8];
-        node_moments(tbeg, x);
-        for (unsigned j = part; j < 8; j += threads) {
-          TMOMENTWORK& w = shared.SLOT[j];
-          long double utc, tt;
-          clock.at(x[j], utc, tt);
-          w = TMOMENTWORK{};
-          std::memcpy(w.KEY, &utc, sizeof w.KEY);
-          std::memcpy(w.KEYTT, &tt, sizeof w.KEYTT);
-          w.USED = true;
-          w.WITHTT = true;
-          FORMMOMENTWORKX(m, utc, w);
-        }
-        sync.arrive_and_wait();  // the moments of this step are formed
-      }
-      if (stop) break;
-      try {
-        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, who + ": orbit " + std::to_string(k));
-      } catch (...) {
-        failure[part] = std::current_exception();
-        stop = true;
-      }
-    }
-    if (failure[part] || stop) return;
-    for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
   };
   if (threads == 1) {
     work(0);
