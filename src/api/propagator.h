@@ -153,11 +153,14 @@ class Propagator {
   /// Notes:
   ///  - Throws satastro::error for a step_s that is not finite and positive.
   explicit Propagator(ForceModel model, long double step_s = 300.0L);
+  /// Ends the trajectory's state.
   ~Propagator();
+  /// Takes over another propagator's model, step and trajectory.
   Propagator(Propagator&&) noexcept;
+  /// Takes over another propagator's model, step and trajectory.
   Propagator& operator=(Propagator&&) noexcept;
-  Propagator(const Propagator&) = delete;
-  Propagator& operator=(const Propagator&) = delete;
+  Propagator(const Propagator&) = delete;             ///< not copyable: one trajectory, one owner
+  Propagator& operator=(const Propagator&) = delete;  ///< not copyable
 
   /// The state at a moment, from a start state.
   ///

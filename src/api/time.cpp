@@ -227,6 +227,18 @@ long double LeapSecondTable::tt_minus_utc(long double utc_mjd) const {
   return delta_days(*this, utc_mjd) * SECDAY;
 }
 
+long double LeapSecondTable::tt_minus_utc_days(long double utc_mjd) const { return delta_days(*this, utc_mjd); }
+
+long double LeapSecondTable::tai_minus_utc(long double utc_mjd, bool in_leap_second) const {
+  if (std::isnan(utc_mjd)) return NOTANUMBER;
+  const long double at = in_leap_second ? std::floor(utc_mjd) + 1.0L : utc_mjd;
+  long double tai = steps_.front().tai_minus_utc_s;
+  for (const LeapSecond& s : steps_) {
+    if (s.mjd <= at) tai = s.tai_minus_utc_s;
+  }
+  return tai;
+}
+
 // ---------------------------------------------------------------- Time
 
 Time Time::from_utc(int year, int month, int day, int hour, int minute, long double second,
@@ -259,11 +271,13 @@ Time Time::from_utc(int year, int month, int day, int hour, int minute, long dou
     const long double dnew = delta_days(*table, next);
     t.tt_ = next + dold + (second - 60.0L) / SECDAY;
     t.utc_ = t.tt_ - dnew;
+    t.delta_ = dnew;
     t.in_leap_second_ = true;
   } else {
     t.utc_ = daymjd + ((second / 60.0L + static_cast<long double>(minute)) / 60.0L +
                        static_cast<long double>(hour)) / 24.0L;
-    t.tt_ = t.utc_ + delta_days(*table, t.utc_);
+    t.delta_ = delta_days(*table, t.utc_);
+    t.tt_ = t.utc_ + t.delta_;
   }
   TRANSTDTTOTDB(t.tt_, t.tdb_);
   return t;
@@ -349,7 +363,8 @@ Time Time::from_mjd(long double mjd, Scale scale, std::shared_ptr<const LeapSeco
     case Scale::UTC:
       check_range(who, "mjd (UTC)", mjd);
       t.utc_ = mjd;
-      t.tt_ = mjd + delta_days(*table, mjd);
+      t.delta_ = delta_days(*table, mjd);
+      t.tt_ = mjd + t.delta_;
       TRANSTDTTOTDB(t.tt_, t.tdb_);
       return t;
     case Scale::TDB: {
@@ -378,17 +393,22 @@ Time Time::from_mjd(long double mjd, Scale scale, std::shared_ptr<const LeapSeco
   for (int k = 0; k < 6; ++k) {
     const long double dn = delta_days(*table, utc);
     const long double un = tt - dn;
-    if (un == utc) break;
+    if (un == utc) {
+      d = dn;
+      break;
+    }
     if (dn != d && delta_days(*table, un) == d) {  // swinging: inside a positive step
       const long double dhigh = d > dn ? d : dn;
       utc = tt - dhigh;
       t.in_leap_second_ = delta_days(*table, utc) != dhigh;
+      d = dhigh;
       break;
     }
     d = dn;
     utc = un;
   }
   t.utc_ = utc;
+  t.delta_ = d;
   check_range(who, "the moment's UTC MJD", utc);
   return t;
 }
@@ -402,7 +422,7 @@ long double Time::mjd(Scale scale) const {
   return NOTANUMBER;
 }
 
-long double Time::tt_minus_utc() const { return (tt_ - utc_) * SECDAY; }
+long double Time::tt_minus_utc() const { return delta_ * SECDAY; }
 
 bool Time::past_expiry() const { return utc_ >= table_->expiry_mjd() + 1.0L; }
 
@@ -422,8 +442,10 @@ bool Time::operator==(const Time& other) const {
 namespace {
 
 // "YYYY-MM-DDTHH:MM:SS[.f]" of an MJD, the seconds of the day rounded half
-// up to decimals; extra_s seconds past 23:59:59 for a leap second.
-std::string iso_of(long double mjd, int decimals, bool leap) {
+// up to decimals. With leap the MJD is the repeated last second of a day
+// that ends in a leap second, read as 23:59:60; with leap_follows the day
+// ends in one, so a time rounded up to midnight reads 23:59:60.
+std::string iso_of(long double mjd, int decimals, bool leap, bool leap_follows) {
   if (decimals < 0) decimals = 0;
   if (decimals > 18) decimals = 18;
   long double day = std::floor(mjd);
@@ -437,8 +459,13 @@ std::string iso_of(long double mjd, int decimals, bool leap) {
   for (int k = 0; k < decimals; ++k) unit *= 10;
   const U128 dayunits = static_cast<U128>(86400) * unit;
   if (!leap && units >= dayunits) {
-    units -= dayunits;
-    day += 1.0L;
+    if (leap_follows) {
+      leap = true;
+      units = dayunits;  // 23:59:60.000...
+    } else {
+      units -= dayunits;
+      day += 1.0L;
+    }
   }
   long long sec = static_cast<long long>(units / unit);
   const U128 frac = units % unit;
@@ -474,11 +501,14 @@ std::string iso_of(long double mjd, int decimals, bool leap) {
 
 }  // namespace
 
-std::string Time::iso_utc(int decimals) const { return iso_of(utc_, decimals, in_leap_second_) + "Z"; }
+std::string Time::iso_utc(int decimals) const {
+  const bool follows = step_after_day(*table_, std::floor(utc_)) > 0.0L;
+  return iso_of(utc_, decimals, in_leap_second_, follows) + "Z";
+}
 
 std::string Time::iso(Scale scale, int decimals) const {
   if (scale == Scale::UTC) return iso_utc(decimals);
-  return iso_of(mjd(scale), decimals, false) + " " + scale_name(scale);
+  return iso_of(mjd(scale), decimals, false, false) + " " + scale_name(scale);
 }
 
 }  // namespace satastro

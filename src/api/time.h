@@ -81,6 +81,17 @@ class LeapSecondTable {
   ///    bits; from then on the step in force plus 32.184 s. NaN gives NaN.
   long double tt_minus_utc(long double utc_mjd) const;
 
+  /// TT - UTC at a UTC moment, days, formed as TRANSUTCTOTDT forms its
+  /// DELTATA (so utc_mjd + tt_minus_utc_days(utc_mjd) is its TT, the same
+  /// bits before 2015 July 1).
+  long double tt_minus_utc_days(long double utc_mjd) const;
+
+  /// TAI - UTC at a UTC moment from 1972 on, s (10 s before 1972, where the
+  /// table holds no step; the library's smooth rates of 1961-1971 are not
+  /// steps of this table). With in_leap_second, the value after the step
+  /// that ends utc_mjd's day.
+  long double tai_minus_utc(long double utc_mjd, bool in_leap_second = false) const;
+
   /// The steps from 1972 on, in order.
   const std::vector<LeapSecond>& steps() const { return steps_; }
   /// The last day the table is known to hold, MJD (UTC).
@@ -178,6 +189,7 @@ class Time {
  private:
   Time() = default;
   long double utc_ = 0.0L, tt_ = 0.0L, tdb_ = 0.0L;
+  long double delta_ = 0.0L;  // TT - UTC, days, as the conversion used it
   bool in_leap_second_ = false;
   std::shared_ptr<const LeapSecondTable> table_;
 };

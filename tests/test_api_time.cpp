@@ -1,0 +1,204 @@
+// Typed moments: one Time in UTC, TT and TDB, the complete table of leap
+// seconds, ISO text both ways, and the bad inputs with their messages.
+#include <gtest/gtest.h>
+
+#include <erfa.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <satastro/error.h>
+#include <satastro/time.h>
+#include <satastro/unfordat.h>
+#include <satastro/unfortim.h>
+
+#include "test_bits.h"
+
+using namespace satastro;
+
+namespace {
+
+// TT - UTC from ERFA (TAI - UTC + 32.184 s) at a UTC calendar date.
+double erfa_tt_minus_utc(int y, int m, int d, double fraction) {
+  double dat = 0.0;
+  eraDat(y, m, d, fraction, &dat);
+  return dat + 32.184;
+}
+
+}  // namespace
+
+TEST(Time, TtMinusUtcFollowsEveryLeapSecond) {
+  struct Case {
+    const char* iso;
+    int y, m, d;
+  };
+  // Around each step since 2012 and a few before, against ERFA's table.
+  const Case cases[] = {
+      {"1980-06-01T00:00:00Z", 1980, 6, 1},   {"1999-01-01T00:00:00Z", 1999, 1, 1},
+      {"2012-06-30T23:59:59Z", 2012, 6, 30},  {"2012-07-01T00:00:00Z", 2012, 7, 1},
+      {"2015-06-30T23:59:59Z", 2015, 6, 30},  {"2015-07-01T00:00:00Z", 2015, 7, 1},
+      {"2016-12-31T23:59:59Z", 2016, 12, 31}, {"2017-01-01T00:00:00Z", 2017, 1, 1},
+      {"2026-12-25T00:00:00Z", 2026, 12, 25},
+  };
+  for (const Case& c : cases) {
+    const Time t = Time::parse(c.iso, LeapSecondTable::builtin());
+    EXPECT_NEAR(static_cast<double>(t.tt_minus_utc()), erfa_tt_minus_utc(c.y, c.m, c.d, 0.5), 1e-9) << c.iso;
+  }
+  EXPECT_NEAR(static_cast<double>(Time::parse("2026-12-25T00:00:00Z").tt_minus_utc()), 69.184, 1e-12);
+}
+
+TEST(Time, BeforeTheLibrarysLastStepEveryScaleIsTheLibrarys) {
+  // Before 2015 July 1 TT is TRANSUTCTOTDT's and TDB TRANSTDTTOTDB's, bit
+  // for bit, over the smooth rates of the 1960s and the steps after.
+  const long double utcs[] = {20000.25L, 36000.5L, 38000.125L, 41317.0L, 45000.75L, 51544.5L, 57203.99L};
+  for (long double utc : utcs) {
+    const Time t = Time::from_mjd(utc, Scale::UTC);
+    long double tt, dt, tdb;
+    TRANSUTCTOTDT(utc, tt, dt);
+    TRANSTDTTOTDB(tt, tdb);
+    EXPECT_TRUE(SAMEBITS(t.mjd(Scale::UTC), utc));
+    EXPECT_TRUE(SAMEBITS(t.mjd(Scale::TT), tt)) << static_cast<double>(utc);
+    EXPECT_TRUE(SAMEBITS(t.mjd(Scale::TDB), tdb)) << static_cast<double>(utc);
+  }
+}
+
+TEST(Time, CalendarFieldsAreUtcAndTheLibrarysDayFraction) {
+  // The library's civil input is UTC + 3 h: the same moment given both ways.
+  const Time t = Time::from_utc(2005, 7, 30, 12, 42, 10.5L);
+  EXPECT_NEAR(static_cast<double>(t.mjd(Scale::UTC) - FROMDATETOMJD(30, 7, 2005, 15, 42, 10.5L)), 0.0, 1e-15);
+  double d1, d2;
+  eraCal2jd(2005, 7, 30, &d1, &d2);
+  EXPECT_EQ(static_cast<double>(std::floor(t.mjd(Scale::UTC))), d2);
+  EXPECT_EQ(t.iso_utc(3), "2005-07-30T12:42:10.500Z");
+}
+
+TEST(Time, TextRoundTripsAndEachScaleKeepsItsValue) {
+  struct Case {
+    const char* text;
+    const char* iso;
+  };
+  const Case cases[] = {
+      {"2026-12-25T00:00:00Z", "2026-12-25T00:00:00.000Z"},
+      {"2026-12-25 00:00:00.25", "2026-12-25T00:00:00.250Z"},
+      {"2000-01-01", "2000-01-01T00:00:00.000Z"},
+      {"1999-12-31T23:59", "1999-12-31T23:59:00.000Z"},
+      {"2100-02-28T23:59:59.9994Z", "2100-02-28T23:59:59.999Z"},
+      {"1900-03-01T00:00:00Z", "1900-03-01T00:00:00.000Z"},
+      {"2016-12-31T23:59:60.5Z", "2016-12-31T23:59:60.500Z"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Time::parse(c.text).iso_utc(3), c.iso) << c.text;
+  EXPECT_EQ(Time::parse("2016-12-31T23:59:59.9996Z").iso_utc(3), "2016-12-31T23:59:60.000Z");
+  EXPECT_EQ(Time::parse("2015-03-01T10:00:00Z").iso_utc(3), "2015-03-01T10:00:00.000Z");
+
+  for (Scale s : {Scale::UTC, Scale::TT, Scale::TDB}) {
+    for (long double x : {51544.5L, 57754.0L + 30.0L / 86400.0L, 61400.123456789L}) {
+      const Time t = Time::from_mjd(x, s);
+      EXPECT_TRUE(SAMEBITS(t.mjd(s), x)) << scale_name(s);
+      // The other scales convert back to the same moment within rounding.
+      for (Scale o : {Scale::UTC, Scale::TT, Scale::TDB})
+        EXPECT_NEAR(static_cast<double>((Time::from_mjd(t.mjd(o), o).mjd(s) - x) * 86400.0L), 0.0, 1e-8);
+    }
+  }
+}
+
+TEST(Time, ALeapSecondIsNamedAndCountedInUniformTime) {
+  const Time before = Time::parse("2016-12-31T23:59:59Z");
+  const Time leap = Time::parse("2016-12-31T23:59:60Z");
+  const Time after = Time::parse("2017-01-01T00:00:00Z");
+  EXPECT_FALSE(before.in_leap_second());
+  EXPECT_TRUE(leap.in_leap_second());
+  EXPECT_NEAR(static_cast<double>(leap.seconds_since(before)), 1.0, 1e-9);
+  EXPECT_NEAR(static_cast<double>(after.seconds_since(before)), 2.0, 1e-9);
+  EXPECT_NEAR(static_cast<double>(after.tt_minus_utc() - before.tt_minus_utc()), 1.0, 1e-9);
+  // From TT inside the leap second, the moment knows it is one.
+  const Time fromtt = Time::from_mjd(leap.mjd(Scale::TT) + 0.25L / 86400.0L, Scale::TT);
+  EXPECT_TRUE(fromtt.in_leap_second());
+  EXPECT_EQ(fromtt.iso_utc(2), "2016-12-31T23:59:60.25Z");
+  EXPECT_EQ(before.plus_seconds(2.0L).iso_utc(3), "2017-01-01T00:00:00.000Z");
+}
+
+TEST(Time, LeapSecondFileExtendsTheTableAndIsChecked) {
+  const std::string dir = ::testing::TempDir();
+  const auto write = [&](const char* name, const std::string& text) {
+    const std::string path = dir + name;
+    std::ofstream(path) << text;
+    return path;
+  };
+  // The built-in steps (a few), a made-up step in 2030 and a later expiry.
+  const std::string good = write("leap_good.list",
+                                 "#$\t3913697179\n#@\t4165516800\n2272060800\t10\t# 1 Jan 1972\n"
+                                 "3692217600\t37\t# 1 Jan 2017\n4102444800\t38\t# 1 Jan 2030\n");
+  const auto t = LeapSecondTable::from_file(good);
+  EXPECT_EQ(t->steps().back().tai_minus_utc_s, 38.0L);
+  EXPECT_EQ(t->expiry_mjd(), 15020.0L + 4165516800.0L / 86400.0L);
+  EXPECT_NEAR(static_cast<double>(Time::parse("2030-06-01T00:00:00Z", t).tt_minus_utc()), 70.184, 1e-12);
+  EXPECT_FALSE(Time::parse("2030-06-01T00:00:00Z", t).past_expiry());
+  EXPECT_TRUE(Time::parse("2030-06-01T00:00:00Z", LeapSecondTable::builtin()).past_expiry());
+
+  struct Bad {
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  const Bad bad[] = {
+      {"leap_noexpiry.list", "2272060800\t10\n", "no expiry line"},
+      {"leap_disagree.list", "#@\t4165516800\n3692217600\t36\n", "disagrees with the built-in table"},
+      {"leap_order.list", "#@\t4165516800\n4102444800\t38\n3692217600\t37\n", "is not after the one before"},
+      {"leap_garbage.list", "#@\t4165516800\nfoo bar\n", "line 2: \"foo bar\" is not"},
+  };
+  for (const Bad& b : bad) {
+    try {
+      LeapSecondTable::from_file(write(b.name, b.text));
+      ADD_FAILURE() << b.name;
+    } catch (const satastro::error& e) {
+      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(LeapSecondTable::from_file(dir + "no_such_file.list"), satastro::error);
+}
+
+TEST(Time, TheSystemTableIsTakenOnlyWhenNewer) {
+  const auto s = LeapSecondTable::standard();
+  EXPECT_GE(s->expiry_mjd(), LeapSecondTable::builtin()->expiry_mjd());
+  EXPECT_GE(s->steps().size(), LeapSecondTable::builtin()->steps().size());
+}
+
+TEST(Time, BadInputNamesTheArgumentAndItsValue) {
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"month 13", [] { Time::from_utc(2026, 13, 1, 0, 0, 0.0L); }, "Time::from_utc: month = 13 is not in 1 to 12"},
+      {"day 30 of February", [] { Time::from_utc(2024, 2, 30, 0, 0, 0.0L); },
+       "Time::from_utc: day = 30 is not in 1 to 29 for 2024-02"},
+      {"hour 24", [] { Time::from_utc(2026, 1, 1, 24, 0, 0.0L); }, "hour = 24 is not in 0 to 23"},
+      {"minute 60", [] { Time::from_utc(2026, 1, 1, 0, 60, 0.0L); }, "minute = 60 is not in 0 to 59"},
+      {"second 60 without a leap second", [] { Time::from_utc(2026, 1, 1, 23, 59, 60.0L); },
+       "second = 60 is not in 0 to 60: this minute holds no leap second"},
+      {"NaN second", [] { Time::from_utc(2026, 1, 1, 0, 0, NOTANUMBER); }, "second = nan"},
+      {"year 2101", [] { Time::from_utc(2101, 1, 1, 0, 0, 0.0L); }, "year = 2101 is not in 1900 to 2100"},
+      {"2100 March", [] { Time::from_utc(2100, 3, 1, 0, 0, 0.0L); }, "outside 1900-03-01 to 2100-02-28"},
+      {"1900 February", [] { Time::parse("1900-02-28T12:00:00Z"); }, "outside 1900-03-01 to 2100-02-28"},
+      {"not a moment", [] { Time::parse("yesterday"); },
+       "Time::parse: \"yesterday\" is not a UTC moment of the form YYYY-MM-DDTHH:MM:SS[.fff][Z]"},
+      {"trailing text", [] { Time::parse("2026-12-25T00:00:00Zx"); }, "is not a UTC moment"},
+      {"no digits after the point", [] { Time::parse("2026-12-25T00:00:00."); }, "is not a UTC moment"},
+      {"month 13 in text", [] { Time::parse("2026-13-01T00:00:00Z"); }, "month = 13 is not in 1 to 12"},
+      {"infinite MJD", [] { Time::from_mjd(INFINITY, Scale::TT); }, "Time::from_mjd: mjd = inf is not a finite"},
+      {"MJD out of range", [] { Time::from_mjd(100000.0L, Scale::UTC); }, "outside 1900-03-01 to 2100-02-28"},
+      {"unknown scale", [] { scale_from_name("gps"); }, "scale = \"gps\" is not one of utc, tt, tdb"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.what << ": no exception";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
