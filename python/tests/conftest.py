@@ -22,12 +22,6 @@ def package_under_test():
             os.path.realpath(os.path.dirname(satastro.__file__)) == os.path.realpath(expected), satastro.__file__
 
 
-def hexbits(x):
-    """The 10 significant bytes of an 80-bit value, as the reference program prints them."""
-    a = np.asarray(x)
-    assert a.dtype == np.longdouble, a.dtype
-    return a.reshape(()).tobytes()[:10].hex() if a.ndim == 0 else None
-
 
 def bits(values):
     """The hex of each value of a scalar or array (flattened, C order)."""

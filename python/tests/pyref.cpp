@@ -54,7 +54,7 @@ std::string hex(LD v) {
 }
 
 LD unhex(const std::string& s) {
-  if (s.size() != 20) throw std::runtime_error("a real must be 20 hex digits: " + s);
+  if (s.size() != 20) throw std::runtime_error(std::string("a real must be 20 hex digits: ").append(s));
   unsigned char b[sizeof(LD)] = {};
   for (int k = 0; k < 10; ++k) b[k] = static_cast<unsigned char>(std::stoi(s.substr(2 * k, 2), nullptr, 16));
   LD v;
@@ -98,7 +98,7 @@ struct Request {
         const LD a = real(), mass = real();
         m = m.with_drag(a, mass);
       } else {
-        throw std::runtime_error("a model term " + w);
+        throw std::runtime_error(std::string("a model term ").append(w));
       }
     }
     return m;
@@ -107,9 +107,14 @@ struct Request {
 
 struct Answer {
   std::string s = "ok";
-  Answer& operator<<(LD v) { s += " " + hex(v); return *this; }
-  Answer& operator<<(const std::string& t) { s += " " + text_token(t); return *this; }
-  Answer& operator<<(long v) { s += " " + std::to_string(v); return *this; }
+  Answer& word(const std::string& w) {
+    s += ' ';
+    s += w;
+    return *this;
+  }
+  Answer& operator<<(LD v) { return word(hex(v)); }
+  Answer& operator<<(const std::string& t) { return word(text_token(t)); }
+  Answer& operator<<(long v) { return word(std::to_string(v)); }
   Answer& operator<<(const Vec3& v) { return *this << v[0] << v[1] << v[2]; }
   Answer& operator<<(const Time& t) {
     *this << t.mjd(Scale::UTC) << t.mjd(Scale::TT) << t.mjd(Scale::TDB) << t.tt_minus_utc();
@@ -178,7 +183,7 @@ std::string answer(const std::string& line) {
   } else if (cmd == "apply") {
     Mat33 m;
     for (auto& row : m) row = q.vec();
-    a << apply(m, q.vec());
+    a << satastro::apply(m, q.vec());
   } else if (cmd == "elements") {
     const Time t = q.utc();
     LD e[6];
@@ -242,7 +247,7 @@ std::string answer(const std::string& line) {
     const Vec3 p = q.vec(), v = q.vec();
     a << tle_from_state(State{t, p, v}, q.integer());
   } else {
-    throw std::runtime_error("no request " + cmd);
+    throw std::runtime_error(std::string("no request ").append(cmd));
   }
   return a.s;
 }
@@ -257,7 +262,8 @@ int main() {
     try {
       out = answer(line);
     } catch (const std::exception& e) {
-      out = std::string("error ") + e.what();
+      out = "error ";
+      out += e.what();
       for (char& c : out)
         if (c == '\n') c = ' ';
     }
