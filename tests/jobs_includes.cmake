@@ -7,9 +7,12 @@
 #   chapter  an unjobNNN module that main.cpp includes;
 #   section  any other unjobNNN module;
 #   shared   an unjobXXX module with a name of letters. There are exactly
-#            two, in this order: unjobwrt (the inputs, blocks and section
-#            bodies that more than one section uses) and unjoblst (the number
-#            text, the line writer and the matrix block).
+#            three, in this order: unjobwrt (the inputs, blocks and section
+#            bodies that more than one section uses), unjobpar (the runs
+#            computed ahead on threads of their own: below unjobwrt, whose
+#            prediction body prints its run from there, and above unjoblst,
+#            whose line writer captures a run's text) and unjoblst (the
+#            number text, the line writer and the matrix block).
 # The rules:
 #   - a shared module with another name has no place, whoever includes it;
 #   - main includes chapters and the shared modules only;
@@ -17,7 +20,8 @@
 #     digits) and the shared modules;
 #   - a section includes its own header, unjobwrt.h and unjoblst.h: no other
 #     section's header, no chapter's and no other shared header;
-#   - unjobwrt includes unjoblst, never the other way;
+#   - a shared module includes only those after it in that order (unjobwrt
+#     may include unjobpar and unjoblst, unjobpar may include unjoblst);
 #   - every quoted include names a header of the directory;
 #   - no cycle among the modules.
 # Every break of a rule is listed; the script fails if there is any.
@@ -27,7 +31,7 @@ if(NOT DEFINED JOBS_DIR OR NOT IS_DIRECTORY "${JOBS_DIR}")
   message(FATAL_ERROR "jobs_includes: give -DJOBS_DIR=<the listing sources>")
 endif()
 
-set(SHARED_ORDER unjobwrt unjoblst)
+set(SHARED_ORDER unjobwrt unjobpar unjoblst)
 list(JOIN SHARED_ORDER " -> " SHARED_ORDER_TEXT)
 get_filename_component(JOBS_DIR "${JOBS_DIR}" ABSOLUTE)
 file(GLOB files RELATIVE "${JOBS_DIR}" "${JOBS_DIR}/*.h" "${JOBS_DIR}/*.cpp")

@@ -43,8 +43,11 @@ set(cases
   "sharedinclsection|unjobwrt.cpp@unjob012.h|shared unjobwrt includes unjob012.h, the header of a section"
   "sharedcycle|unjoblst.h@unjobwrt.h|include cycle through unjoblst, unjobwrt"
   "sharedupward|unjoblst.h@unjobwrt.h|shared unjoblst includes unjobwrt.h, a shared module above it"
-  "sectioninclothershared|unjobinp.h@unjoblst.h,unjob011.cpp@unjobinp.h|section unjob011 includes unjobinp.h, a shared module outside unjobwrt -> unjoblst"
-  "sharedoutsideorder|unjobprg.h@unjobwrt.h|shared unjobprg has no place among the shared modules (unjobwrt -> unjoblst)"
+  "aheadupward|unjobpar.h@unjobwrt.h|shared unjobpar includes unjobwrt.h, a shared module above it"
+  "aheadbelowlist|unjobpar.h@unjobpar.h,unjoblst.cpp@unjobpar.h|shared unjoblst includes unjobpar.h, a shared module above it"
+  "aheadlayers|unjobpar.h@unjobpar.h,unjobwrt.cpp@unjobpar.h,unjobpar.cpp@unjobpar.h,unjobpar.cpp@unjoblst.h,unjob011.cpp@unjobpar.h|"
+  "sectioninclothershared|unjobinp.h@unjoblst.h,unjob011.cpp@unjobinp.h|section unjob011 includes unjobinp.h, a shared module outside unjobwrt -> unjobpar -> unjoblst"
+  "sharedoutsideorder|unjobprg.h@unjobwrt.h|shared unjobprg has no place among the shared modules (unjobwrt -> unjobpar -> unjoblst)"
   "unknownheader|unjob011.cpp@nosuch.h|unjob011.cpp includes \"nosuch.h\", which is no header")
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" c "${c}")

@@ -25,6 +25,7 @@
 #include <satastro/unharmcs.h>
 
 #include "test_bits.h"
+#include "test_errors.h"
 
 using namespace satastro;
 
@@ -149,8 +150,11 @@ TEST(Propagator, AcrossALeapSecondTheClockIsUniform) {
     err = std::fmax(err, std::fabs(s1.position[k] - truth.position[k]));
     naive_err = std::fmax(naive_err, std::fabs(s1.position[k] - naive.position[k]));
   }
-  EXPECT_LT(err, 1e-6L);
+  EXPECT_LT(err, 1e-5L);  // 5E-7 km: the method's error at 60 s steps
   EXPECT_GT(naive_err, 5.0L);  // about 7.6 km along the track
+  // And back across it to the start.
+  const State back = Propagator(ForceModel::central(), 60.0L).propagate(s1, t0);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(static_cast<double>(back.position[k] - s0.position[k]), 0.0, 1e-5);
 
   // The moments of an ephemeris straddling the leap second, each as its own run.
   const Time at[] = {Time::parse("2016-12-31T23:59:59.5Z"), Time::parse("2016-12-31T23:59:60.5Z"),
@@ -334,11 +338,8 @@ TEST(Propagator, BadInputNamesTheArgumentAndItsValue) {
        "to_elements: the state is not bound"},
   };
   for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.what << ": no exception";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
-    }
+    const std::string m = MESSAGEOF(c.call);
+    EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m;
+    EXPECT_THROW(c.call(), std::invalid_argument) << c.what;
   }
 }

@@ -16,6 +16,7 @@
 #include <satastro/unfortim.h>
 
 #include "test_bits.h"
+#include "test_errors.h"
 
 using namespace satastro;
 
@@ -194,11 +195,8 @@ TEST(Time, BadInputNamesTheArgumentAndItsValue) {
       {"unknown scale", [] { scale_from_name("gps"); }, "scale = \"gps\" is not one of utc, tt, tdb"},
   };
   for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.what << ": no exception";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
-    }
+    const std::string m = MESSAGEOF(c.call);
+    EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m;
+    EXPECT_THROW(c.call(), std::invalid_argument) << c.what;
   }
 }

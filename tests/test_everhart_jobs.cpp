@@ -1,6 +1,6 @@
 // The integrator on a Kepler orbit against the analytic two-body motion, and
 // the listings of the integration sections: 10.1 (Kepler orbits) and the
-// orbit predictions of chapter 12.
+// orbit predictions of chapter 12, computed in place and ahead on threads.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,14 +12,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <any>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <satastro/uncontyp.h>
 #include <satastro/uneverim.h>
+#include <satastro/unforatm.h>
+#include <satastro/unforces.h>
 #include <satastro/unforkep.h>
+#include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
 #include "unjob101.h"
+#include "unjoblst.h"
+#include "unjobpar.h"
 #include "unjobwrt.h"
 #include <satastro/unmathfn.h>
 
@@ -293,4 +301,124 @@ TEST(Chapter12Listing, CoefficientLinesAndTheHminColumn) {
     EXPECT_GT(T124[0][D][6], 500.0);
     EXPECT_LT(T124[0][D][6], 900.0);
   }
+}
+
+namespace {
+
+// The stores of the library that the integration sections used to set, set
+// to values no section would give them, and put back afterwards: a run that
+// still wrote one (or read one into its text) shows up as a changed store or
+// a changed text.
+class StoresUntouched : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SAVED = {CHARSELF, SATREFLCOEF, SATBALLCOEF, ATMDENS, ALTISAT, ALTIMIN, NUMITERE, CZON[2]};
+    CHARSELF = 'H';
+    SATREFLCOEF = 7.0L;
+    SATBALLCOEF = 9.0L;
+    ATMDENS = -1.0L;
+    ALTISAT = -2.0L;
+    ALTIMIN = -3.0L;
+    NUMITERE = 200;
+    CZON[2] = 0.5L;
+    CACHENEXT = RHSMOMENTCACHE.NEXT;
+  }
+  void TearDown() override {
+    CHARSELF = SAVED.CHARSELF;
+    SATREFLCOEF = SAVED.SATREFLCOEF;
+    SATBALLCOEF = SAVED.SATBALLCOEF;
+    ATMDENS = SAVED.ATMDENS;
+    ALTISAT = SAVED.ALTISAT;
+    ALTIMIN = SAVED.ALTIMIN;
+    NUMITERE = SAVED.NUMITERE;
+    CZON[2] = SAVED.CZON2;
+  }
+  void EXPECTSTORESUNTOUCHED() const {
+    EXPECT_EQ(CHARSELF, 'H');
+    EXPECT_EQ(SATREFLCOEF, 7.0L);
+    EXPECT_EQ(SATBALLCOEF, 9.0L);
+    EXPECT_EQ(ATMDENS, -1.0L);
+    EXPECT_EQ(ALTISAT, -2.0L);
+    EXPECT_EQ(ALTIMIN, -3.0L);
+    EXPECT_EQ(NUMITERE, 200);
+    EXPECT_EQ(CZON[2], 0.5L);
+    EXPECT_EQ(RHSMOMENTCACHE.NEXT, CACHENEXT);
+  }
+  struct {
+    char CHARSELF;
+    long double SATREFLCOEF, SATBALLCOEF, ATMDENS, ALTISAT, ALTIMIN;
+    unsigned char NUMITERE;
+    long double CZON2;
+  } SAVED{};
+  int CACHENEXT = 0;
+};
+
+using RunAhead = StoresUntouched;
+
+}  // namespace
+
+TEST(TextCapture, ThreadLinesGoToItsStringNestedAndApart) {
+  // Two threads capture at the same time: each string holds its own lines
+  // only. Inside the outer capture an inner one takes the lines until it
+  // ends; after the outer one, the lines go to standard output again.
+  std::string A, INNER, B;
+  std::vector<std::string> AFTER;
+  std::thread OTHER([&B] {
+    const CAPTURETEXT CAPTURE(B);
+    for (int I = 0; I < 200; ++I) LINE().T("b").N(I, 4);
+  });
+  AFTER = CAPTURELINES([&] {
+    {
+      const CAPTURETEXT CAPTURE(A);
+      LINE().T("a first");
+      {
+        const CAPTURETEXT NESTED(INNER);
+        LINE().T("inner").R(1.5L, 6, 2);
+      }
+      for (int I = 0; I < 200; ++I) LINE().T("a").N(I, 4);
+    }
+    LINE().T("to standard output");
+  });
+  OTHER.join();
+  std::string WANTA = "a first\n", WANTB;
+  for (int I = 0; I < 200; ++I) {
+    char BUF[16];
+    std::snprintf(BUF, sizeof BUF, "%4d\n", I);
+    WANTA += std::string("a") + BUF;
+    WANTB += std::string("b") + BUF;
+  }
+  EXPECT_EQ(A, WANTA);
+  EXPECT_EQ(INNER, "inner  1.50\n");
+  EXPECT_EQ(B, WANTB);
+  EXPECT_EQ(AFTER, std::vector<std::string>{"to standard output"});
+}
+
+TEST_F(RunAhead, Section101PrintsTheSameTextAsInPlace) {
+  const std::vector<std::string> INPLACE = CAPTURELINES([] { COMPUTEJOB101(); });
+  STARTJOB101AHEAD();
+  const std::vector<std::string> AHEAD = CAPTURELINES([] { FORJOB101(); });
+  EXPECT_EQ(AHEAD, INPLACE);
+  ASSERT_EQ(INPLACE.size(), 2u + 2u * 46u);
+  std::any NONE;
+  EXPECT_FALSE(PRINTAHEAD(101, '\0', NONE)) << "the run ahead of 10.1 was not the one printed";
+  EXPECTSTORESUNTOUCHED();
+}
+
+TEST_F(RunAhead, PredictionOnAThreadEqualsTheRunInPlace) {
+  // Section 12.3 case A (radiation pressure) started ahead; the same run
+  // computed here meanwhile, beside it; then PROGNOSRUN prints the one
+  // ahead: the same lines, the same result.
+  STARTPROGNOSAHEAD('A', 123);
+  TPROGNOSRESULT INPLACE, AHEAD;
+  const std::vector<std::string> L0 = CAPTURELINES([&] { INPLACE = COMPUTEPROGNOSRUN('A', 123); });
+  const std::vector<std::string> L1 = CAPTURELINES([&] { AHEAD = PROGNOSRUN('A', 123); });
+  ASSERT_GT(L0.size(), 40u);
+  EXPECT_EQ(L0[1], "        0.000025083300  efficient coefficient of reflection in mm/s^2");
+  EXPECT_EQ(L1, L0);
+  EXPECT_EQ(AHEAD.NSTEPS, INPLACE.NSTEPS);
+  EXPECT_EQ(AHEAD.NTABLELINES, INPLACE.NTABLELINES);
+  EXPECT_EQ(std::memcmp(&AHEAD.STER, &INPLACE.STER, 10), 0);
+  std::any NONE;
+  EXPECT_FALSE(PRINTAHEAD(123, 'A', NONE)) << "the run ahead of 12.3 A was not the one printed";
+  EXPECTSTORESUNTOUCHED();
 }

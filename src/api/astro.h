@@ -49,23 +49,35 @@ Frame frame_from_name(std::string_view name);
 ///
 /// Notes:
 ///  - FROMMEANTOFIXEQUM, FROMFIXTOTRUEEQUM, FROMTRUETOFIXEQUM at TDB and
-///    FROMFIXTOTERRAM at UTC, their transposes and products; from == to
-///    gives the identity.
-///  - Throws satastro::error for a NaN or infinite ut1_minus_utc_s.
+///    the PTM of FROMFIXTOTERRAMWTT at UTC with the Time's TT (so the
+///    Time's leap-second table), their transposes and products; from ==
+///    to gives the identity. Into or out of the fixed system the result is
+///    the library's matrix itself (the same bits); between two other
+///    systems it is (fixed -> to) * (from -> fixed).
+///  - Throws satastro::error for a NaN or infinite ut1_minus_utc_s (for any
+///    pair of systems).
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s = 0.0L);
 
 /// m * v.
 Vec3 apply(const Mat33& m, const Vec3& v);
 
 /// Greenwich mean sidereal time, rad in [0, 2pi) (TOGETGMSTIME at UTC).
+///
+/// Notes:
+///  - Throws satastro::error for a NaN or infinite ut1_minus_utc_s.
 long double gmst(const Time& t, long double ut1_minus_utc_s = 0.0L);
-/// Greenwich apparent sidereal time, rad (TOGETGASTIME at UTC, with TT of
+/// Greenwich apparent sidereal time, rad (TOGETGASTIMETT at UTC, with TT of
 /// the Time's table).
+///
+/// Notes:
+///  - Not reduced: the mean sidereal time in [0, 2pi) plus the equation of
+///    the equinoxes, so it may fall slightly below 0 or above 2pi.
+///  - Throws satastro::error for a NaN or infinite ut1_minus_utc_s.
 long double gast(const Time& t, long double ut1_minus_utc_s = 0.0L);
 
 /// Geocentric ecliptic coordinates of date.
 struct Ecliptic {
-  long double longitude_rad = 0.0L;  ///< ecliptic longitude of date, rad
+  long double longitude_rad = 0.0L;  ///< ecliptic longitude of date, rad, as the series give it (not reduced: it may lie outside [0, 2pi))
   long double latitude_rad = 0.0L;   ///< ecliptic latitude of date, rad
   long double distance_km = 0.0L;    ///< distance, km
 };
@@ -77,8 +89,15 @@ Ecliptic sun_ecliptic(const Time& t, bool low = false);
 
 /// The Moon, geocentric, km, in a frame (fixed by default; mean or true of
 /// date, or terrestrial).
+///
+/// Notes:
+///  - The coordinates of moon_ecliptic by BRMFIXPOS for the fixed system;
+///    by BRMEQUPOS for the mean system of date, then for the true and the
+///    terrestrial systems the frame_matrix from the mean one (terrestrial
+///    with UT1 - UTC = 0).
 Vec3 moon_position(const Time& t, bool low = false, Frame frame = Frame::Fixed);
-/// The Sun, geocentric, km, in a frame (fixed by default).
+/// The Sun, geocentric, km, in a frame (fixed by default), from
+/// sun_ecliptic as moon_position.
 Vec3 sun_position(const Time& t, bool low = false, Frame frame = Frame::Fixed);
 
 /// Right ascension, declination and distance.
@@ -92,12 +111,15 @@ struct RaDec {
 /// of the vector).
 ///
 /// Notes:
+///  - ra is DATAN2(y, x), dec the arctangent of z over the length of (x, y);
+///    on the z axis ra is 0 and dec +-pi/2.
 ///  - Throws satastro::error for a zero vector or a NaN or infinite
 ///    component, since no direction exists.
 RaDec ra_dec(const Vec3& v);
 /// The vector of a right ascension, declination and distance.
 ///
 /// Notes:
+///  - DESCFROMSPHERCOOR.
 ///  - Throws satastro::error for NaN or infinite values or a negative distance.
 Vec3 from_ra_dec(const RaDec& s);
 

@@ -1,7 +1,10 @@
 #include <satastro/propagator.h>
 
+#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <thread>
@@ -16,28 +19,16 @@
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
 
+#include "internal/common.h"
+
 namespace satastro {
 
 namespace {
 
-std::string num(long double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.21Lg", x);
-  return buf;
-}
-
-void require_finite(const std::string& who, const char* name, long double v) {
-  if (!std::isfinite(v)) throw error(who + ": " + name + " = " + num(v) + " is not a finite number");
-}
-
-void require_finite(const std::string& who, const char* name, const Vec3& v) {
-  for (std::size_t k = 0; k < 3; ++k)
-    if (!std::isfinite(v[k]))
-      throw error(who + ": " + name + "[" + std::to_string(k) + "] = " + num(v[k]) + " is not a finite number");
-}
-
-TVECT3 one_based(const Vec3& v) { return TVECT3{{v[0], v[1], v[2]}}; }
-Vec3 zero_based(const TVECT3& v) { return Vec3{v[1], v[2], v[3]}; }
+using internal::from_lib;
+using internal::num;
+using internal::require_finite;
+using internal::to_lib;
 
 // The integrator's clock of one trajectory. It counts uniform days from the
 // start's UTC MJD: x = UTC + (TAI - UTC at x  -  TAI - UTC at the start)/86400,
@@ -113,8 +104,8 @@ struct Flight {
     EVERCOEFNULLOX(ever);
     drag = TDRAGSTATE{};
     tbeg = 0.0L;
-    rend = one_based(s.position);
-    vend = one_based(s.velocity);
+    rend = to_lib(s.position);
+    vend = to_lib(s.velocity);
     lowest = TOGETFLYHEIGHT(rend);
     entered = false;
     steps = 0;
@@ -155,7 +146,7 @@ struct Flight {
     if (steps == 0) return State{t, start.position, start.velocity};
     TVECT3 r, v;
     CLCVECTFROMPOLINOMX(ever, (x - tbeg) * SECDAY, rbeg, vbeg, r, v);
-    return State{t, zero_based(r), zero_based(v)};
+    return State{t, from_lib(r), from_lib(v)};
   }
 };
 
@@ -200,7 +191,7 @@ State from_elements(const Time& epoch, long double a_km, long double e, long dou
   TVECT3 r, v;
   unsigned char iterations = 0;
   FROMKEPLERTOCARTX(TVECT3{{a_km, e, i_deg}}, TVECT3{{node_deg, argp_deg, mean_anomaly_deg}}, r, v, iterations);
-  return State{epoch, zero_based(r), zero_based(v)};
+  return State{epoch, from_lib(r), from_lib(v)};
 }
 
 Elements to_elements(const State& state) {
@@ -208,7 +199,7 @@ Elements to_elements(const State& state) {
   require_finite(who, "state.position", state.position);
   require_finite(who, "state.velocity", state.velocity);
   TVECT3 pos, ang;
-  FROMCARTTOKEPLER(one_based(state.position), one_based(state.velocity), pos, ang);
+  FROMCARTTOKEPLER(to_lib(state.position), to_lib(state.velocity), pos, ang);
   const Elements el{pos[1], pos[2], pos[3], ang[1], ang[2], ang[3]};
   const char* names[6] = {"a_km", "e", "i_deg", "node_deg", "argp_deg", "mean_anomaly_deg"};
   const long double values[6] = {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg};
@@ -369,32 +360,83 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   const long double h = x1 < x0 ? -step_s : step_s;
   std::vector<State> out(starts.size(), State{to, {}, {}});
   std::vector<std::exception_ptr> failure(threads);
+  const TFORCEMODEL& m = model.library_model();
 
-  // The orbits of one thread, stepped in lock-step: their node moments are
-  // the same bits, so each moment's work is formed once, in the shared cache.
+  // The step ends of the trajectory, the same for every orbit (each step
+  // ends at TBEG + STEPFULL/86400, as POSVELEVERGRATORX forms it).
+  std::vector<long double> begins;
+  for (long double t = x0; h > 0.0L ? t < x1 : t > x1;) {
+    begins.push_back(t);
+    const long double next = t + h / SECDAY;
+    if (!(h > 0.0L ? next > t : next < t))
+      throw error(who + ": step_s = " + num(step_s) + " s is too small to advance the moment");
+    t = next;
+  }
+
+  // The eight moments of the step from TBEG at which the right-hand side is
+  // evaluated: the start and the nodes, TBEG + DIFD[I] as COEFROMRECUR
+  // forms them.
+  const auto node_moments = [h](long double tbeg, long double (&x)[8]) {
+    x[0] = tbeg;
+    for (int i = 2; i <= 8; ++i) x[i - 1] = tbeg + h * EVERTABLES.STEPRADA[i] / SECDAY;
+  };
+
+  // Shared moment work: before each step the threads form the eight
+  // moments' work between them into one cache, then step their orbits with
+  // every lookup a hit (the cache is only read in that phase). Without
+  // perturbations there is no moment work, and one thread has its own.
+  const bool share = threads > 1 && m.CHARSELF != 'P';
+  TMOMENTCACHE shared;
+  std::barrier sync(static_cast<std::ptrdiff_t>(threads));
+  std::atomic<bool> stop{false};
+
   const auto work = [&](unsigned part) {
     const std::size_t first = starts.size() * part / threads;
     const std::size_t last = starts.size() * (part + 1) / threads;
+    TMOMENTCACHE own;
+    std::vector<Flight> flights(last - first);
     try {
-      TMOMENTCACHE cache;
-      std::vector<Flight> flights(last - first);
       for (std::size_t k = first; k < last; ++k) {
         Flight& f = flights[k - first];
-        f.model = &model.library_model();
-        f.cache = &cache;
+        f.model = &m;
+        f.cache = share ? &shared : &own;
         f.clock = &clock;
         f.start(starts[k]);
         f.tend = x0;
       }
-      // Every flight has the same clock, so one test of the first decides.
-      while (h > 0.0L ? flights.front().tend < x1 : flights.front().tend > x1) {
-        for (std::size_t k = first; k < last; ++k)
-          flights[k - first].step(h, who + ": orbit " + std::to_string(k));
-      }
-      for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
     } catch (...) {
       failure[part] = std::current_exception();
+      stop = true;
     }
+    for (const long double tbeg : begins) {
+      if (share) {
+        sync.arrive_and_wait();  // the last step's lookups are done
+        if (stop) break;
+        long double x[8];
+        node_moments(tbeg, x);
+        for (unsigned j = part; j < 8; j += threads) {
+          TMOMENTWORK& w = shared.SLOT[j];
+          long double utc, tt;
+          clock.at(x[j], utc, tt);
+          w = TMOMENTWORK{};
+          std::memcpy(w.KEY, &utc, sizeof w.KEY);
+          std::memcpy(w.KEYTT, &tt, sizeof w.KEYTT);
+          w.USED = true;
+          w.WITHTT = true;
+          FORMMOMENTWORKX(m, utc, w);
+        }
+        sync.arrive_and_wait();  // the moments of this step are formed
+      }
+      if (stop) break;
+      try {
+        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, who + ": orbit " + std::to_string(k));
+      } catch (...) {
+        failure[part] = std::current_exception();
+        stop = true;
+      }
+    }
+    if (failure[part] || stop) return;
+    for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
   };
   if (threads == 1) {
     work(0);

@@ -12,9 +12,16 @@
 #include <satastro/uncontyp.h>
 #include <satastro/unfortim.h>
 
+#include "internal/common.h"
+
 namespace satastro {
 
 namespace {
+
+using internal::civil_from_days;
+using internal::days_from_civil;
+using internal::MJDOF1970;
+using internal::num;
 
 // The span of the library's calendar: 1900 March 1 to 2100 February 28,
 // as UTC MJDs (the last day included).
@@ -27,38 +34,6 @@ constexpr long double OWNTABLEMJD = 57204.0L;
 constexpr long long NTPORIGINMJD = 15020;
 // TT - TAI, s.
 constexpr long double TTMINUSTAI = 32.184L;
-
-std::string num(long double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.21Lg", x);
-  return buf;
-}
-
-// Days from 1970 January 1 of a Gregorian date (H. Hinnant's algorithm).
-long long days_from_civil(long long y, long long m, long long d) {
-  y -= m <= 2 ? 1 : 0;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-// The Gregorian date of a day count from 1970 January 1.
-void civil_from_days(long long z, long long& y, long long& m, long long& d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = yoe + era * 400;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp + (mp < 10 ? 3 : -9);
-  y += m <= 2 ? 1 : 0;
-}
-
-constexpr long long MJDOF1970 = 40587;
 
 int days_in_month(int year, int month) {
   static const int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -30,7 +30,8 @@ struct ConditionVector {
 ///
 /// Notes:
 ///  - Throws satastro::error naming the quantity that does not exist (a zero
-///    position or velocity, motion along the radius).
+///    position or velocity, motion along the radius), or the component that
+///    is NaN or infinite.
 ConditionVector to_condition_vector(const Vec3& position, const Vec3& velocity, bool meridian = false);
 
 /// The position and velocity of a condition vector (CONDTOCART or
@@ -72,11 +73,20 @@ struct TwoLineElements {
   ///    the first-derivative field is passed. The epoch and the moment are
   ///    taken as UTC MJDs.
   ///  - Throws satastro::error naming the quantity when the conversion has no
-  ///    result (an equatorial orbit, e >= 1, an eccentricity near 1 for which
-  ///    the series do not converge, a mean motion that is not positive).
+  ///    result (an equatorial orbit, e outside [0, 1), an eccentricity near 1
+  ///    for which the series do not converge, a mean motion that is not
+  ///    positive, a NaN or infinite element).
   State state_at(const Time& t) const;
 
   /// The two lines (69 characters each, checksums computed), without the name.
+  ///
+  /// Notes:
+  ///  - Each field rounded to the digits of its columns; the exponent fields
+  ///    (second derivative, B*) write magnitudes below 1E-10 as 0.
+  ///  - Throws satastro::error naming the field and its value when it does
+  ///    not fit its columns (an epoch year outside 1957 to 2056, a negative
+  ///    angle, an eccentricity that rounds to 1, a mean motion of 100 or
+  ///    more, a first-derivative field of magnitude 1 or more, a NaN ...).
   std::array<std::string, 2> lines() const;
 };
 
@@ -92,8 +102,11 @@ struct TwoLineElements {
 ///    number.
 ///  - Throws satastro::error naming the line number, the column range and
 ///    what is wrong (a checksum that does not match, a line of the wrong
-///    length, a field that is not a number, a line 2 without a line 1).
-///  - Blank lines are skipped.
+///    length, a field that is not a number, an epoch day outside 1 to the
+///    days of its year, a line 2 without a line 1, a line 1 without a line
+///    2, a name line not followed by a line 1).
+///  - Blank lines are skipped; a line is a name line when it does not begin
+///    with "1 " or "2 ".
 std::vector<TwoLineElements> parse_tle(std::string_view text);
 
 /// The mean elements of a state by FROMDESCARTTONORAD, as a two-line set.
@@ -102,7 +115,8 @@ std::vector<TwoLineElements> parse_tle(std::string_view text);
 ///  - The epoch is the state's epoch; the derivative fields and B* are 0;
 ///    satellite_number and name as given.
 ///  - Throws satastro::error naming the element that does not exist (an
-///    unbound state, an equatorial orbit, e = 0 for the perigee).
+///    unbound state, an equatorial orbit, e = 0 for the perigee), or the
+///    component of the state that is NaN or infinite.
 TwoLineElements tle_from_state(const State& state, long satellite_number = 99999, std::string name = "");
 
 }  // namespace satastro

@@ -10,6 +10,10 @@
 /// main page of the reference (docs/mainpage.md, @ref stores).
 #pragma once
 
+#if __cplusplus < 202002L
+#error "the satastro headers need C++20 or later (-std=c++20)"
+#endif
+
 #include <cfloat>
 #include <cstddef>
 #include <limits>

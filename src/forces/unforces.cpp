@@ -89,6 +89,15 @@ void FORMMOMENTWORK(long double UTC, TMOMENTWORK& W) {
   SOLPRES(UTC, W);
 }
 
+void FORMMOMENTWORKX(const TFORCEMODEL& M, long double UTC, TMOMENTWORK& W) {
+  if (M.CHARSELF == 'P') return;
+  MATRICES(UTC, W);
+  if (M.CHARSELF == 'H') return;
+  MOON(UTC, W);
+  SUN(UTC, W);
+  SOLPRES(UTC, W);
+}
+
 TMOMENTWORK& TMOMENTCACHE::FIND(long double UTC) {
   unsigned char KEY[KEYBYTES];
   std::memcpy(KEY, &UTC, KEYBYTES);

@@ -216,8 +216,29 @@ struct TFORCEMODEL {
   long double SATBALLCOEF = 0.0L;  ///< area-to-mass ratio of the drag formula (TOGETBALLVALUE)
 };
 
-/// CLCRIGHTHANDCOOR on an explicit context (the X routines of the library
-/// take their context as arguments and touch no store).
+/// Forms the parts of the moment work of UTC that a force model's
+/// selection needs, as its first call of CLCRIGHTHANDCOORX or
+/// CLCRIGHTHANDCOORXTT at that moment would.
+///
+/// Given:
+///  - M: the force model ('P': no part; 'H': the TDB moment and the
+///    matrices; any other selection: all four parts).
+///  - UTC: the moment, MJD (days), UTC.
+///  - W: a default TMOMENTWORK, or one with parts formed for the same
+///    moment; with WITHTT set, its KEYTT is the TT moment the matrices are
+///    formed at (as FIND(UTC, TDT) leaves it).
+///
+/// Returned:
+///  - W: those parts formed and flagged; KEY, KEYTT, USED and WITHTT as
+///    they were.
+///
+/// Notes:
+///  - Lets a caller form the work of moments ahead, on other threads, into
+///    slots that calls of the right-hand side then only read. Reads no store.
+void FORMMOMENTWORKX(const TFORCEMODEL& M, long double UTC, TMOMENTWORK& W);
+
+/// CLCRIGHTHANDCOOR on an explicit context (the routines of the library
+/// whose names end in X take their context as arguments and touch no store).
 ///
 /// Given:
 ///  - M: the force model, read only.

@@ -1,12 +1,15 @@
 #include "unjob101.h"
 
+#include <any>
+
 #include <satastro/uncontyp.h>
 #include <satastro/unevprog.h>
 #include <satastro/uneverim.h>
+#include <satastro/unforces.h>
 #include <satastro/unforkep.h>
-#include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
 #include "unjoblst.h"
+#include "unjobpar.h"
 #include "unjobwrt.h"
 
 namespace satastro {
@@ -22,7 +25,13 @@ struct TEXAMPLE {
   unsigned char STEPSPERLINE;
 };
 
-void RUNEXAMPLE(const TEXAMPLE& EX) {
+// The key of the section's run ahead (one run: both examples).
+constexpr int AHEADSECTION = 101;
+constexpr char AHEADCASE = '\0';
+
+// One example integrated under the force model MODEL, with an integrator
+// state, moment cache and drag diagnostics of its own.
+void RUNEXAMPLE(const TEXAMPLE& EX, const TFORCEMODEL& MODEL) {
   const long double UTCN = EX.UTCN;
   const TVECT3 VECR = EX.VECR, VECV = EX.VECV;
   LINE().T("  InPut");
@@ -40,11 +49,13 @@ void RUNEXAMPLE(const TEXAMPLE& EX) {
   WRITEELEMHEAD('H', false);
 
   // One day under the central force alone, a line of the osculating
-  // elements every hour.
-  EVERINIT();
-  CHARSELF = 'P';
+  // elements every hour; a new trajectory on its own integrator state.
+  TMOMENTCACHE CACHE;
+  TDRAGSTATE DRAG;
+  TFORCECONTEXT CONTEXT{&MODEL, &CACHE, &DRAG};
+  TEVERSTATE STATE;
   TEVERPROGRESULT RUN;
-  EVERPROGNOS(UTCN, VECR, VECV, UTCN + 1.0L, EX.STEP, EX.STEPSPERLINE,
+  EVERPROGNOSX(STATE, FORCERIGHTHAND(CONTEXT), UTCN, VECR, VECV, UTCN + 1.0L, EX.STEP, EX.STEPSPERLINE,
               [UTCN](long, long double T, const TVECT3& R, const TVECT3& V) {
                 TVECT3 POSK, ANGK;
                 FROMCARTTOKEPLER(R, V, POSK, ANGK);
@@ -58,7 +69,7 @@ void RUNEXAMPLE(const TEXAMPLE& EX) {
 // Two Kepler orbits integrated for one day under the central force alone,
 // with the osculating elements printed every hour: all but the mean anomaly
 // must stay constant.
-void FORJOB101() {
+void COMPUTEJOB101() {
   static const TEXAMPLE EXAMPLES[2] = {
       {51865.0L, TVECT3{{-43203.607L, 932.853L, 105.03L}},
        TVECT3{{-0.108342L, -2.994434L, 0.062441L}}, 900.0L, 4},
@@ -66,9 +77,26 @@ void FORJOB101() {
        TVECT3{{2.58157L, -0.922383L, 1.161115L}}, 300.0L, 12}};
   EMPTYLINE();
   LINE().T("  10.1 Implicit single-sequence method");
-  HARMCSVALUE();
-  SATREFLCOEF = 0.0L;
-  for (const TEXAMPLE& EX : EXAMPLES) RUNEXAMPLE(EX);
+  // The central force alone ('P'); the coefficients loaded all the same,
+  // with no radiation pressure and no drag.
+  TFORCEMODEL MODEL;
+  MODEL.CHARSELF = 'P';
+  HARMCSVALUEX(MODEL.HARM);
+  MODEL.SATREFLCOEF = 0.0L;
+  MODEL.SATBALLCOEF = 0.0L;
+  for (const TEXAMPLE& EX : EXAMPLES) RUNEXAMPLE(EX, MODEL);
+}
+
+void FORJOB101() {
+  std::any NONE;
+  if (!PRINTAHEAD(AHEADSECTION, AHEADCASE, NONE)) COMPUTEJOB101();
+}
+
+void STARTJOB101AHEAD() {
+  STARTAHEAD(AHEADSECTION, AHEADCASE, [] {
+    COMPUTEJOB101();
+    return std::any();
+  });
 }
 
 }  // namespace satastro

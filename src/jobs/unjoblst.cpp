@@ -31,6 +31,10 @@ U128 POW10(int P) {
   return R;
 }
 
+// Where PUTTEXT of this thread goes: the string of its innermost
+// CAPTURETEXT, or standard output when null.
+thread_local std::string* CAPTUREDINTO = nullptr;
+
 void FAIL() {
   // The write failed: say so on the error stream and stop without writing
   // (or flushing) anything further to standard output.
@@ -183,9 +187,17 @@ std::string DENSITYTEXT(long double X) {
 
 void PUTTEXT(const char* TEXT, std::size_t LEN) {
   if (LEN == 0) return;
+  if (CAPTUREDINTO != nullptr) {
+    CAPTUREDINTO->append(TEXT, LEN);
+    return;
+  }
   errno = 0;
   if (std::fwrite(TEXT, 1, LEN, stdout) != LEN) FAIL();
 }
+
+CAPTURETEXT::CAPTURETEXT(std::string& BUFFER) : OUTER(CAPTUREDINTO) { CAPTUREDINTO = &BUFFER; }
+
+CAPTURETEXT::~CAPTURETEXT() { CAPTUREDINTO = OUTER; }
 
 LINE::~LINE() { PUTTEXT("\n", 1); }
 

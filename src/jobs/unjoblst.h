@@ -3,7 +3,8 @@
 //
 // Every line goes to standard output through LINE; every write is checked
 // and a failed write ends the program at once with exit status 1, writing
-// nothing further.
+// nothing further. A thread may capture its lines into a string instead
+// (CAPTURETEXT), to compute a run apart and print it later in its place.
 #pragma once
 
 #include <cstddef>
@@ -37,8 +38,26 @@ std::string FIXEDTEXT(long double X, int W, int D);
 // give the number text's "+Inf", "-Inf", "Nan".
 std::string DENSITYTEXT(long double X);
 
-// Writes raw text to standard output, checked. Exposed for the line writer.
+// Writes raw text to standard output, checked; while the calling thread has
+// a CAPTURETEXT, appends it to that capture's string instead. Exposed for
+// the line writer.
 void PUTTEXT(const char* TEXT, std::size_t LEN);
+
+// While it lives, everything the constructing thread writes through PUTTEXT
+// (so every LINE) is appended to BUFFER instead of going to standard output;
+// other threads are not affected. A capture made while another is active on
+// the same thread takes over until it ends, then the outer one resumes.
+// Must end on the thread that made it, in the reverse order of making.
+class CAPTURETEXT {
+ public:
+  explicit CAPTURETEXT(std::string& BUFFER);
+  CAPTURETEXT(const CAPTURETEXT&) = delete;
+  CAPTURETEXT& operator=(const CAPTURETEXT&) = delete;
+  ~CAPTURETEXT();
+
+ private:
+  std::string* OUTER;  // the capture this one interrupts (null: standard output)
+};
 
 // One listing line, written item by item; the line ends when the object goes
 // out of scope, normally at the end of the full expression:

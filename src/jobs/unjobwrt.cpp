@@ -1,5 +1,6 @@
 #include "unjobwrt.h"
 
+#include <any>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include <satastro/unharmcs.h>
 #include <satastro/unmathfn.h>
 #include "unjoblst.h"
+#include "unjobpar.h"
 
 namespace satastro {
 
@@ -43,7 +45,8 @@ TMOMENTS CIVILMOMENT(int ND, int NM, int NY, int KH, int KM, long double SEC) {
 void STATEFROMELEMENTS(const TEXAMPLEORBIT& X, TVECT3& VECR, TVECT3& VECV) {
   const TVECT3 POSE{{FROMPERIODTOA(X.PERIOD), X.ECCEN, X.INCLIN}};
   const TVECT3 ANGE{{X.NODE, X.ARGPER, X.MANOM}};
-  FROMKEPLERTOCART(POSE, ANGE, VECR, VECV);
+  unsigned char NITER = 0;  // not shown; the X form leaves NUMITERE alone, for the runs on threads
+  FROMKEPLERTOCARTX(POSE, ANGE, VECR, VECV, NITER);
 }
 
 void TOGETEXAMPLESTATE110(int NEXAMPLE, TVECT3& VECR, TVECT3& VECV) {
@@ -416,17 +419,35 @@ struct TTABLE {
   bool DRAG;
 };
 
-void WRITEDAYLINE(const TTABLE& TAB, long NSTEP, long double T, const TVECT3& R, const TVECT3& V) {
+// One line of the table at step NSTEP (moment T, state R, V). With drag it
+// shows the lowest height the drag met since the last line (D.ALTIMIN),
+// then starts the next day's lowest height from the semi-major axis.
+void WRITEDAYLINE(const TTABLE& TAB, TDRAGSTATE& D, long NSTEP, long double T, const TVECT3& R,
+                  const TVECT3& V) {
   TVECT3 POSK, ANGK;
   FROMCARTTOKEPLER(R, V, POSK, ANGK);
   const TELEMLAST LAST = !TAB.DRAG ? TELEMLAST::MEANANOMALY : NSTEP == 0 ? TELEMLAST::NONE : TELEMLAST::HEIGHT;
-  WRITEELEMLINE(ROUNDED(T - TAB.TMJS), POSK, ANGK, LAST, ALTIMIN);
-  if (TAB.DRAG && NSTEP != 0) ALTIMIN = POSK[1];
+  WRITEELEMLINE(ROUNDED(T - TAB.TMJS), POSK, ANGK, LAST, D.ALTIMIN);
+  if (TAB.DRAG && NSTEP != 0) D.ALTIMIN = POSK[1];
 }
+
+// The key letter of a case's run ahead: 'A', or 'B' for every other CASEID
+// (PROGNOSRUN treats them alike).
+char AHEADCASE(char CASEID) { return CASEID == 'A' ? 'A' : 'B'; }
 
 }  // namespace
 
 TPROGNOSRESULT PROGNOSRUN(char CASEID, int SECTION) {
+  std::any AHEAD;
+  if (PRINTAHEAD(SECTION, AHEADCASE(CASEID), AHEAD)) return std::any_cast<TPROGNOSRESULT>(AHEAD);
+  return COMPUTEPROGNOSRUN(CASEID, SECTION);
+}
+
+void STARTPROGNOSAHEAD(char CASEID, int SECTION) {
+  STARTAHEAD(SECTION, AHEADCASE(CASEID), [CASEID, SECTION] { return std::any(COMPUTEPROGNOSRUN(CASEID, SECTION)); });
+}
+
+TPROGNOSRESULT COMPUTEPROGNOSRUN(char CASEID, int SECTION) {
   const TCASE& CS = CASEID == 'A' ? CASEA : CASEB;
   const bool MERIDIAN = CS.MERIDIAN;
   const bool DRAG = SECTION == 124;
@@ -448,18 +469,24 @@ TPROGNOSRESULT PROGNOSRUN(char CASEID, int SECTION) {
   MULTMATRVEC(TRUECEL, RECR, VECR);
   MULTMATRVEC(TRUECEL, RECV, VECV);
 
-  // Force model: all forces (EVERINIT selects them), radiation pressure or
-  // drag only in their sections.
-  HARMCSVALUE();
-  SATREFLCOEF = SECTION == 123 ? TOGETREFLVALUE(1.1L, 2.0L, 400.0L) : 0.0L;
-  SATBALLCOEF = DRAG ? TOGETBALLVALUE(5.0L, 400.0L) : 0.0L;
-  if (DRAG) ALTIMIN = FROMPERIODTOA(CS.ORBIT.PERIOD);  // above every height of the run
-  EVERINIT();
+  // Force model: all forces, radiation pressure or drag only in their
+  // sections; the run's own model, drag diagnostics, moment cache and
+  // integrator state, so that it touches no store of the library.
+  TFORCEMODEL MODEL;
+  MODEL.CHARSELF = 'A';
+  HARMCSVALUEX(MODEL.HARM);
+  MODEL.SATREFLCOEF = SECTION == 123 ? TOGETREFLVALUE(1.1L, 2.0L, 400.0L) : 0.0L;
+  MODEL.SATBALLCOEF = DRAG ? TOGETBALLVALUE(5.0L, 400.0L) : 0.0L;
+  TDRAGSTATE DRAGSTATE;
+  if (DRAG) DRAGSTATE.ALTIMIN = FROMPERIODTOA(CS.ORBIT.PERIOD);  // above every height of the run
+  TMOMENTCACHE CACHE;
+  TFORCECONTEXT CONTEXT{&MODEL, &CACHE, &DRAGSTATE};
+  TEVERSTATE STATE;
 
   LINE().T("  InPut");
   if (SECTION == 123)
-    LINE().T("   ").R(SATREFLCOEF * 1000000.0L, 19, 12).T("  efficient coefficient of reflection in mm/s^2");
-  if (DRAG) LINE().T("  ").R(SATBALLCOEF * 0.000001L, 12, 6).T("  ballistic coefficient");
+    LINE().T("   ").R(MODEL.SATREFLCOEF * 1000000.0L, 19, 12).T("  efficient coefficient of reflection in mm/s^2");
+  if (DRAG) LINE().T("  ").R(MODEL.SATBALLCOEF * 0.000001L, 12, 6).T("  ballistic coefficient");
   LINE().T("  start moment");
   WRITECIVILDATE(CS.NDS, CS.NMS, CS.NYS, CS.KHS, CS.KMS, CS.SECS);
   WRITEMEANEQUPOS(TMJS, VECR, VECV);
@@ -473,11 +500,11 @@ TPROGNOSRESULT PROGNOSRUN(char CASEID, int SECTION) {
   // finish state from the polynomial of the step that contains it.
   const TTABLE TAB{TMJS, DRAG};
   TEVERPROGRESULT RUN;
-  EVERPROGNOS(TMJS, VECR, VECV, TMJF, CS.STEP, CS.NDAY,
-              [&TAB](long NSTEP, long double T, const TVECT3& R, const TVECT3& V) {
-                WRITEDAYLINE(TAB, NSTEP, T, R, V);
-              },
-              RUN);
+  EVERPROGNOSX(STATE, FORCERIGHTHAND(CONTEXT), TMJS, VECR, VECV, TMJF, CS.STEP, CS.NDAY,
+               [&TAB, &DRAGSTATE](long NSTEP, long double T, const TVECT3& R, const TVECT3& V) {
+                 WRITEDAYLINE(TAB, DRAGSTATE, NSTEP, T, R, V);
+               },
+               RUN);
   if (RUN.FOUND) {
     RECR = RUN.RFIN;
     RECV = RUN.VFIN;

@@ -252,6 +252,18 @@ struct TPROGNOSRESULT {
 //              vector, steps of 300 s (any other character counts as 'B').
 //  SECTION 122: no radiation pressure, no drag; 123: with radiation
 //              pressure; 124: with drag, and the lowest height of each day.
+// The text and result of the run started ahead for (CASEID, SECTION) by
+// STARTPROGNOSAHEAD when there is one, else COMPUTEPROGNOSRUN.
 TPROGNOSRESULT PROGNOSRUN(char CASEID, int SECTION);
+
+// The prediction run computed on the calling thread. It uses only its own
+// force model, drag diagnostics, moment cache and integrator state, no store
+// of the library, so runs may go on threads of their own beside each other
+// and beside the rest of the listing.
+TPROGNOSRESULT COMPUTEPROGNOSRUN(char CASEID, int SECTION);
+
+// Starts COMPUTEPROGNOSRUN(CASEID, SECTION) ahead, on a thread of its own,
+// for PROGNOSRUN to print.
+void STARTPROGNOSAHEAD(char CASEID, int SECTION);
 
 }  // namespace satastro

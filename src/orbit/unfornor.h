@@ -29,7 +29,14 @@
 ///    vanish. FROMNORADTODESCART returns NaN position and velocity when sin i
 ///    is below 1E-11 (0 or 180 degrees, or an AI whose sine is negative), when
 ///    the mean motion is not positive or when the eccentricity is outside
-///    [0, 1). FROMDESCARTTONORAD returns NaN for all six elements when the
+///    [0, 1); and, at every moment, when the semi-latus rectum a (1 - e^2) is
+///    too small for the series of the coefficients (ELEMC, CRONA), which then
+///    do not converge. The limit depends on the inclination alone besides
+///    a (1 - e^2) (not on the node, perigee or mean anomaly): NaN begins
+///    near a (1 - e^2) = 350 km at i = 1 degree, 180 km at 90 degrees and
+///    30 to 65 km at 51.6 degrees, that is from e = 0.974, 0.987 and 0.9953
+///    at 15.5 revolutions per day (e = 0.995 gives NaN there at 1 and 90
+///    degrees but not at 51.6). FROMDESCARTTONORAD returns NaN for all six elements when the
 ///    state is not bound (twice the energy not negative) or not finite, and
 ///    NaN for the argument of perigee, node, inclination and mean anomaly
 ///    when the sine of inclination it finds is below 1E-11 (it may come out
@@ -155,8 +162,11 @@ void CRONA(COEFTYPE& C);
 ///    elements.
 ///
 /// Notes:
-///  - NaN in all six components when sin i < 1E-11, ANOB is not positive or
-///    AE is outside [0, 1) (see the file notes).
+///  - NaN in all six components when sin i < 1E-11, ANOB is not positive,
+///    AE is outside [0, 1), or a (1 - e^2) is so small that the series of
+///    the coefficients do not converge (an eccentricity near 1: from about
+///    0.97 to 0.9998 for 15.5 to 0.5 revolutions per day, depending on the
+///    inclination; see the file notes).
 ///  - Calls ELEMC; the Kepler-like equation takes at most 15 substitution
 ///    passes (accuracy in the file notes).
 void FROMNORADTODESCART(long double TE, long double AO, long double AU, long double AI,

@@ -1,5 +1,6 @@
 # Installs the build tree BUILD into a fresh PREFIX:
-#   cmake -DBUILD=<build dir> -DPREFIX=<prefix> -DCONFIG=<config> -P install.cmake
+#   cmake -DBUILD=<build dir> -DPREFIX=<prefix> -DCONFIG=<config>
+#         [-DCLI_PROGRAM=bin/satastro] -P install.cmake
 # and checks the layout a user relies on.
 file(REMOVE_RECURSE ${PREFIX})
 set(config_args)
@@ -12,11 +13,12 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file include/satastro/satastro.h include/satastro/config.h include/satastro/uncontyp.h
-             include/satastro/uneverim.h bin/satastro-examples
+             include/satastro/uneverim.h bin/satastro-examples ${CLI_PROGRAM}
              ${LIBDIR}/cmake/satastro/satastroConfig.cmake
              ${LIBDIR}/cmake/satastro/satastroConfigVersion.cmake
              ${LIBDIR}/cmake/satastro/satastroTargets.cmake
-             ${LIBDIR}/pkgconfig/satastro.pc)
+             ${LIBDIR}/pkgconfig/satastro.pc
+             share/doc/satastro/LICENSE share/doc/satastro/README.md share/doc/satastro/CHANGELOG.md)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "the install lacks ${file}")
   endif()
@@ -33,9 +35,11 @@ endif()
 # The installed program finds the library (a shared one through its run path).
 find_program(LDD ldd)
 if(LDD)
-  execute_process(COMMAND ${LDD} ${PREFIX}/bin/satastro-examples OUTPUT_VARIABLE deps
-    RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0 OR deps MATCHES "not found")
-    message(FATAL_ERROR "the installed satastro-examples lacks a library:\n${deps}")
-  endif()
+  foreach(program bin/satastro-examples ${CLI_PROGRAM})
+    execute_process(COMMAND ${LDD} ${PREFIX}/${program} OUTPUT_VARIABLE deps
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR deps MATCHES "not found")
+      message(FATAL_ERROR "the installed ${program} lacks a library:\n${deps}")
+    endif()
+  endforeach()
 endif()

@@ -1,0 +1,227 @@
+#include <satastro/astro.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <satastro/error.h>
+#include <satastro/uncontyp.h>
+#include <satastro/unforcoo.h>
+#include <satastro/unforfun.h>
+#include <satastro/unformun.h>
+#include <satastro/unformup.h>
+#include <satastro/unformus.h>
+#include <satastro/unforrom.h>
+#include <satastro/unforsit.h>
+#include <satastro/unmathfn.h>
+
+#include "internal/common.h"
+
+namespace satastro {
+
+namespace {
+
+using internal::from_lib;
+using internal::num;
+using internal::to_lib;
+
+Mat33 from_lib(const TMATR33& m) {
+  Mat33 r{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) r[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] = m[i][j];
+  return r;
+}
+
+TMATR33 identity() {
+  TMATR33 m;
+  m[1][1] = m[2][2] = m[3][3] = 1.0L;
+  return m;
+}
+
+void check_dut(const char* who, long double dut) {
+  if (!std::isfinite(dut))
+    throw error(std::string(who) + ": ut1_minus_utc_s = " + num(dut) + " is not a finite number");
+}
+
+// The matrix from the fixed system to FRAME at T (identity for the fixed
+// system itself).
+TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
+  TMATR33 m = identity();
+  switch (frame) {
+    case Frame::Fixed:
+      break;
+    case Frame::Mean:
+      FROMMEANTOFIXEQUM(t.mjd(Scale::TDB), m);
+      TRANSPMATR(m, m);
+      break;
+    case Frame::True:
+      FROMFIXTOTRUEEQUM(t.mjd(Scale::TDB), m);
+      break;
+    case Frame::Terrestrial: {
+      TEARTHMOMENT w;
+      FROMFIXTOTERRAMWTT(t.mjd(Scale::UTC), t.mjd(Scale::TT), dut, w);
+      m = w.PTM;
+      break;
+    }
+  }
+  return m;
+}
+
+// The matrix from FRAME to the fixed system at T: the library's own routine
+// for each, which is the transpose of fixed_to.
+TMATR33 to_fixed(Frame frame, const Time& t, long double dut) {
+  TMATR33 m = identity();
+  switch (frame) {
+    case Frame::Fixed:
+      break;
+    case Frame::Mean:
+      FROMMEANTOFIXEQUM(t.mjd(Scale::TDB), m);
+      break;
+    case Frame::True:
+      FROMTRUETOFIXEQUM(t.mjd(Scale::TDB), m);
+      break;
+    case Frame::Terrestrial: {
+      TEARTHMOMENT w;
+      FROMFIXTOTERRAMWTT(t.mjd(Scale::UTC), t.mjd(Scale::TT), dut, w);
+      FROMTERRATOFIXM(w.PTM, m);
+      break;
+    }
+  }
+  return m;
+}
+
+TMATR33 lib_frame_matrix(Frame from, Frame to, const Time& t, long double dut) {
+  if (from == to) return identity();
+  if (from == Frame::Fixed) return fixed_to(to, t, dut);
+  if (to == Frame::Fixed) return to_fixed(from, t, dut);
+  TMATR33 m;
+  TOMULTMATR(fixed_to(to, t, dut), to_fixed(from, t, dut), m);
+  return m;
+}
+
+Vec3 position_of(const Ecliptic& e, const Time& t, Frame frame) {
+  TVECT3 r;
+  const long double tdb = t.mjd(Scale::TDB);
+  if (frame == Frame::Fixed) {
+    BRMFIXPOS(tdb, e.longitude_rad, e.latitude_rad, e.distance_km, r);
+    return from_lib(r);
+  }
+  BRMEQUPOS(tdb, e.longitude_rad, e.latitude_rad, e.distance_km, r);
+  if (frame == Frame::Mean) return from_lib(r);
+  MULTMATRVEC(lib_frame_matrix(Frame::Mean, frame, t, 0.0L), r, r);
+  return from_lib(r);
+}
+
+}  // namespace
+
+const char* frame_name(Frame frame) {
+  switch (frame) {
+    case Frame::Fixed:
+      return "fixed";
+    case Frame::Mean:
+      return "mean";
+    case Frame::True:
+      return "true";
+    case Frame::Terrestrial:
+      return "terrestrial";
+  }
+  return "unknown";
+}
+
+Frame frame_from_name(std::string_view name) {
+  std::string lower;
+  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "fixed" || lower == "j2000") return Frame::Fixed;
+  if (lower == "mean") return Frame::Mean;
+  if (lower == "true") return Frame::True;
+  if (lower == "terrestrial" || lower == "earth") return Frame::Terrestrial;
+  throw error("frame_from_name: frame = \"" + std::string(name) +
+              "\" is not one of fixed, j2000, mean, true, terrestrial, earth");
+}
+
+Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s) {
+  check_dut("frame_matrix", ut1_minus_utc_s);
+  return from_lib(lib_frame_matrix(from, to, t, ut1_minus_utc_s));
+}
+
+Vec3 apply(const Mat33& m, const Vec3& v) {
+  TMATR33 lm;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) lm[i][j] = m[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+  TVECT3 r;
+  MULTMATRVEC(lm, to_lib(v), r);
+  return from_lib(r);
+}
+
+long double gmst(const Time& t, long double ut1_minus_utc_s) {
+  check_dut("gmst", ut1_minus_utc_s);
+  return TOGETGMSTIME(t.mjd(Scale::UTC), ut1_minus_utc_s);
+}
+
+long double gast(const Time& t, long double ut1_minus_utc_s) {
+  check_dut("gast", ut1_minus_utc_s);
+  return TOGETGASTIMETT(t.mjd(Scale::UTC), t.mjd(Scale::TT), ut1_minus_utc_s);
+}
+
+Ecliptic moon_ecliptic(const Time& t, bool low) {
+  Ecliptic e;
+  if (low)
+    SIMPLEMOON(t.mjd(Scale::TDB), e.longitude_rad, e.latitude_rad, e.distance_km);
+  else
+    MOONECLPOS(t.mjd(Scale::TDB), e.longitude_rad, e.latitude_rad, e.distance_km);
+  return e;
+}
+
+Ecliptic sun_ecliptic(const Time& t, bool low) {
+  Ecliptic e;
+  long double au = 0.0L;
+  if (low)
+    SIMPLESUN(t.mjd(Scale::TDB), e.longitude_rad, e.latitude_rad, au);
+  else
+    SUNNEWCOMB(t.mjd(Scale::TDB), e.longitude_rad, e.latitude_rad, au);
+  e.distance_km = au * ASTRUNIT;
+  return e;
+}
+
+Vec3 moon_position(const Time& t, bool low, Frame frame) { return position_of(moon_ecliptic(t, low), t, frame); }
+
+Vec3 sun_position(const Time& t, bool low, Frame frame) { return position_of(sun_ecliptic(t, low), t, frame); }
+
+RaDec ra_dec(const Vec3& v) {
+  static const char* const axis[3] = {"x", "y", "z"};
+  for (std::size_t k = 0; k < 3; ++k)
+    if (!std::isfinite(v[k]))
+      throw error(std::string("ra_dec: ") + axis[k] + " = " + num(v[k]) +
+                  " is not a finite number: the direction does not exist");
+  const long double rho2 = v[0] * v[0] + v[1] * v[1];
+  const long double r2 = rho2 + v[2] * v[2];
+  if (r2 == 0.0L) throw error("ra_dec: the vector (0, 0, 0) is zero: the direction does not exist");
+  RaDec s;
+  s.distance_km = xm::sqrt(r2);
+  if (rho2 == 0.0L) {
+    // On the pole: the right ascension is taken as 0.
+    s.ra_rad = 0.0L;
+    s.dec_rad = v[2] > 0.0L ? PI / 2.0L : -PI / 2.0L;
+    return s;
+  }
+  s.ra_rad = DATAN2(v[1], v[0]);
+  if (s.ra_rad >= PI22) s.ra_rad = 0.0L;
+  s.dec_rad = xm::atan(v[2] / xm::sqrt(rho2));
+  return s;
+}
+
+Vec3 from_ra_dec(const RaDec& s) {
+  auto finite = [](const char* name, long double x) {
+    if (!std::isfinite(x)) throw error(std::string("from_ra_dec: ") + name + " = " + num(x) + " is not a finite number");
+  };
+  finite("ra_rad", s.ra_rad);
+  finite("dec_rad", s.dec_rad);
+  finite("distance_km", s.distance_km);
+  if (s.distance_km < 0.0L) throw error("from_ra_dec: distance_km = " + num(s.distance_km) + " is negative");
+  TVECT3 r;
+  DESCFROMSPHERCOOR(s.ra_rad, s.dec_rad, s.distance_km, r);
+  return from_lib(r);
+}
+
+}  // namespace satastro

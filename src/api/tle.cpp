@@ -1,0 +1,444 @@
+#include <satastro/tle.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include <satastro/error.h>
+#include <satastro/uncontyp.h>
+#include <satastro/unfornor.h>
+#include <satastro/unforvec.h>
+#include <satastro/unmathfn.h>
+
+#include "internal/common.h"
+
+namespace satastro {
+
+namespace {
+
+using internal::days_from_civil;
+using internal::MJDOF1970;
+using internal::from_lib;
+using internal::num;
+using internal::to_lib;
+
+bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+
+
+// The Gregorian year of a day count from 1970 January 1.
+long long year_from_days(long long z) {
+  long long y, m, d;
+  internal::civil_from_days(z, y, m, d);
+  return y;
+}
+
+
+// MJD of 0 h on 1 January of a year.
+long long mjd_of_january_1(long long year) { return days_from_civil(year, 1, 1) + MJDOF1970; }
+
+int days_in_year(long long year) {
+  return static_cast<int>(mjd_of_january_1(year + 1) - mjd_of_january_1(year));
+}
+
+// The checksum of the first 68 columns: the digits plus one per '-', mod 10.
+int checksum(std::string_view line) {
+  int sum = 0;
+  for (std::size_t k = 0; k < 68 && k < line.size(); ++k) {
+    const char c = line[k];
+    if (c >= '0' && c <= '9') sum += c - '0';
+    if (c == '-') ++sum;
+  }
+  return sum % 10;
+}
+
+std::string trim(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One line of a set being read: its text and its number in the input.
+class Reader {
+ public:
+  Reader(std::string_view text, int number) : text_(text), number_(number) {}
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw error("parse_tle: line " + std::to_string(number_) + ": " + what);
+  }
+
+  // Columns a to b (1-based, inclusive).
+  std::string_view cols(int a, int b) const {
+    return text_.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
+  }
+
+  [[noreturn]] void bad_field(int a, int b, const char* name, const char* what) const {
+    fail("columns " + std::to_string(a) + "-" + std::to_string(b) + " (" + name + ") \"" +
+         std::string(cols(a, b)) + "\" " + what);
+  }
+
+  // A decimal number: blanks around [+-]digits[.digits], at least one digit.
+  long double decimal(int a, int b, const char* name) const {
+    const std::string s = trim(cols(a, b));
+    std::size_t k = 0;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    int digits = 0;
+    while (k < s.size() && is_digit(s[k])) ++k, ++digits;
+    if (k < s.size() && s[k] == '.') {
+      ++k;
+      while (k < s.size() && is_digit(s[k])) ++k, ++digits;
+    }
+    if (digits == 0 || k != s.size()) bad_field(a, b, name, "is not a number");
+    return std::strtold(s.c_str(), nullptr);
+  }
+
+  // A whole number of digits with blanks around; a blank field is 0 when
+  // BLANKOK.
+  long integer(int a, int b, const char* name, bool blankok = false) const {
+    const std::string s = trim(cols(a, b));
+    if (s.empty() && blankok) return 0;
+    if (s.empty()) bad_field(a, b, name, "is blank");
+    long v = 0;
+    for (const char c : s) {
+      if (!is_digit(c)) bad_field(a, b, name, "is not a whole number");
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  }
+
+  // The assumed-decimal form "+ddddd-e": +-0.ddddd times 10^(+-e).
+  long double exponent_form(int a, const char* name) const {
+    const int b = a + 7;
+    const std::string_view s = cols(a, b);
+    bool ok = (s[0] == ' ' || s[0] == '+' || s[0] == '-') && (s[6] == '+' || s[6] == '-' || s[6] == ' ') &&
+              is_digit(s[7]);
+    for (std::size_t k = 1; k <= 5; ++k) ok = ok && is_digit(s[k]);
+    if (!ok) bad_field(a, b, name, "is not of the form \"+ddddd-e\"");
+    std::string t;
+    t += s[0] == '-' ? '-' : '+';
+    t += "0.";
+    t += s.substr(1, 5);
+    t += 'e';
+    t += s[6] == '-' ? '-' : '+';
+    t += s[7];
+    return std::strtold(t.c_str(), nullptr);
+  }
+
+  void check_length_and_sum() const {
+    if (text_.size() < 69)
+      fail(std::to_string(text_.size()) + " characters, a line of a set has at least 69");
+    const char c = text_[68];
+    if (!is_digit(c)) fail("column 69 (checksum) \"" + std::string(1, c) + "\" is not a digit");
+    const int computed = checksum(text_);
+    if (c - '0' != computed)
+      fail("checksum " + std::string(1, c) + " in column 69 does not match the computed " + std::to_string(computed));
+  }
+
+  int number() const { return number_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+  int number_;
+};
+
+bool starts_line(std::string_view s, char c) { return s.size() >= 2 && s[0] == c && s[1] == ' '; }
+
+bool blank(std::string_view s) {
+  for (const char c : s)
+    if (c != ' ' && c != '\t' && c != '\r') return false;
+  return true;
+}
+
+TwoLineElements read_set(const Reader& l1, const Reader& l2) {
+  l1.check_length_and_sum();
+  l2.check_length_and_sum();
+  TwoLineElements e;
+  e.satellite_number = l1.integer(3, 7, "satellite number");
+  e.classification = l1.cols(8, 8)[0];
+  if (e.classification < '!' || e.classification > '~') {
+    if (e.classification != ' ') l1.bad_field(8, 8, "classification", "is not a printable character");
+  }
+  e.international_designator = trim(l1.cols(10, 17));
+  const std::string_view yy = l1.cols(19, 20);
+  if (!is_digit(yy[0]) || !is_digit(yy[1])) l1.bad_field(19, 20, "epoch year", "is not two digits");
+  const int y = (yy[0] - '0') * 10 + (yy[1] - '0');
+  e.epoch_year = y >= 57 ? 1900 + y : 2000 + y;
+  e.epoch_day = l1.decimal(21, 32, "epoch day");
+  if (!(e.epoch_day >= 1.0L && e.epoch_day < static_cast<long double>(days_in_year(e.epoch_year) + 1)))
+    l1.bad_field(21, 32, "epoch day", ("is not in [1, " + std::to_string(days_in_year(e.epoch_year) + 1) + ") for " +
+                                       std::to_string(e.epoch_year))
+                                          .c_str());
+  e.mean_motion_dot = l1.decimal(34, 43, "first derivative of the mean motion / 2");
+  e.mean_motion_ddot = l1.exponent_form(45, "second derivative of the mean motion / 6");
+  e.bstar = l1.exponent_form(54, "B*");
+  e.ephemeris_type = static_cast<int>(l1.integer(63, 63, "ephemeris type", true));
+  e.element_number = static_cast<int>(l1.integer(65, 68, "element number", true));
+
+  const long sat2 = l2.integer(3, 7, "satellite number");
+  if (sat2 != e.satellite_number)
+    l2.fail("columns 3-7: satellite number " + std::to_string(sat2) + " is not the " +
+            std::to_string(e.satellite_number) + " of line " + std::to_string(l1.number()));
+  e.inclination_deg = l2.decimal(9, 16, "inclination");
+  e.node_deg = l2.decimal(18, 25, "right ascension of the node");
+  const std::string_view ecc = l2.cols(27, 33);
+  for (const char c : ecc)
+    if (!is_digit(c)) l2.bad_field(27, 33, "eccentricity", "is not seven digits");
+  e.eccentricity = std::strtold(("0." + std::string(ecc)).c_str(), nullptr);
+  e.arg_perigee_deg = l2.decimal(35, 42, "argument of perigee");
+  e.mean_anomaly_deg = l2.decimal(44, 51, "mean anomaly");
+  e.mean_motion = l2.decimal(53, 63, "mean motion");
+  // The angles as the format bounds them.
+  if (!(e.inclination_deg >= 0.0L && e.inclination_deg <= 180.0L))
+    l2.bad_field(9, 16, "inclination", "is not in 0 to 180 degrees");
+  if (!(e.node_deg >= 0.0L && e.node_deg <= 360.0L))
+    l2.bad_field(18, 25, "right ascension of the node", "is not in 0 to 360 degrees");
+  if (!(e.arg_perigee_deg >= 0.0L && e.arg_perigee_deg <= 360.0L))
+    l2.bad_field(35, 42, "argument of perigee", "is not in 0 to 360 degrees");
+  if (!(e.mean_anomaly_deg >= 0.0L && e.mean_anomaly_deg <= 360.0L))
+    l2.bad_field(44, 51, "mean anomaly", "is not in 0 to 360 degrees");
+  e.revolution_number = l2.integer(64, 68, "revolution number", true);
+  return e;
+}
+
+// Formatting of lines(): each field checked to fit its columns.
+[[noreturn]] void unfit(const char* name, const std::string& value, const char* columns) {
+  throw error(std::string("TwoLineElements::lines: ") + name + " = " + value + " does not fit columns " + columns);
+}
+
+std::string fixed(long double v, int width, int decimals, const char* name, const char* columns) {
+  if (!std::isfinite(v) || v < 0.0L) unfit(name, num(v), columns);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*Lf", width, decimals, v);
+  if (static_cast<int>(std::string(buf).size()) != width) unfit(name, num(v), columns);
+  return buf;
+}
+
+std::string whole(long v, int width, long max, const char* name, const char* columns, bool zeros = false) {
+  if (v < 0 || v > max) unfit(name, std::to_string(v), columns);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, zeros ? "%0*ld" : "%*ld", width, v);
+  return buf;
+}
+
+// The first derivative field, " .dddddddd" or "-.dddddddd".
+std::string derivative(long double v) {
+  if (!std::isfinite(v)) unfit("mean_motion_dot", num(v), "34-43");
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.8Lf", std::fabs(v));
+  const std::string s = buf;
+  if (s.size() != 10 || s[0] != '0') unfit("mean_motion_dot", num(v), "34-43");
+  const bool zero = s == "0.00000000";
+  return (v < 0.0L && !zero ? "-" : " ") + s.substr(1);
+}
+
+// The assumed-decimal form "+ddddd-e"; magnitudes below 1E-10 (beyond the
+// form's exponent) are written as 0.
+std::string exponent_form(long double v, const char* name, const char* columns) {
+  if (!std::isfinite(v)) unfit(name, num(v), columns);
+  if (v == 0.0L) return " 00000-0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4Le", std::fabs(v));
+  const std::string s = buf;  // d.dddde+XX
+  const int e = std::atoi(s.c_str() + 7) + 1;
+  if (e > 9) unfit(name, num(v), columns);
+  if (e < -9) return " 00000-0";
+  std::string r;
+  r += v < 0.0L ? '-' : ' ';
+  r += s[0];
+  r += s.substr(2, 4);
+  r += e < 0 ? '-' : '+';
+  r += static_cast<char>('0' + (e < 0 ? -e : e));
+  return r;
+}
+
+}  // namespace
+
+ConditionVector to_condition_vector(const Vec3& position, const Vec3& velocity, bool meridian) {
+  const char* who = "to_condition_vector";
+  internal::require_finite(who, "position", position);
+  internal::require_finite(who, "velocity", velocity);
+  ConditionVector c;
+  if (meridian)
+    CARTTOCONZ(to_lib(position), to_lib(velocity), c.range_km, c.speed_km_s, c.flight_path_rad, c.inclination_rad,
+               c.node_rad, c.arg_latitude_rad);
+  else
+    CARTTOCOND(to_lib(position), to_lib(velocity), c.range_km, c.speed_km_s, c.flight_path_rad, c.inclination_rad,
+               c.node_rad, c.arg_latitude_rad);
+  if (std::isnan(c.flight_path_rad) || std::isnan(c.inclination_rad) || std::isnan(c.node_rad) ||
+      std::isnan(c.arg_latitude_rad)) {
+    const char* cause = c.range_km == 0.0L    ? "a zero position"
+                        : c.speed_km_s == 0.0L ? "a zero velocity"
+                                               : "motion along the radius (zero angular momentum)";
+    throw error(std::string(who) + ": the flight-path angle and the orbit's plane do not exist for " + cause);
+  }
+  return c;
+}
+
+std::array<Vec3, 2> from_condition_vector(const ConditionVector& c, bool meridian) {
+  const std::pair<const char*, long double> fields[] = {
+      {"range_km", c.range_km},           {"speed_km_s", c.speed_km_s},
+      {"flight_path_rad", c.flight_path_rad}, {"inclination_rad", c.inclination_rad},
+      {"node_rad", c.node_rad},           {"arg_latitude_rad", c.arg_latitude_rad}};
+  for (const auto& [name, value] : fields)
+    if (!std::isfinite(value))
+      throw error(std::string("from_condition_vector: ") + name + " = " + num(value) + " is not a finite number");
+  TVECT3 r, v;
+  if (meridian)
+    CONZTOCART(c.range_km, c.speed_km_s, c.flight_path_rad, c.inclination_rad, c.node_rad, c.arg_latitude_rad, r, v);
+  else
+    CONDTOCART(c.range_km, c.speed_km_s, c.flight_path_rad, c.inclination_rad, c.node_rad, c.arg_latitude_rad, r, v);
+  return {from_lib(r), from_lib(v)};
+}
+
+Time TwoLineElements::epoch() const {
+  return Time::from_mjd(static_cast<long double>(mjd_of_january_1(epoch_year) - 1) + epoch_day, Scale::UTC);
+}
+
+State TwoLineElements::state_at(const Time& t) const {
+  const char* who = "TwoLineElements::state_at";
+  const std::pair<const char*, long double> fields[] = {
+      {"inclination_deg", inclination_deg}, {"node_deg", node_deg},
+      {"eccentricity", eccentricity},       {"arg_perigee_deg", arg_perigee_deg},
+      {"mean_anomaly_deg", mean_anomaly_deg}, {"mean_motion", mean_motion},
+      {"mean_motion_dot", mean_motion_dot}};
+  for (const auto& [name, value] : fields)
+    if (!std::isfinite(value)) throw error(std::string(who) + ": " + name + " = " + num(value) + " is not a finite number");
+  if (!(mean_motion > 0.0L))
+    throw error(std::string(who) + ": mean_motion = " + num(mean_motion) + " is not positive: no orbit exists");
+  if (!(eccentricity >= 0.0L && eccentricity < 1.0L))
+    throw error(std::string(who) + ": eccentricity = " + num(eccentricity) + " is not in [0, 1): no elliptic orbit exists");
+  TVECT3 xx, vv;
+  FROMNORADTODESCART(epoch().mjd(Scale::UTC), arg_perigee_deg, node_deg, inclination_deg, eccentricity,
+                     mean_anomaly_deg, mean_motion, 2.0L * mean_motion_dot, t.mjd(Scale::UTC), xx, vv);
+  State s{t, from_lib(xx), from_lib(vv)};
+  if (finite(s.position) && finite(s.velocity)) return s;
+  if (!(xm::sin(inclination_deg * GRARAD) >= 1.0E-9L))
+    throw error(std::string(who) + ": inclination_deg = " + num(inclination_deg) +
+                " is not inclined: the intermediate orbit needs 0 < i < 180 degrees, no position exists");
+  // The coefficients are NaN at every moment once a (1 - e^2) is small
+  // enough for their series to diverge (unfornor.h).
+  throw error(std::string(who) + ": eccentricity = " + num(eccentricity) + " at mean_motion = " + num(mean_motion) +
+              ": the series of the intermediate orbit do not converge for so small an a (1 - e^2), no position "
+              "exists");
+}
+
+std::array<std::string, 2> TwoLineElements::lines() const {
+  if (epoch_year < 1957 || epoch_year > 2056) unfit("epoch_year", std::to_string(epoch_year), "19-20 (1957 to 2056)");
+  if (classification < '!' || classification > '~')
+    unfit("classification", "'" + std::string(1, classification) + "'", "8");
+  if (international_designator.size() > 8) unfit("international_designator", "\"" + international_designator + "\"", "10-17");
+  if (!(epoch_day >= 1.0L)) unfit("epoch_day", num(epoch_day), "21-32");
+  if (ephemeris_type < 0 || ephemeris_type > 9) unfit("ephemeris_type", std::to_string(ephemeris_type), "63");
+  const std::string sat = whole(satellite_number, 5, 99999, "satellite_number", "3-7", true);
+
+  std::string l1 = "1 " + sat + classification + ' ';
+  std::string des = international_designator;
+  des.resize(8, ' ');
+  l1 += des + ' ';
+  char yy[8];
+  std::snprintf(yy, sizeof yy, "%02d", epoch_year % 100);
+  l1 += yy;
+  l1 += fixed(epoch_day, 12, 8, "epoch_day", "21-32");
+  // The day is zero-padded to three digits.
+  for (std::size_t k = 20; k < 23 && l1[k] == ' '; ++k) l1[k] = '0';
+  l1 += ' ' + derivative(mean_motion_dot) + ' ';
+  l1 += exponent_form(mean_motion_ddot, "mean_motion_ddot", "45-52") + ' ';
+  l1 += exponent_form(bstar, "bstar", "54-61") + ' ';
+  l1 += static_cast<char>('0' + ephemeris_type);
+  l1 += ' ' + whole(element_number, 4, 9999, "element_number", "65-68");
+
+  std::string l2 = "2 " + sat + ' ';
+  l2 += fixed(inclination_deg, 8, 4, "inclination_deg", "9-16") + ' ';
+  l2 += fixed(node_deg, 8, 4, "node_deg", "18-25") + ' ';
+  if (!(eccentricity >= 0.0L && eccentricity < 1.0L)) unfit("eccentricity", num(eccentricity), "27-33");
+  const std::string ecc = fixed(eccentricity, 9, 7, "eccentricity", "27-33");
+  if (ecc[0] != '0') unfit("eccentricity", num(eccentricity), "27-33");
+  l2 += ecc.substr(2) + ' ';
+  l2 += fixed(arg_perigee_deg, 8, 4, "arg_perigee_deg", "35-42") + ' ';
+  l2 += fixed(mean_anomaly_deg, 8, 4, "mean_anomaly_deg", "44-51") + ' ';
+  l2 += fixed(mean_motion, 11, 8, "mean_motion", "53-63");
+  l2 += whole(revolution_number, 5, 99999, "revolution_number", "64-68");
+
+  l1 += static_cast<char>('0' + checksum(l1));
+  l2 += static_cast<char>('0' + checksum(l2));
+  return {l1, l2};
+}
+
+std::vector<TwoLineElements> parse_tle(std::string_view text) {
+  // The lines with their numbers, CR LF taken as LF, blank lines dropped.
+  std::vector<Reader> lines;
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++number;
+    if (!blank(line)) lines.emplace_back(line, number);
+    start = end + 1;
+  }
+
+  std::vector<TwoLineElements> sets;
+  std::optional<std::pair<std::string, int>> name;  // a name line waiting for its line 1
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const Reader& l = lines[k];
+    if (starts_line(l.text(), '1')) {
+      if (k + 1 == lines.size() || !starts_line(lines[k + 1].text(), '2'))
+        l.fail("a line 1 is not followed by a line 2");
+      TwoLineElements e = read_set(l, lines[k + 1]);
+      if (name) e.name = name->first;
+      name.reset();
+      sets.push_back(std::move(e));
+      ++k;
+    } else if (starts_line(l.text(), '2')) {
+      l.fail("a line 2 without a line 1 before it");
+    } else {
+      if (name)
+        l.fail("a second name line after the name line " + std::to_string(name->second) + ", not a line 1");
+      std::string_view n = l.text();
+      if (n.size() >= 2 && n[0] == '0' && n[1] == ' ') n.remove_prefix(2);
+      name = std::make_pair(trim(n), l.number());
+    }
+  }
+  if (name)
+    throw error("parse_tle: line " + std::to_string(name->second) + ": the name line is not followed by a line 1");
+  return sets;
+}
+
+TwoLineElements tle_from_state(const State& state, long satellite_number, std::string name) {
+  const char* who = "tle_from_state";
+  internal::require_finite(who, "position", state.position);
+  internal::require_finite(who, "velocity", state.velocity);
+  const long double utc = state.epoch.mjd(Scale::UTC);
+  long double tep = 0.0L, dnob = 0.0L;
+  TwoLineElements e;
+  FROMDESCARTTONORAD(utc, to_lib(state.position), to_lib(state.velocity), tep, e.arg_perigee_deg, e.node_deg,
+                     e.inclination_deg, e.eccentricity, e.mean_anomaly_deg, e.mean_motion, dnob);
+  if (std::isnan(e.eccentricity) || std::isnan(e.mean_motion))
+    throw error(std::string(who) +
+                ": no element exists for a state that is not bound (twice the energy is not negative)");
+  if (std::isnan(e.inclination_deg) || std::isnan(e.node_deg))
+    throw error(std::string(who) +
+                ": the inclination, node, argument of perigee and mean anomaly do not exist for an equatorial "
+                "state (sin i below 1E-11)");
+  if (std::isnan(e.arg_perigee_deg) || std::isnan(e.mean_anomaly_deg))
+    throw error(std::string(who) + ": the argument of perigee and the mean anomaly do not exist for e = 0");
+  e.name = std::move(name);
+  e.satellite_number = satellite_number;
+  // The day of the year of the UTC MJD, exact: the MJD less that of
+  // 31 December before is the difference of two nearby numbers.
+  const long long day = static_cast<long long>(std::floor(utc));
+  const long long year = year_from_days(day - MJDOF1970);
+  e.epoch_year = static_cast<int>(year);
+  e.epoch_day = utc - static_cast<long double>(mjd_of_january_1(year) - 1);
+  return e;
+}
+
+}  // namespace satastro

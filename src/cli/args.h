@@ -1,0 +1,88 @@
+// The values of the command line: the options every subcommand shares,
+// moments, numbers and lists of numbers read from argument text, and the
+// error that names the argument at fault.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <satastro/error.h>
+#include <satastro/time.h>
+
+#include "output.h"
+
+namespace satastro::cli {
+
+/// Bad input: the argument (an option name or a positional's name) and
+/// what is wrong with it. The program prints "satastro: ARG: WHAT" and exits 2.
+class BadInput : public std::runtime_error {
+ public:
+  BadInput(std::string argument, const std::string& what)
+      : std::runtime_error(what), argument_(std::move(argument)) {}
+  const std::string& argument() const { return argument_; }
+
+ private:
+  std::string argument_;
+};
+
+/// Runs f, turning a satastro::error (std::invalid_argument) from the typed
+/// API into BadInput naming argument. A reentry is a result, not bad input,
+/// and passes through.
+template <class F>
+auto for_argument(const std::string& argument, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const satastro::reentry_error&) {
+    throw;
+  } catch (const std::invalid_argument& e) {
+    throw BadInput(argument, e.what());
+  }
+}
+
+/// The options every subcommand shares.
+struct Common {
+  std::string format = "text";  ///< text, csv or json
+  int digits = 12;              ///< significant digits of the reals
+  std::string output;           ///< -o FILE ("" standard output)
+  bool quiet = false;           ///< no progress bar
+  unsigned threads = 0;         ///< 0: every core
+  std::string scale = "utc";    ///< the scale of moments given
+  bool mjd = false;             ///< moments given as MJD
+  std::string leap_seconds;     ///< a leap-seconds.list file ("" the standard table)
+  long double ut1_minus_utc = 0.0L;
+  std::string ut1_text;         ///< --ut1 as given
+
+  /// The leap-second table of every moment of the run (read once).
+  std::shared_ptr<const LeapSecondTable> table() const;
+  Format output_format() const;
+  /// The threads to use: --threads, or every core for 0.
+  unsigned thread_count() const;
+  /// Checks the shared options after parsing (scale, --ut1).
+  void check();
+
+ private:
+  mutable std::shared_ptr<const LeapSecondTable> table_;
+};
+
+/// A real from text: the whole text a finite number, read as the exact
+/// decimal rounded once into 80 bits (strtold). Throws BadInput.
+long double parse_real(const std::string& text, const std::string& argument);
+
+/// n comma-separated reals; names lists them for the message.
+std::vector<long double> parse_reals(const std::string& text, std::size_t n, const std::string& names,
+                                     const std::string& argument);
+
+/// Splits at commas.
+std::vector<std::string> split_commas(const std::string& text);
+
+/// A moment: ISO 8601 in the --scale (UTC by default) or an MJD with --mjd.
+Time parse_moment(const std::string& text, const Common& common, const std::string& argument);
+
+/// A moment followed by n comma-separated reals, "EPOCH,x,...".
+std::pair<Time, std::vector<long double>> parse_epoch_reals(const std::string& text, std::size_t n,
+                                                             const std::string& names, const Common& common,
+                                                             const std::string& argument);
+
+}  // namespace satastro::cli

@@ -1,0 +1,75 @@
+// satastro: the command line of the library. Each subcommand reads its
+// arguments into typed values (bad input ends the program with one line
+// naming the argument, exit status 2), computes through the typed API and
+// writes aligned text, CSV or JSON lines (a failed write: exit status 1).
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include <satastro/config.h>
+#include <satastro/error.h>
+
+#include "app.h"
+#include "astro_commands.h"
+#include "listing_command.h"
+#include "orbit_commands.h"
+
+namespace {
+
+int fail(const std::string& argument, const std::string& what, int status) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "satastro: %s%s%s\n", argument.c_str(), argument.empty() ? "" : ": ", what.c_str());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace satastro::cli;
+  CLI::App app{"satastro: satellite orbits and fundamental astrometry in 80-bit arithmetic.\n"
+               "Moments are UTC ISO 8601 (2026-12-25T00:00:00Z) unless --scale tt|tdb, or MJDs with --mjd.",
+               "satastro"};
+  app.set_version_flag("--version", std::string("satastro ") + satastro::VERSION);
+  app.require_subcommand(1);
+  app.footer("Run 'satastro SUBCOMMAND --help' for the options of a subcommand.");
+  Common common;
+  Action action;
+  add_astro_commands(app, common, action);
+  add_orbit_commands(app, common, action);
+  add_listing_command(app, common, action);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return fail("", e.what(), 2);
+  }
+
+  try {
+    common.check();
+    Sink sink(common.output);
+    Context cx{common, sink, Formatter(common.output_format(), common.digits)};
+    action(cx);
+    sink.commit();
+    return 0;
+  } catch (const BadInput& e) {
+    return fail(e.argument(), e.what(), 2);
+  } catch (const WriteError& e) {
+    return fail("", std::string("cannot write: ") + e.what(), 1);
+  } catch (const NotFinite& e) {
+    return fail("", std::string("no result: ") + e.what(), 1);
+  } catch (const satastro::reentry_error& e) {
+    return fail("", e.what(), 1);
+  } catch (const std::invalid_argument& e) {
+    return fail(app.get_subcommands().empty() ? "" : app.get_subcommands()[0]->get_name(), e.what(), 2);
+  } catch (const std::exception& e) {
+    return fail("", e.what(), 1);
+  }
+}

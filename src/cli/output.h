@@ -1,0 +1,100 @@
+// The output of the command-line program: tables of typed cells written as
+// aligned text, CSV or JSON lines, and the stream they go to (standard
+// output, or a file that appears complete or not at all).
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace satastro::cli {
+
+/// The output formats.
+enum class Format { Text, Csv, Json };
+
+/// A column: the machine key (CSV header, JSON member; units in the key,
+/// e.g. "x_km"), the label and unit shown in the text format, and whether
+/// it holds text (left-aligned in a text table; numbers are right-aligned).
+struct Column {
+  std::string key;
+  std::string label;
+  std::string unit;
+  bool text = false;
+};
+using Columns = std::vector<Column>;
+
+/// One cell: text, an 80-bit real, an integer or a yes/no.
+using Cell = std::variant<std::string, long double, long long, bool>;
+using Row = std::vector<Cell>;
+
+/// A result that cannot be printed (a NaN or an infinity): the program ends
+/// with the column's name rather than print it.
+class NotFinite : public std::runtime_error {
+ public:
+  explicit NotFinite(const std::string& what) : std::runtime_error(what) {}
+};
+
+/// Formats rows. Text comes in two layouts: a record (one "label value
+/// unit" line per column, records separated by a blank line) and a table
+/// (a header, then one line per row in columns of fixed width, so rows can be
+/// formatted one at a time in any order). CSV has a header line and one line
+/// per row; JSON one object per row and line.
+class Formatter {
+ public:
+  Formatter(Format format, int digits) : format_(format), digits_(digits) {}
+
+  /// The text before the first row: the title (text only, as a "#" line)
+  /// and the header (text tables and CSV).
+  std::string header(const std::string& title, const Columns& columns, bool record) const;
+  /// One row; first tells whether it is the first row of its table.
+  std::string row(const Columns& columns, const Row& cells, bool record, bool first) const;
+
+  /// A real with the formatter's significant digits (%.*Lg of the 80-bit
+  /// value); throws NotFinite naming key for a NaN or infinity.
+  std::string real(long double x, const std::string& key) const;
+
+  Format format() const { return format_; }
+  int digits() const { return digits_; }
+
+ private:
+  std::string cell_text(const Cell& cell, const std::string& key) const;
+  std::size_t width(const Column& column) const;
+  Format format_;
+  int digits_;
+};
+
+/// A failure to write the output.
+class WriteError : public std::runtime_error {
+ public:
+  explicit WriteError(const std::string& what) : std::runtime_error(what) {}
+};
+
+/// The stream of the output: standard output, or with a path a temporary
+/// file beside it that commit() renames to the path. Without commit() (an
+/// error on the way) the temporary file is removed, leaving nothing partial.
+class Sink {
+ public:
+  /// Standard output when path is empty.
+  explicit Sink(const std::string& path);
+  ~Sink();
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  void write(std::string_view text);
+  /// Flushes, checks and (for a file) renames into place; throws WriteError.
+  void commit();
+  /// The C stream written to, for code that writes on its own.
+  std::FILE* stream() const { return file_; }
+  /// The file descriptor written to.
+  int fd() const;
+
+ private:
+  std::string path_, temp_;
+  std::FILE* file_ = nullptr;
+  bool committed_ = false;
+};
+
+}  // namespace satastro::cli

@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""The command-line program's tests.
+
+    run.py --program SATASTRO golden NAME    a case of golden.cases: stdout (and
+                                             stderr, where expected/NAME.err
+                                             exists) equal to the expected files
+    run.py --program SATASTRO bad NAME       a case of bad.cases: the exit status
+                                             and the one line on stderr, no stdout
+    run.py --program SATASTRO check NAME     one of the checks below
+    run.py --program - names golden|bad      the names of a table's cases
+    run.py --program SATASTRO update         rewrites expected/ from the program
+                                             (for a change of output, to review)
+
+Cases run in this directory, so data/... names the test input; "< FILE" in
+the arguments gives FILE as standard input.
+"""
+import argparse
+import os
+import pty
+import re
+import select
+import shlex
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The leap-second table of every case is the built-in one or, where a case
+# says so, data/leap-seconds.list: none from the environment.
+ENV = {k: v for k, v in os.environ.items() if k != "SATASTRO_LEAP_SECONDS"}
+
+
+def table(name):
+    """The rows of a case table: fields split at ' | ', '#' lines skipped."""
+    rows = {}
+    with open(os.path.join(HERE, name), encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            fields = [x.strip() for x in line.split(" | ")]
+            rows[fields[0]] = fields[1:]
+    return rows
+
+
+def run(program, args, stdin_data=None):
+    words = shlex.split(args)
+    stdin = None
+    if "<" in words:
+        at = words.index("<")
+        with open(os.path.join(HERE, words[at + 1]), "rb") as f:
+            stdin = f.read()
+        words = words[:at] + words[at + 2:]
+    if stdin_data is not None:
+        stdin = stdin_data
+    p = subprocess.run([program] + words, cwd=HERE, env=ENV, input=stdin if stdin is not None else b"",
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
+    return p.returncode, p.stdout, p.stderr
+
+
+def expected_path(name, fields):
+    return os.path.join(HERE, fields[1]) if len(fields) > 1 else os.path.join(HERE, "expected", name + ".txt")
+
+
+def fail(text):
+    print("FAIL:", text)
+    sys.exit(1)
+
+
+def check_no_nan(name, out):
+    if re.search(rb"(?i)(^|[^a-z])-?(nan|inf)([^a-z]|$)", out):
+        fail(f"{name}: the output holds a NaN or an infinity")
+
+
+def golden(program, name):
+    fields = table("golden.cases")[name]
+    rc, out, err = run(program, fields[0])
+    exp_out = open(expected_path(name, fields), "rb").read()
+    err_path = os.path.join(HERE, "expected", name + ".err")
+    exp_err = open(err_path, "rb").read() if os.path.exists(err_path) else b""
+    if rc != 0:
+        fail(f"{name}: exit status {rc}\n{err.decode(errors='replace')}")
+    if out != exp_out:
+        sys.stdout.write(out.decode(errors="replace"))
+        fail(f"{name}: standard output differs from {expected_path(name, fields)}")
+    if err != exp_err:
+        fail(f"{name}: standard error is {err!r}, expected {exp_err!r}")
+    check_no_nan(name, out)
+    print(f"{name}: {len(out)} bytes as expected")
+
+
+def bad(program, name):
+    status, args, message = table("bad.cases")[name]
+    rc, out, err = run(program, args)
+    text = err.decode(errors="replace")
+    if rc != int(status):
+        fail(f"{name}: exit status {rc}, expected {status}; stderr: {text}")
+    if out:
+        fail(f"{name}: wrote to standard output: {out!r}")
+    if text.count("\n") != 1 or not text.endswith("\n"):
+        fail(f"{name}: standard error is not one line: {text!r}")
+    if text.rstrip("\n") != message:
+        fail(f"{name}: stderr\n  {text.rstrip()}\nexpected\n  {message}")
+    print(f"{name}: {text.rstrip()}")
+
+
+def update(program):
+    for name, fields in table("golden.cases").items():
+        if len(fields) > 1:
+            continue  # a file kept elsewhere (the listing)
+        rc, out, err = run(program, fields[0])
+        with open(expected_path(name, fields), "wb") as f:
+            f.write(out)
+        err_path = os.path.join(HERE, "expected", name + ".err")
+        if err:
+            with open(err_path, "wb") as f:
+                f.write(err)
+        elif os.path.exists(err_path):
+            os.remove(err_path)
+        print(name, rc, len(out))
+
+
+# ---- checks beyond one invocation ----------------------------------------
+
+def under_pty(program, words):
+    """Runs with standard error on a pseudo-terminal, standard output on a pipe."""
+    master, slave = pty.openpty()
+    p = subprocess.Popen([program] + words, cwd=HERE, env=ENV, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=slave)
+    os.close(slave)
+    seen = b""
+    while True:
+        r, _, _ = select.select([master], [], [], 600)
+        if not r:
+            break
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        seen += chunk
+    out = p.stdout.read()
+    p.wait()
+    os.close(master)
+    return p.returncode, out, seen
+
+
+# A propagation of a few seconds: the bar shows after half a second.
+LONG = ["propagate", "--state", "2020-01-01T00:00:00Z,7000,0,0,0,7.5,1", "--forces", "all",
+        "--step", "60", "--span", "259200"]
+
+
+def check_progress(program):
+    rc, out, tty = under_pty(program, LONG)
+    if rc != 0 or b"%" not in tty or b"propagate [" not in tty:
+        fail(f"no progress bar on a terminal (exit {rc}): {tty[-300:]!r}")
+    if not tty.endswith(b"\r\x1b[K"):
+        fail(f"the bar is not erased at the end: {tty[-80:]!r}")
+    rc, quiet_out, quiet_tty = under_pty(program, LONG + ["--quiet"])
+    if rc != 0 or quiet_tty:
+        fail(f"--quiet still draws on the terminal: {quiet_tty[-200:]!r}")
+    rc, piped_out, err = run(program, shlex.join(LONG))
+    if rc != 0 or err:
+        fail(f"stderr not a terminal, yet it received {err[-200:]!r}")
+    if not (out == quiet_out == piped_out):
+        fail("the output differs with and without the bar")
+    print(f"bar on a terminal ({len(tty)} bytes of it), none with --quiet or in a pipe")
+
+
+def check_threads(program):
+    cases = ["tle data/sgp4-near-earth.tle --at 2006-06-01T00:00:00Z",
+             "propagate --tle data/sgp4-near-earth.tle --span 1200 --every 120 --format csv --step 60"]
+    for args in cases:
+        outs = set()
+        for n in (1, 2, 5, 0):
+            rc, out, err = run(program, f"{args} --threads {n}")
+            if rc != 0:
+                fail(f"{args} --threads {n}: exit {rc}: {err.decode(errors='replace')}")
+            outs.add(out)
+        if len(outs) != 1:
+            fail(f"{args}: the output depends on --threads")
+        print(f"{args}: the same {len(out)} bytes on 1, 2, 5 and every thread")
+
+
+def check_write_errors(program):
+    if os.path.exists("/dev/full"):
+        with open("/dev/full", "wb") as full:
+            p = subprocess.run([program, "time", "2026-12-25T00:00:00Z"], cwd=HERE, env=ENV,
+                               stdout=full, stderr=subprocess.PIPE)
+        if p.returncode != 1 or b"cannot write" not in p.stderr:
+            fail(f"a full device: exit {p.returncode}, {p.stderr!r}")
+        with open("/dev/full", "wb") as full:
+            p = subprocess.run([program, "listing"], cwd=HERE, env=ENV, stdout=full, stderr=subprocess.PIPE)
+        if p.returncode != 1:
+            fail(f"listing to a full device: exit {p.returncode}")
+    with tempfile.TemporaryDirectory() as d:
+        target = os.path.join(d, "out.txt")
+        rc, out, err = run(program, f"sun 2026-12-25T00:00:00Z -o {shlex.quote(target)}")
+        direct = run(program, "sun 2026-12-25T00:00:00Z")[1]
+        if rc != 0 or out or open(target, "rb").read() != direct:
+            fail(f"-o FILE: exit {rc}, or the file is not the output")
+        rc, out, err = run(program, f"listing -o {shlex.quote(target)}")
+        if rc != 0 or open(target, "rb").read() != open(os.path.join(HERE, "..", "golden", "listing.txt"), "rb").read():
+            fail("listing -o FILE is not the listing")
+        os.remove(target)
+        rc, out, err = run(program, f"propagate --state 2020-01-01,7000,0,0,0,7.5,1 --span 600 --step -5 -o {target}")
+        if rc != 2 or os.listdir(d):
+            fail(f"bad input with -o: exit {rc}, left {os.listdir(d)}")
+        rc, out, err = run(program, f"time 2026-01-01 -o {shlex.quote(os.path.join(d, 'no', 'such', 'dir'))}")
+        if rc != 1 or b"cannot write" not in err:
+            fail(f"-o into a missing directory: exit {rc}, {err!r}")
+    print("a full device and an unwritable -o give exit 1; -o leaves the whole file or nothing")
+
+
+def check_help(program):
+    rc, out, _ = run(program, "--version")
+    if rc != 0 or not re.fullmatch(rb"satastro \d+\.\d+\.\d+\n", out):
+        fail(f"--version: {out!r}")
+    rc, out, _ = run(program, "--help")
+    for sub in (b"time", b"sun", b"moon", b"frame", b"elements", b"tle", b"propagate", b"listing"):
+        if rc != 0 or sub not in out:
+            fail(f"--help does not list {sub!r}")
+    units = {"propagate": [b"--step", b"SECONDS", b"km/s", b"m^2", b"kg"],
+             "elements": [b"--kepler", b"km", b"deg"],
+             "time": [b"--ut1", b"--scale", b"--mjd", b"--digits"],
+             "tle": [b"--threads", b"--from-state", b"TEME"],
+             "frame": [b"--from", b"--to", b"--vector"]}
+    for sub, words in units.items():
+        rc, out, _ = run(program, f"{sub} --help")
+        for w in words:
+            if rc != 0 or w not in out:
+                fail(f"{sub} --help lacks {w!r}")
+    print("--version and every --help as expected")
+
+
+CHECKS = {"progress": check_progress, "threads": check_threads, "write_errors": check_write_errors,
+          "help": check_help}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("what", choices=["golden", "bad", "check", "update", "names"])
+    ap.add_argument("name", nargs="?")
+    a = ap.parse_args()
+    if a.what == "golden":
+        golden(a.program, a.name)
+    elif a.what == "bad":
+        bad(a.program, a.name)
+    elif a.what == "names":
+        for name in table(a.name + ".cases"):
+            print(name)
+    elif a.what == "check":
+        CHECKS[a.name](a.program)
+    else:
+        update(a.program)
+
+
+if __name__ == "__main__":
+    main()
