@@ -18,7 +18,7 @@
 //   prop MODEL STEP X P V TO -> p v lowest steps
 //   ephem MODEL STEP X P V N T1..TN -> (p v) per moment
 //   many MODEL STEP THREADS X N (P V)*N TO -> (p v) per orbit
-//   tle FILE K -> the fields of set K      tle_state FILE K X -> p v
+//   tle FILE K -> the fields of set K      tle_state FILE K X -> p v  (FILE as it is)
 //   tle_from X P V NUMBER -> the fields
 // where X, TO and T are UTC MJDs and MODEL is "P", "H" or "A", then
 // optionally "r" REFL AREA MASS, then optionally "d" AREA MASS, then "-".
@@ -235,7 +235,7 @@ std::string answer(const std::string& line) {
     }
     for (const State& s : propagate_many(m, starts, q.utc(), step, threads)) a << s;
   } else if (cmd == "tle" || cmd == "tle_state") {
-    const auto sets = sets_of(untext(q.word()));
+    const auto sets = sets_of(q.word());  // a path without blanks
     const auto& e = sets.at(static_cast<std::size_t>(q.integer()));
     if (cmd == "tle") {
       a << e;
