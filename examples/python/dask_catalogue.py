@@ -16,6 +16,11 @@ from distributed import Client, LocalCluster
 import satastro as sa
 
 
+def bits(a):
+    """The 10 significant bytes of each 80-bit value (the other 6 of 16 are padding)."""
+    return b"".join(x.tobytes()[:10] for x in a.reshape(-1))
+
+
 def catalogue(epoch, n):
     states = [sa.from_elements(epoch, 6800 + 5.0 * k, 0.001 * (k % 10), 30 + k % 70, 7.0 * k % 360,
                                11.0 * k % 360, 13.0 * k % 360) for k in range(n)]
@@ -27,15 +32,15 @@ def run(client, n=60, chunks=6):
     to = epoch.plus_seconds(86400)
     model = sa.ForceModel.all().with_drag(area_m2=2.0, mass_kg=500.0)
     pos, vel = catalogue(epoch, n)
-    parts = np.array_split(np.arange(n), chunks)
+    pieces = np.array_split(np.arange(n), chunks)
     # Model, moments and longdouble arrays are pickled to the workers bit for bit.
     futures = client.map(sa.propagate_many, [model] * chunks, [epoch] * chunks,
-                         [pos[p] for p in parts], [vel[p] for p in parts], [to] * chunks, step_s=120)
+                         [pos[p] for p in pieces], [vel[p] for p in pieces], [to] * chunks, step_s=120)
     results = client.gather(futures)
     p = np.concatenate([r[0] for r in results])
     v = np.concatenate([r[1] for r in results])
     local_p, local_v = sa.propagate_many(model, epoch, pos, vel, to, step_s=120)
-    same = p.tobytes() == local_p.tobytes() and v.tobytes() == local_v.tobytes()
+    same = bits(p) == bits(local_p) and bits(v) == bits(local_v)
     print(f"{n} orbits in {chunks} chunks: identical to the local call: {same}")
     return same
 

@@ -1,12 +1,12 @@
 # The installed package imports from the prefix and gives the bits of the
-# build tree's module.
+# build tree's module (the 10 bytes of each value; the other 6 are padding).
 #   cmake -DPYTHON=<python3> -DBUILD_DIR=<build> -DPREFIX=<dir> -DSITE=<relative dir> -P cmake_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} OUTPUT_QUIET RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
-set(code "import satastro as s; t = s.Time.parse('2024-01-01T12:00:00'); print(s.__file__); print((s.moon(t).tobytes() + s.frame_matrix('fixed', 'terrestrial', t).tobytes()).hex())")
+set(code "import satastro as s; t = s.Time.parse('2024-01-01T12:00:00'); print(s.__file__); v = list(s.moon(t)) + list(s.frame_matrix('fixed', 'terrestrial', t).reshape(-1)); print(b''.join(x.tobytes()[:10] for x in v).hex())")
 foreach(where installed build)
   if(where STREQUAL installed)
     set(path ${PREFIX}/${SITE})

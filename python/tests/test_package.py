@@ -117,13 +117,34 @@ def test_time_array_behaves_as_a_sequence():
 @pytest.mark.parametrize("script,outputs", [
     ("drag_and_ground_track.py", ["drag_height.png", "ground_track.png"]),
     ("moon_series_difference.py", ["moon_difference.png"]),
+    ("dask_catalogue.py", []),  # exits 1 unless the cluster's bits are the local call's
 ])
-def test_example_scripts_draw(tmp_path, script, outputs):
+def test_example_scripts_run(tmp_path, script, outputs):
     env = dict(os.environ, MPLBACKEND="Agg")
-    r = subprocess.run([sys.executable, str(EXAMPLES / script), str(tmp_path)], capture_output=True, text=True,
+    args = [str(tmp_path)] if outputs else []
+    r = subprocess.run([sys.executable, str(EXAMPLES / script), *args], capture_output=True, text=True,
                        env=env, timeout=600)
     assert r.returncode == 0, r.stderr
     for name in outputs:
         png = tmp_path / name
         assert png.exists() and png.stat().st_size > 1000
         assert png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+
+
+def test_progress_is_called_and_its_exception_stops_the_run():
+    p = sa.Propagator(sa.ForceModel.central(), 300.0)
+    calls = []
+    p.set_progress(lambda done, total: calls.append((done, total)))
+    p.propagate(S, T.plus_seconds(3000.0))
+    assert calls[0] == (0, 10) and len(calls) > 10
+
+    def stop(done, total):
+        if done == 3:
+            raise KeyboardInterrupt
+
+    p.set_progress(stop)
+    with pytest.raises(KeyboardInterrupt):
+        p.propagate(S, T.plus_seconds(3000.0))
+    p.set_progress(None)
+    assert p.propagate(S, T.plus_seconds(3000.0)) == sa.Propagator(sa.ForceModel.central(), 300.0).propagate(
+        S, T.plus_seconds(3000.0))
