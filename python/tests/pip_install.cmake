@@ -24,5 +24,5 @@ run(${CMAKE_COMMAND} -E env PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1
 run(${CMAKE_COMMAND} -E env PYTHONPATH=${target}
     ${PYTHON} -c "import satastro, sys; f = satastro.__file__; print('satastro', satastro.__version__, 'from', f); sys.exit(not f.startswith('${target}/satastro/'))")
 run(${CMAKE_COMMAND} -E env PYTHONPATH=${target} SATASTRO_PYREF=${PYREF}
-    SATASTRO_PYTHON_EXPECTED=${target}/satastro SATASTRO_BUILD_DIR=${BUILD_DIR} MPLBACKEND=Agg
+    SATASTRO_PYTHON_EXPECTED=${target}/satastro SATASTRO_BUILD_DIR=${BUILD_DIR} MPLBACKEND=Agg PYTHONDONTWRITEBYTECODE=1
     ${PYTHON} -m pytest -p no:cacheprovider -q -rs ${SOURCE}/python/tests)
