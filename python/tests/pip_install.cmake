@@ -1,6 +1,6 @@
 # The package as pip builds it from the sources, tested where pip put it.
 #   cmake -DPYTHON=<python3> -DSOURCE=<repository> -DWORK=<dir> -DPYREF=<satastro-pyref>
-#         -DBUILD_DIR=<CMake build> -P pip_install.cmake
+#         -P pip_install.cmake
 # The sources are copied first so that the build leaves the repository untouched.
 set(src ${WORK}/src)
 set(target ${WORK}/site)
@@ -24,5 +24,5 @@ run(${CMAKE_COMMAND} -E env PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1
 run(${CMAKE_COMMAND} -E env PYTHONPATH=${target}
     ${PYTHON} -c "import satastro, sys; f = satastro.__file__; print('satastro', satastro.__version__, 'from', f); sys.exit(not f.startswith('${target}/satastro/'))")
 run(${CMAKE_COMMAND} -E env PYTHONPATH=${target} SATASTRO_PYREF=${PYREF}
-    SATASTRO_PYTHON_EXPECTED=${target}/satastro SATASTRO_BUILD_DIR=${BUILD_DIR} MPLBACKEND=Agg PYTHONDONTWRITEBYTECODE=1
+    SATASTRO_PYTHON_EXPECTED=${target}/satastro MPLBACKEND=Agg PYTHONDONTWRITEBYTECODE=1
     ${PYTHON} -m pytest -p no:cacheprovider -q -rs ${SOURCE}/python/tests)
