@@ -148,3 +148,11 @@ def test_progress_is_called_and_its_exception_stops_the_run():
     p.set_progress(None)
     assert p.propagate(S, T.plus_seconds(3000.0)) == sa.Propagator(sa.ForceModel.central(), 300.0).propagate(
         S, T.plus_seconds(3000.0))
+
+
+def test_benchmark_script_runs():
+    bench = Path(__file__).resolve().parents[1] / "bench" / "bench_python.py"
+    r = subprocess.run([sys.executable, str(bench), "--n", "200", "--orbits", "2"], capture_output=True, text=True,
+                       timeout=600)
+    assert r.returncode == 0, r.stderr
+    assert "frame_matrix" in r.stdout and "threads" in r.stdout
