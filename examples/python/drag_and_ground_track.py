@@ -1,0 +1,90 @@
+"""Two pictures of satastro's orbits, drawn with matplotlib (Agg) to PNG files:
+
+- drag_height.png: the height of a low orbit, day by day, as drag takes it down;
+- ground_track.png: the ground track of the ISS over three hours from its
+  two-line elements.
+
+    python3 drag_and_ground_track.py [output directory]
+"""
+
+import sys
+from pathlib import Path
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
+import satastro as sa  # noqa: E402
+
+EARTH_RADIUS_KM = 6378.137
+FLATTENING = 1 / 298.257
+
+ISS = """ISS (ZARYA)
+1 25544U 98067A   19343.69339541  .00001764  00000-0  38792-4 0  9991
+2 25544  51.6439 211.2001 0007417  17.6667  85.6398 15.50103472202482
+"""
+
+
+def drag_height(out):
+    """A 1 m^2, 200 kg satellite from 350 km: every force, drag included."""
+    epoch = sa.Time.parse("2019-06-17T00:00:00")
+    start = sa.from_elements(epoch, EARTH_RADIUS_KM + 350.0, 0.001, 51.6, 0.0, 0.0, 0.0)
+    model = sa.ForceModel.all().with_drag(area_m2=1.0, mass_kg=200.0)
+    minutes = np.arange(0, 15 * 1440, 10, dtype=np.longdouble)
+    at = epoch.plus_seconds(minutes * 60)
+    pos, _ = sa.Propagator(model, step_s=120).ephemeris(start, at, as_arrays=True)
+    r = np.sqrt((pos ** 2).sum(axis=1))
+    sin_lat = pos[:, 2] / r
+    height = r - EARTH_RADIUS_KM * (1 - FLATTENING * sin_lat ** 2)  # above the ellipsoid, to first order in f
+    days = (minutes / 1440).astype(float)
+    daily = height.astype(float).reshape(15, -1).mean(axis=1)
+
+    fig, ax = plt.subplots(figsize=(7, 4))
+    ax.plot(days, height.astype(float), "-", lw=0.3, color="0.6", label="every 10 minutes")
+    ax.plot(np.arange(15) + 0.5, daily, "o-", label="mean of the day")
+    ax.legend()
+    ax.set_xlabel("days from " + epoch.iso_utc(0))
+    ax.set_ylabel("height, km")
+    ax.set_title("Decay by drag (1 m², 200 kg)")
+    ax.grid(True)
+    fig.tight_layout()
+    fig.savefig(out / "drag_height.png", dpi=100)
+    plt.close(fig)
+
+
+def ground_track(out):
+    """Positions of the two-line set (TEME) turned to the Earth by GMST."""
+    (iss,) = sa.parse_tle(ISS)
+    t = iss.epoch().plus_seconds(np.arange(0, 3 * 3600, 30, dtype=np.longdouble))
+    pos = np.array([s.position for s in iss.state_at(t)])
+    theta = sa.gmst(t)
+    x = np.cos(theta) * pos[:, 0] + np.sin(theta) * pos[:, 1]
+    y = -np.sin(theta) * pos[:, 0] + np.cos(theta) * pos[:, 1]
+    lon = np.degrees(np.arctan2(y, x).astype(float))
+    lat = np.degrees(np.arctan2(pos[:, 2], np.hypot(x, y)).astype(float))
+    lon_breaks = np.where(np.abs(np.diff(lon)) > 180)[0] + 1
+
+    fig, ax = plt.subplots(figsize=(8, 4))
+    for part_lon, part_lat in zip(np.split(lon, lon_breaks), np.split(lat, lon_breaks)):
+        ax.plot(part_lon, part_lat, "b-")
+    ax.plot(lon[0], lat[0], "go", label=t[0].iso_utc(0))
+    ax.set_xlim(-180, 180)
+    ax.set_ylim(-90, 90)
+    ax.set_xlabel("longitude, deg")
+    ax.set_ylabel("geocentric latitude, deg")
+    ax.set_title(f"{iss.name}: ground track, 3 hours")
+    ax.legend(loc="lower left")
+    ax.grid(True)
+    fig.tight_layout()
+    fig.savefig(out / "ground_track.png", dpi=100)
+    plt.close(fig)
+
+
+if __name__ == "__main__":
+    out = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
+    out.mkdir(parents=True, exist_ok=True)
+    drag_height(out)
+    ground_track(out)
+    print("wrote", out / "drag_height.png", "and", out / "ground_track.png")
