@@ -7,7 +7,7 @@ set(target ${WORK}/site)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${src})
 file(COPY ${SOURCE}/src ${SOURCE}/python ${SOURCE}/docs ${SOURCE}/setup.py ${SOURCE}/pyproject.toml
-  ${SOURCE}/CMakeLists.txt ${SOURCE}/LICENSE
+  ${SOURCE}/CMakeLists.txt ${SOURCE}/LICENSE ${SOURCE}/README.md
   DESTINATION ${src} PATTERN "__pycache__" EXCLUDE)
 
 function(run)

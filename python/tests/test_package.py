@@ -136,7 +136,9 @@ def test_progress_is_called_and_its_exception_stops_the_run():
     calls = []
     p.set_progress(lambda done, total: calls.append((done, total)))
     p.propagate(S, T.plus_seconds(3000.0))
-    assert calls[0] == (0, 10) and len(calls) > 10
+    # The total is the number of steps the run takes: the last call reaches it.
+    n = p.steps_taken
+    assert n >= 10 and calls[0] == (0, n) and calls[-1] == (n, n) and len(calls) == n + 1
 
     def stop(done, total):
         if done == 3:
