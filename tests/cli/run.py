@@ -73,6 +73,10 @@ def check_no_nan(name, out):
 
 
 def golden(program, name):
+    if name is None:  # every case
+        for n in table("golden.cases"):
+            golden(program, n)
+        return
     fields = table("golden.cases")[name]
     rc, out, err = run(program, fields[0])
     exp_out = open(expected_path(name, fields), "rb").read()
@@ -90,6 +94,10 @@ def golden(program, name):
 
 
 def bad(program, name):
+    if name is None:  # every case
+        for n in table("bad.cases"):
+            bad(program, n)
+        return
     status, args, message = table("bad.cases")[name]
     rc, out, err = run(program, args)
     text = err.decode(errors="replace")
