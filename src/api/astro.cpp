@@ -68,26 +68,12 @@ TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
   return m;
 }
 
-// The matrix from FRAME to the fixed system at T: the library's own routine
-// for each, which is the transpose of fixed_to.
+// The matrix from FRAME to the fixed system at T: the transpose of
+// fixed_to, which is what the library's own routines for the way back
+// (FROMMEANTOFIXEQUM, FROMTRUETOFIXEQUM, FROMTERRATOFIXM) give, bit for bit.
 TMATR33 to_fixed(Frame frame, const Time& t, long double dut) {
-  TMATR33 m = identity();
-  switch (frame) {
-    case Frame::Fixed:
-      break;
-    case Frame::Mean:
-      FROMMEANTOFIXEQUM(t.mjd(Scale::TDB), m);
-      break;
-    case Frame::True:
-      FROMTRUETOFIXEQUM(t.mjd(Scale::TDB), m);
-      break;
-    case Frame::Terrestrial: {
-      TEARTHMOMENT w;
-      FROMFIXTOTERRAMWTT(t.mjd(Scale::UTC), t.mjd(Scale::TT), dut, w);
-      FROMTERRATOFIXM(w.PTM, m);
-      break;
-    }
-  }
+  TMATR33 m;
+  TRANSPMATR(fixed_to(frame, t, dut), m);
   return m;
 }
 
