@@ -282,6 +282,12 @@ TEST(Propagator, AnOrbitEnteringTheEarthEndsWithTheMoment) {
               std::string::npos)
         << e.what();
   }
+  // A perigee 120 km up, in coarse steps, is no re-entry.
+  const long double rp = GEOR0 + 120.0L, ra = GEOR0 + 20000.0L;
+  Propagator coarse(ForceModel::central(), 600.0L);
+  coarse.propagate(from_elements(t0, (rp + ra) / 2.0L, (ra - rp) / (ra + rp), 0.5L, 0.0L, 0.0L, 170.0L),
+                   t0.plus_seconds(20000.0L));
+  EXPECT_GT(coarse.lowest_height_km(), 100.0L);
   std::vector<State> starts{s0, from_elements(t0, 7000.0L, 0.0L, 10.0L, 0.0L, 0.0L, 0.0L)};
   try {
     propagate_many(ForceModel::central(), starts, t0.plus_seconds(86400.0L), 60.0L, 2);

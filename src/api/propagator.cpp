@@ -92,6 +92,7 @@ struct Flight {
   bool entered = false;        // a height below 0 was met
   long double entered_x = 0.0L, entered_h = 0.0L;
   long steps = 0;
+  int call = 0;                // the evaluation of the step under way, 0 to 28
   // The force model, the moment cache and the clock it is evaluated with.
   const TFORCEMODEL* model = nullptr;
   TMOMENTCACHE* cache = nullptr;
@@ -108,15 +109,25 @@ struct Flight {
     steps = 0;
   }
 
+  // The evaluations of a step: the start, then four passes over the seven
+  // nodes. The heights are taken at the start and in the last pass, whose
+  // node states are the converged ones; the first passes predict the nodes
+  // from a rougher polynomial (about 1 km off at a 130 km perigee in 600 s
+  // steps), which is not the trajectory.
+  static constexpr int FIRSTOFLASTPASS = 1 + 3 * 7;
+
   static void rhs(void* context, long double x, const TVECT3& rc, const TVECT3& vc, TVECT3& force) {
     Flight& f = *static_cast<Flight*>(context);
-    const long double h = TOGETFLYHEIGHT(rc);
-    if (h < f.lowest) f.lowest = h;
-    if (h < 0.0L && !f.entered) {
-      f.entered = true;
-      f.entered_x = x;
-      f.entered_h = h;
+    if (f.call == 0 || f.call >= FIRSTOFLASTPASS) {
+      const long double h = TOGETFLYHEIGHT(rc);
+      if (h < f.lowest) f.lowest = h;
+      if (h < 0.0L && !f.entered) {
+        f.entered = true;
+        f.entered_x = x;
+        f.entered_h = h;
+      }
     }
+    ++f.call;
     long double utc, tt;
     f.clock->at(x, utc, tt);
     CLCRIGHTHANDCOORXTT(*f.model, f.cache, f.drag, utc, tt, rc, vc, force);
@@ -126,6 +137,7 @@ struct Flight {
   // state is no longer finite, or the clock did not advance.
   void step(long double h, const std::string& who) {
     const long double before = tend;
+    call = 0;
     POSVELEVERGRATORX(ever, TRIGHTHAND{&Flight::rhs, this}, h, tbeg, rbeg, vbeg, tend, rend, vend);
     ++steps;
     if (entered)

@@ -145,7 +145,8 @@ using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 ///    the physical time advances one second more than the UTC labels, and
 ///    the forces are evaluated at the true UTC and TT of each node.
 ///  - Throws satastro::reentry_error naming the moment when the height above
-///    the reference ellipsoid of a state of the trajectory falls below 0 km.
+///    the reference ellipsoid of a state of the trajectory (a step's start or
+///    a node of its last pass) falls below 0 km.
 class Propagator {
  public:
   /// A propagator with a force model and a fixed step.
@@ -180,8 +181,9 @@ class Propagator {
   std::vector<State> ephemeris(const State& start, std::span<const Time> at);
 
   /// The lowest height above the reference ellipsoid met by the last
-  /// propagate or ephemeris call at any evaluation of the forces, km (the
-  /// start's height when no step was taken).
+  /// propagate or ephemeris call, km: at the start of each step and at the
+  /// nodes of its last pass, where the states are converged (the start's
+  /// height when no step was taken).
   long double lowest_height_km() const;
   /// The integration steps of the last call.
   long steps_taken() const;
