@@ -9,6 +9,11 @@
 /// default) they, and everything else that depends on the moment alone,
 /// are formed once per distinct moment and kept in RHSMOMENTCACHE; the
 /// results are the same bits as without the reuse.
+///
+/// The routines ending in X (CLCRIGHTHANDCOORX, CLCRIGHTHANDCOORXTT,
+/// TOSELECTFORCEX) take the force model (TFORCEMODEL), the moment cache and
+/// the drag diagnostics as arguments and touch no store; the routines
+/// without X run on the stores, the default context.
 #pragma once
 
 #include <satastro/uncontyp.h>

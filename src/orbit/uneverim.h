@@ -14,9 +14,11 @@
 /// right-hand side; step sizes and times inside a step are seconds; position
 /// km, velocity km/s, acceleration km/s^2.
 ///
-/// The module keeps its node tables, the polynomial of the last step and the
-/// memory of earlier steps as module-level state (the store table,
-/// @ref stores):
+/// All the state of a trajectory is one TEVERSTATE. The routines ending in
+/// X take it, and the right-hand side (TRIGHTHAND), as arguments: one per
+/// trajectory, any number of trajectories and threads at once. The routines
+/// without X run on the module's own TEVERSTATE and EVERRIGHTHAND, the
+/// default context (the store table, @ref stores):
 ///  - EVERINIT once (constants; also sets CHARSELF to 'A', all forces);
 ///  - EVERCOEFNULLO before each trajectory, then POSVELEVERGRATOR per step;
 ///  - CLCVECTFROMPOLINOM evaluates the last step's polynomial (dense output).
