@@ -89,6 +89,7 @@ TEST(Time, TextRoundTripsAndEachScaleKeepsItsValue) {
       {"2100-02-28T23:59:59.9994Z", "2100-02-28T23:59:59.999Z"},
       {"1900-03-01T00:00:00Z", "1900-03-01T00:00:00.000Z"},
       {"2016-12-31T23:59:60.5Z", "2016-12-31T23:59:60.500Z"},
+      {"2026-12-25T06:30:00+00:00", "2026-12-25T06:30:00.000Z"},
   };
   for (const Case& c : cases) EXPECT_EQ(Time::parse(c.text).iso_utc(3), c.iso) << c.text;
   EXPECT_EQ(Time::parse("2016-12-31T23:59:59.9996Z").iso_utc(3), "2016-12-31T23:59:60.000Z");
@@ -188,6 +189,8 @@ TEST(Time, BadInputNamesTheArgumentAndItsValue) {
       {"not a moment", [] { Time::parse("yesterday"); },
        "Time::parse: \"yesterday\" is not a UTC moment of the form YYYY-MM-DDTHH:MM:SS[.fff][Z]"},
       {"trailing text", [] { Time::parse("2026-12-25T00:00:00Zx"); }, "is not a UTC moment"},
+      {"an offset", [] { Time::parse("2026-12-25T03:00:00+03:00"); },
+       "Time::parse: \"2026-12-25T03:00:00+03:00\" has a UTC offset other than 0"},
       {"no digits after the point", [] { Time::parse("2026-12-25T00:00:00."); }, "is not a UTC moment"},
       {"month 13 in text", [] { Time::parse("2026-13-01T00:00:00Z"); }, "month = 13 is not in 1 to 12"},
       {"infinite MJD", [] { Time::from_mjd(INFINITY, Scale::TT); }, "Time::from_mjd: mjd = inf is not a finite"},

@@ -284,7 +284,15 @@ Time Time::parse(std::string_view text, std::shared_ptr<const LeapSecondTable> t
   std::size_t begin = 0;
   while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
   text = text.substr(begin, end - begin);
-  if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) text.remove_suffix(1);
+  if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+    text.remove_suffix(1);
+  } else if (text.size() > 16 && (text.ends_with("+00:00") || text.ends_with("-00:00"))) {
+    text.remove_suffix(6);  // a zero offset is UTC
+  } else if (text.size() > 16 && (text[text.size() - 6] == '+' || text[text.size() - 6] == '-') &&
+             text[text.size() - 3] == ':') {
+    throw error("Time::parse: \"" + std::string(text) +
+                "\" has a UTC offset other than 0: give the moment in UTC (Z or +00:00)");
+  }
 
   const int year = digits(4);
   expect('-');

@@ -141,7 +141,8 @@ class Time {
   /// A moment from ISO 8601 text in UTC.
   ///
   /// Given:
-  ///  - iso_utc: "YYYY-MM-DDTHH:MM:SS[.fff...]" with an optional "Z", a
+  ///  - iso_utc: "YYYY-MM-DDTHH:MM:SS[.fff...]" with an optional "Z" (or
+  ///    the offset "+00:00"; another offset is refused), a
   ///    blank in place of the "T", or a date alone "YYYY-MM-DD" (0 h);
   ///    "HH:MM" without seconds is accepted too. The fraction is read as an
   ///    exact decimal, rounded once into 80 bits.
