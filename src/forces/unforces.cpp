@@ -89,40 +89,45 @@ void FORMMOMENTWORK(long double UTC, TMOMENTWORK& W) {
   SOLPRES(UTC, W);
 }
 
+namespace {
+
+// The slot of the moment with the value bytes KEY (and KEYTT for a slot
+// found with TT given, null for one without): searched newest first, since
+// the moment of the last call is the likeliest; else slot NEXT, reset to
+// hold the moment, and NEXT advanced.
+TMOMENTWORK& FINDSLOT(TMOMENTCACHE& C, const unsigned char* KEY, const unsigned char* KEYTT) {
+  const int N = TMOMENTCACHE::NSLOTS;
+  for (int K = 1; K <= N; ++K) {
+    TMOMENTWORK& W = C.SLOT[(C.NEXT - K + N) % N];
+    if (W.USED && W.WITHTT == (KEYTT != nullptr) && std::memcmp(W.KEY, KEY, KEYBYTES) == 0 &&
+        (KEYTT == nullptr || std::memcmp(W.KEYTT, KEYTT, KEYBYTES) == 0))
+      return W;
+  }
+  TMOMENTWORK& W = C.SLOT[C.NEXT];
+  C.NEXT = (C.NEXT + 1) % N;
+  W = TMOMENTWORK{};
+  std::memcpy(W.KEY, KEY, KEYBYTES);
+  if (KEYTT != nullptr) {
+    std::memcpy(W.KEYTT, KEYTT, KEYBYTES);
+    W.WITHTT = true;
+  }
+  W.USED = true;
+  return W;
+}
+
+}  // namespace
+
 TMOMENTWORK& TMOMENTCACHE::FIND(long double UTC) {
   unsigned char KEY[KEYBYTES];
   std::memcpy(KEY, &UTC, KEYBYTES);
-  // Newest first: the moment of the last call is the likeliest.
-  for (int K = 1; K <= NSLOTS; ++K) {
-    TMOMENTWORK& W = SLOT[(NEXT - K + NSLOTS) % NSLOTS];
-    if (W.USED && !W.WITHTT && std::memcmp(W.KEY, KEY, KEYBYTES) == 0) return W;
-  }
-  TMOMENTWORK& W = SLOT[NEXT];
-  NEXT = (NEXT + 1) % NSLOTS;
-  W = TMOMENTWORK{};
-  std::memcpy(W.KEY, KEY, KEYBYTES);
-  W.USED = true;
-  return W;
+  return FINDSLOT(*this, KEY, nullptr);
 }
 
 TMOMENTWORK& TMOMENTCACHE::FIND(long double UTC, long double TDT) {
   unsigned char KEY[KEYBYTES], KEYTT[KEYBYTES];
   std::memcpy(KEY, &UTC, KEYBYTES);
   std::memcpy(KEYTT, &TDT, KEYBYTES);
-  for (int K = 1; K <= NSLOTS; ++K) {
-    TMOMENTWORK& W = SLOT[(NEXT - K + NSLOTS) % NSLOTS];
-    if (W.USED && W.WITHTT && std::memcmp(W.KEY, KEY, KEYBYTES) == 0 &&
-        std::memcmp(W.KEYTT, KEYTT, KEYBYTES) == 0)
-      return W;
-  }
-  TMOMENTWORK& W = SLOT[NEXT];
-  NEXT = (NEXT + 1) % NSLOTS;
-  W = TMOMENTWORK{};
-  std::memcpy(W.KEY, KEY, KEYBYTES);
-  std::memcpy(W.KEYTT, KEYTT, KEYBYTES);
-  W.USED = true;
-  W.WITHTT = true;
-  return W;
+  return FINDSLOT(*this, KEY, KEYTT);
 }
 
 void TMOMENTCACHE::CLEAR() {

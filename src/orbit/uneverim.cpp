@@ -128,9 +128,7 @@ TRIGHTHAND FORCERIGHTHAND(TFORCECONTEXT& C) {
 }
 
 void EVERINIT() {
-  for (int K = 1; K <= 8; ++K) EVTABLES.STEPRADA[K] = GAUSSRADAU[K - 1];
-  for (int K = 1; K <= 8; ++K) EVTABLES.DIMCOEFR[K] = 1.0L / static_cast<long double>(K * (K + 1));
-  for (int K = 1; K <= 8; ++K) EVTABLES.DIMCOEFV[K] = 1.0L / static_cast<long double>(K);
+  EVTABLES = FORMTABLES();
   CHARSELF = 'A';
 }
 
