@@ -176,15 +176,7 @@ long double delta_days(const LeapSecondTable& table, long double utc) {
     TRANSUTCTOTDT(utc, tt, dt);
     return dt;
   }
-  const std::vector<LeapSecond>& steps = table.steps();
-  long double tai = steps.back().tai_minus_utc_s;
-  for (std::size_t k = steps.size(); k-- > 0;) {
-    if (steps[k].mjd <= utc) {
-      tai = steps[k].tai_minus_utc_s;
-      break;
-    }
-  }
-  return (tai + TTMINUSTAI) / SECDAY;
+  return (table.tai_minus_utc(utc) + TTMINUSTAI) / SECDAY;
 }
 
 // The step of TAI - UTC at the start of the UTC day after utc_day (0 if
@@ -207,11 +199,10 @@ long double LeapSecondTable::tt_minus_utc_days(long double utc_mjd) const { retu
 long double LeapSecondTable::tai_minus_utc(long double utc_mjd, bool in_leap_second) const {
   if (std::isnan(utc_mjd)) return NOTANUMBER;
   const long double at = in_leap_second ? std::floor(utc_mjd) + 1.0L : utc_mjd;
-  long double tai = steps_.front().tai_minus_utc_s;
-  for (const LeapSecond& s : steps_) {
-    if (s.mjd <= at) tai = s.tai_minus_utc_s;
-  }
-  return tai;
+  // The last step not after the moment, searched from the latest.
+  for (std::size_t k = steps_.size(); k-- > 0;)
+    if (steps_[k].mjd <= at) return steps_[k].tai_minus_utc_s;
+  return steps_.front().tai_minus_utc_s;
 }
 
 // ---------------------------------------------------------------- Time
