@@ -36,29 +36,36 @@ using internal::to_lib;
 class Clock {
  public:
   explicit Clock(const Time& start)
-      : table_(start.table()), tai0_(table_->tai_minus_utc(start.mjd(Scale::UTC), start.in_leap_second())) {}
+      : table_(start.table()), tai0_(table_->tai_minus_utc(start.mjd(Scale::UTC), start.in_leap_second())) {
+    // The clock moments of each step, formed once: the right-hand side asks
+    // for the UTC and TT of every evaluation.
+    const std::vector<LeapSecond>& steps = table_->steps();
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+      const long double cum = steps[k].tai_minus_utc_s - tai0_;
+      const long double before = steps[k - 1].tai_minus_utc_s - tai0_;
+      windows_.push_back({steps[k].mjd + before / SECDAY, steps[k].mjd + cum / SECDAY, cum / SECDAY, cum == 0.0L,
+                          table_->tt_minus_utc_days(steps[k].mjd)});
+    }
+    first_offset_ = (steps.front().tai_minus_utc_s - tai0_) / SECDAY;
+    first_none_ = steps.front().tai_minus_utc_s == tai0_;
+  }
 
   // The UTC and TT MJDs of clock moment x.
   void at(long double x, long double& utc, long double& tt) const {
-    const std::vector<LeapSecond>& steps = table_->steps();
-    for (std::size_t k = steps.size(); k-- > 1;) {
-      const long double cum = steps[k].tai_minus_utc_s - tai0_;
-      const long double end = steps[k].mjd + cum / SECDAY;  // the clock at UTC = the step's day
-      if (x >= end) {
-        utc = cum == 0.0L ? x : x - cum / SECDAY;
+    for (std::size_t k = windows_.size(); k-- > 0;) {
+      const Window& w = windows_[k];
+      if (x >= w.end) {
+        utc = w.none ? x : x - w.offset;
         tt = utc + table_->tt_minus_utc_days(utc);
         return;
       }
-      const long double before = steps[k - 1].tai_minus_utc_s - tai0_;
-      const long double begin = steps[k].mjd + before / SECDAY;  // the leap second starts
-      if (x >= begin) {
-        utc = x - cum / SECDAY;
-        tt = utc + table_->tt_minus_utc_days(steps[k].mjd);
+      if (x >= w.begin) {  // within the leap second: TT - UTC is the new one
+        utc = x - w.offset;
+        tt = utc + w.delta_after;
         return;
       }
     }
-    const long double cum = steps.front().tai_minus_utc_s - tai0_;
-    utc = cum == 0.0L ? x : x - cum / SECDAY;
+    utc = first_none_ ? x : x - first_offset_;
     tt = utc + table_->tt_minus_utc_days(utc);
   }
 
@@ -77,8 +84,19 @@ class Clock {
   }
 
  private:
+  // A step of the table on the clock: its leap second runs from begin to
+  // end; from end on, UTC = x - offset (offset = the seconds stepped since
+  // the start, in days; none when they are 0, and UTC is x itself).
+  struct Window {
+    long double begin, end, offset;
+    bool none;
+    long double delta_after;  // TT - UTC from the step on, days
+  };
   std::shared_ptr<const LeapSecondTable> table_;
   long double tai0_;
+  std::vector<Window> windows_;
+  long double first_offset_ = 0.0L;  // before the first step
+  bool first_none_ = true;
 };
 
 // One orbit in flight: the integrator's state, the drag diagnostics, the
@@ -98,7 +116,13 @@ struct Flight {
   TMOMENTCACHE* cache = nullptr;
   const Clock* clock = nullptr;
 
-  void start(const State& s) {
+  // A new trajectory from s at clock moment x0, on a model, a cache and a
+  // clock.
+  void start(const State& s, long double x0, const TFORCEMODEL& m, TMOMENTCACHE& c, const Clock& k) {
+    model = &m;
+    cache = &c;
+    clock = &k;
+    tend = x0;
     EVERCOEFNULLOX(ever);
     drag = TDRAGSTATE{};
     tbeg = 0.0L;
@@ -149,6 +173,9 @@ struct Flight {
     if (!(h > 0.0L ? tend > before : tend < before))
       throw error(who + ": step_s = " + num(std::fabs(h)) + " s is too small to advance the moment");
   }
+
+  // Whether the trajectory, stepping by h, has not yet reached clock moment x.
+  bool short_of(long double x, long double h) const { return h > 0.0L ? tend < x : tend > x; }
 
   // The state at clock moment x inside the last step (or the start).
   State state_at(long double x, const Time& t, const State& start) const {
@@ -300,12 +327,8 @@ struct Propagator::Impl {
       last = x;
       xs.push_back(x);
     }
-    flight.model = &model.library_model();
-    flight.cache = &cache;
-    flight.clock = &clock;
     cache.CLEAR();
-    flight.start(start);
-    flight.tend = x0;
+    flight.start(start, x0, model.library_model(), cache, clock);
     const long double h = direction < 0 ? -step_s : step_s;
     const long total = xs.empty() ? 0 : planned_steps(x0, xs.back(), step_s);
     if (progress) progress(0, total);
@@ -313,16 +336,9 @@ struct Propagator::Impl {
     out.reserve(at.size());
     for (std::size_t k = 0; k < xs.size(); ++k) {
       const long double x = xs[k];
-      if (direction >= 0) {
-        while (flight.tend < x) {
-          flight.step(h, who);
-          if (progress) progress(flight.steps, total);
-        }
-      } else {
-        while (flight.tend > x) {
-          flight.step(h, who);
-          if (progress) progress(flight.steps, total);
-        }
+      while (flight.short_of(x, h)) {
+        flight.step(h, who);
+        if (progress) progress(flight.steps, total);
       }
       out.push_back(flight.state_at(x, at[k], start));
     }
@@ -393,18 +409,14 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
     try {
       TMOMENTCACHE cache;
       std::vector<Flight> flights(last - first);
+      std::vector<std::string> names;  // for the messages, formed once
       for (std::size_t k = first; k < last; ++k) {
-        Flight& f = flights[k - first];
-        f.model = &m;
-        f.cache = &cache;
-        f.clock = &clock;
-        f.start(starts[k]);
-        f.tend = x0;
+        flights[k - first].start(starts[k], x0, m, cache, clock);
+        names.push_back(who + ": orbit " + std::to_string(k));
       }
       // Every flight has the same clock, so the first one's decides.
-      while (h > 0.0L ? flights.front().tend < x1 : flights.front().tend > x1) {
-        for (std::size_t k = first; k < last; ++k)
-          flights[k - first].step(h, who + ": orbit " + std::to_string(k));
+      while (flights.front().short_of(x1, h)) {
+        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, names[k - first]);
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
     } catch (...) {
