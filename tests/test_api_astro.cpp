@@ -21,6 +21,7 @@
 #include <satastro/unforsit.h>
 
 #include "test_bits.h"
+#include "test_errors.h"
 
 using namespace satastro;
 
@@ -404,11 +405,7 @@ TEST(ApiAstroErrors, BadArgumentsThrowNamingThem) {
       {[] { from_ra_dec({0.0L, 0.0L, -1.5L}); }, "from_ra_dec: distance_km = -1.5 is negative"},
   };
   for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << "no error: " << c.message;
-    } catch (const error& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-    }
+    const std::string m = MESSAGEOF<error>(c.call);
+    EXPECT_EQ(m.rfind(c.message, 0), 0u) << m;
   }
 }

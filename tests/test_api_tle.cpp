@@ -17,6 +17,7 @@
 #include <satastro/unforvec.h>
 
 #include "test_bits.h"
+#include "test_errors.h"
 
 using namespace satastro;
 
@@ -52,15 +53,6 @@ TwoLineElements one(const std::string& text) {
   const std::vector<TwoLineElements> sets = parse_tle(text);
   EXPECT_EQ(sets.size(), 1u);
   return sets.at(0);
-}
-
-std::string message_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const error& e) {
-    return e.what();
-  }
-  return "no error";
 }
 
 void expect_same_fields(const TwoLineElements& a, const TwoLineElements& b) {
@@ -214,9 +206,9 @@ TEST(ApiTleRead, BadSetsNameTheLineColumnsAndProblem) {
        "parse_tle: line 2: columns 64-68 (revolution number) \"5635x\" is not a whole number"},
   };
   for (const Case& c : cases) {
-    const std::string got = message_of([&] { parse_tle(c.text); });
+    const std::string got = MESSAGEOF<error>([&] { parse_tle(c.text); });
     if (*c.message == '\0')
-      EXPECT_EQ(got, "no error");
+      EXPECT_EQ(got, "(no exception)");
     else
       EXPECT_EQ(got.rfind(c.message, 0), 0u) << got << "\nwanted: " << c.message;
   }
@@ -237,7 +229,7 @@ TEST(ApiTleRead, VerificationSetsOfSgp4) {
     const std::string text = lines[k] + "\n" + lines[k + 1];
     const long number = std::stol(lines[k].substr(2, 5));
     if (number >= 33333 && number <= 33335) {
-      EXPECT_NE(message_of([&] { parse_tle(text); }).find("checksum"), std::string::npos) << number;
+      EXPECT_NE(MESSAGEOF<error>([&] { parse_tle(text); }).find("checksum"), std::string::npos) << number;
       const TwoLineElements e = one(with_checksum(lines[k]) + "\n" + with_checksum(lines[k + 1]));
       EXPECT_EQ(e.satellite_number, number);
       continue;
@@ -281,7 +273,7 @@ TEST(ApiTleWrite, RoundTripToThePrintedPrecision) {
   e.mean_anomaly_deg = 1.5L;
   e.mean_motion = 0.00001234L;
   e.revolution_number = 99999;
-  EXPECT_NE(message_of([&] { e.lines(); }).find("eccentricity"), std::string::npos);
+  EXPECT_NE(MESSAGEOF<error>([&] { e.lines(); }).find("eccentricity"), std::string::npos);
   e.eccentricity = 0.9999999L;
   const auto lines = e.lines();
   EXPECT_EQ(lines[0], with_checksum("1 00007S 21001ABC 57005.12345679 -.12345679  12346-6  00000-0 2 9999 "));
@@ -321,7 +313,7 @@ TEST(ApiTleWrite, FieldsThatDoNotFitThrow) {
   for (const Case& c : cases) {
     TwoLineElements e = iss;
     c.change(e);
-    EXPECT_EQ(message_of([&] { e.lines(); }).rfind(c.message, 0), 0u) << message_of([&] { e.lines(); });
+    EXPECT_EQ(MESSAGEOF<error>([&] { e.lines(); }).rfind(c.message, 0), 0u) << MESSAGEOF<error>([&] { e.lines(); });
   }
 }
 
@@ -377,7 +369,7 @@ TEST(ApiTleState, EccentricityNearOneHasNoState) {
   const std::string l1 = with_checksum("1 33333U 05037B   05333.02012661  .25992681  00000-0  24476-3 0  1534");
   const std::string l2 = with_checksum("2 33333  96.4736 157.9986 9950000 244.0492 110.6523  4.00004038 10708 ");
   const TwoLineElements e = one(l1 + "\n" + l2);
-  EXPECT_EQ(message_of([&] { e.state_at(e.epoch()); }),
+  EXPECT_EQ(MESSAGEOF<error>([&] { e.state_at(e.epoch()); }),
             "TwoLineElements::state_at: eccentricity = 0.995 at mean_motion = 4.00004038: the series of the "
             "intermediate orbit do not converge for so small an a (1 - e^2), no position exists");
 }
@@ -404,7 +396,7 @@ TEST(ApiTleState, ElementsWithoutAStateThrowNamingThem) {
   for (const Case& c : cases) {
     TwoLineElements e = iss;
     c.change(e);
-    const std::string got = message_of([&] { e.state_at(e.epoch()); });
+    const std::string got = MESSAGEOF<error>([&] { e.state_at(e.epoch()); });
     EXPECT_EQ(got.rfind(c.message, 0), 0u) << got;
   }
 }
@@ -466,7 +458,7 @@ TEST(ApiTleState, StatesWithoutASetThrowNamingTheElement) {
        "tle_from_state: velocity[2] = -inf is not a finite number"},
   };
   for (const Case& c : cases) {
-    const std::string got = message_of([&] { tle_from_state(c.s); });
+    const std::string got = MESSAGEOF<error>([&] { tle_from_state(c.s); });
     EXPECT_EQ(got.rfind(c.message, 0), 0u) << got;
   }
 }
@@ -524,7 +516,7 @@ TEST(ApiConditionVector, MissingQuantitiesThrowNamingThem) {
        "from_condition_vector: arg_latitude_rad = -inf is not a finite number"},
   };
   for (const Case& c : cases) {
-    const std::string got = message_of(c.call);
+    const std::string got = MESSAGEOF<error>(c.call);
     EXPECT_EQ(got.rfind(c.message, 0), 0u) << got;
   }
 }

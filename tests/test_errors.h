@@ -4,14 +4,15 @@
 #include <exception>
 #include <string>
 
-// what() of the std::exception that F() throws; "(no exception)" when it
-// returns.
-template <class F>
+// what() of the exception of type E (std::exception by default) that F()
+// throws; "(no exception)" when it returns. An exception of another type
+// passes through, so the test fails on it.
+template <class E = std::exception, class F>
 std::string MESSAGEOF(F&& CALL) {
   try {
     CALL();
-  } catch (const std::exception& E) {
-    return E.what();
+  } catch (const E& X) {
+    return X.what();
   }
   return "(no exception)";
 }
