@@ -59,6 +59,17 @@ void pad_right(std::string& s, std::size_t w) {
   if (s.size() < w) s.append(w - s.size(), ' ');
 }
 
+// A field of a table line, width w: text left-aligned (no padding in the
+// last column), numbers right-aligned.
+std::string aligned(std::string s, std::size_t w, bool left, bool last) {
+  if (!left) {
+    if (s.size() < w) s.insert(0, w - s.size(), ' ');
+  } else if (!last) {
+    pad_right(s, w);
+  }
+  return s;
+}
+
 // The pending temporary file, removed at exit unless committed: the
 // listing's writer ends the program with exit(1) on a failed write.
 std::string* pending_temp = nullptr;
@@ -97,12 +108,8 @@ std::string Formatter::header(const std::string& title, const Columns& columns, 
       if (!title.empty()) out += "# " + title + "\n";
       if (!record) {
         for (std::size_t k = 0; k < columns.size(); ++k) {
-          std::string label = text_label(columns[k]);
-          const std::size_t w = width(columns[k]);
-          if (!columns[k].text) label.insert(0, w - label.size(), ' ');
-          else if (k + 1 < columns.size()) pad_right(label, w);
           if (k) out += "  ";
-          out += label;
+          out += aligned(text_label(columns[k]), width(columns[k]), columns[k].text, k + 1 == columns.size());
         }
         out += "\n";
       }
@@ -142,18 +149,9 @@ std::string Formatter::row(const Columns& columns, const Row& cells, bool record
         }
       } else {
         for (std::size_t k = 0; k < columns.size(); ++k) {
-          std::string text = cell_text(cells[k], columns[k].key);
-          const std::size_t w = width(columns[k]);
-          std::string field;
-          if (std::holds_alternative<std::string>(cells[k])) {
-            field = text;
-            if (k + 1 < columns.size()) pad_right(field, w);
-          } else {
-            field.assign(text.size() < w ? w - text.size() : 0, ' ');
-            field += text;
-          }
           if (k) out += "  ";
-          out += field;
+          out += aligned(cell_text(cells[k], columns[k].key), width(columns[k]),
+                         std::holds_alternative<std::string>(cells[k]), k + 1 == columns.size());
         }
         out += "\n";
       }
