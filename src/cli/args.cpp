@@ -8,11 +8,13 @@
 namespace satastro::cli {
 
 std::shared_ptr<const LeapSecondTable> Common::table() const {
-  if (!table_) {
+  // A failed read (a bad --leap-seconds file) throws out of call_once and
+  // leaves it to be tried again.
+  std::call_once(table_once_, [this] {
     table_ = leap_seconds.empty()
                  ? LeapSecondTable::standard()
                  : for_argument("--leap-seconds", [&] { return LeapSecondTable::from_file(leap_seconds); });
-  }
+  });
   return table_;
 }
 

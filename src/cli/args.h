@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ struct Common {
   long double ut1_minus_utc = 0.0L;
   std::string ut1_text;         ///< --ut1 as given
 
-  /// The leap-second table of every moment of the run (read once).
+  /// The leap-second table of every moment of the run (read once, on the
+  /// first call from any thread; the runs on threads ask for it too).
   std::shared_ptr<const LeapSecondTable> table() const;
   Format output_format() const;
   /// The threads to use: --threads, or every core for 0.
@@ -63,6 +65,7 @@ struct Common {
   void check();
 
  private:
+  mutable std::once_flag table_once_;
   mutable std::shared_ptr<const LeapSecondTable> table_;
 };
 
