@@ -75,7 +75,7 @@ ParallelCompile("SATASTRO_BUILD_JOBS", default=0).install()
 flags = ["-ffp-contract=off", "-fno-fast-math", "-O3"]
 ext = Pybind11Extension(
     "satastro._satastro",
-    ["python/src/bindings.cpp"] + library_sources(),
+    sorted(str(p.relative_to(ROOT)) for p in (ROOT / "python" / "src").glob("*.cpp")) + library_sources(),
     include_dirs=["python/src"],
     cxx_std=20,
     extra_compile_args=flags,

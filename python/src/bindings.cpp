@@ -18,16 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "common.h"
 #include "ld.h"
 
 namespace satastro_py {
-
-using satastro::ForceModel;
-using satastro::LeapSecondTable;
-using satastro::Scale;
-using satastro::State;
-using satastro::Time;
-using TablePtr = std::shared_ptr<const LeapSecondTable>;
 
 // ------------------------------------------------------------- leap seconds
 
@@ -41,49 +35,6 @@ TablePtr table_of_source(const std::string& source) {
 }
 
 // ---------------------------------------------------------------- moments
-
-/// One moment or an array of them. The library's Time is one moment; an
-/// array of moments is a vector of them, and every function of a Time maps
-/// over it.
-struct Times {
-  std::vector<Time> v;
-  bool scalar = true;
-
-  static Times one(Time t) { return Times{{std::move(t)}, true}; }
-  static Times many(std::vector<Time> v) { return Times{std::move(v), false}; }
-  const Time& only(const char* what) const {
-    if (!scalar) type_error(std::string(what) + ": expected one moment, got a Time of " + std::to_string(v.size()));
-    return v.front();
-  }
-  std::size_t size() const { return v.size(); }
-};
-
-TablePtr table_arg(const std::optional<TablePtr>& table) { return table ? *table : nullptr; }
-
-// A real result per moment: a longdouble scalar or an (n,) array.
-template <class F>
-py::object per_moment(const Times& t, F&& f) {
-  if (t.scalar) return ld(f(t.v.front()));
-  LdArray out = ld_array({static_cast<py::ssize_t>(t.size())});
-  LD* p = out.mutable_data();
-  {
-    py::gil_scoped_release release;
-    for (std::size_t k = 0; k < t.size(); ++k) p[k] = f(t.v[k]);
-  }
-  return py::object(std::move(out));
-}
-
-// A vector per moment: (3,) or (n, 3).
-template <class F>
-py::object vec_per_moment(const Times& t, F&& f) {
-  if (t.scalar) return vec(f(t.v.front()));
-  std::vector<Vec> out(t.size());
-  {
-    py::gil_scoped_release release;
-    for (std::size_t k = 0; k < t.size(); ++k) out[k] = f(t.v[k]);
-  }
-  return vecs(out);
-}
 
 // The pickle of one moment: the scale and MJD it is rebuilt from exactly
 // (the UTC, TT and TDB MJDs and the leap-second flag all equal), found by
@@ -145,72 +96,6 @@ std::string time_repr(const Times& t) {
 }
 
 // -------------------------------------------------------------- the forces
-
-/// A force model with the way it was made, so that a pickle rebuilds the
-/// same coefficients: the base model, then radiation pressure, then drag.
-struct Forces {
-  ForceModel model;
-  char base;
-  std::optional<std::array<LD, 3>> radiation;  // reflectivity, area, mass
-  std::optional<std::array<LD, 2>> drag;       // area, mass
-
-  static Forces of_base(char base) {
-    switch (base) {
-      case 'P': return Forces{ForceModel::central(), 'P', {}, {}};
-      case 'H': return Forces{ForceModel::geopotential(), 'H', {}, {}};
-      case 'A': return Forces{ForceModel::all(), 'A', {}, {}};
-    }
-    throw py::value_error(std::string("ForceModel: no base model '") + base + "'");
-  }
-  Forces with_radiation(LD r, LD area, LD mass) const {
-    Forces f = *this;
-    f.model = model.with_radiation_pressure(r, area, mass);
-    f.radiation = std::array<LD, 3>{r, area, mass};
-    return f;
-  }
-  Forces with_drag(LD area, LD mass) const {
-    Forces f = *this;
-    f.model = model.with_drag(area, mass);
-    f.drag = std::array<LD, 2>{area, mass};
-    return f;
-  }
-};
-
-py::tuple pickle_forces(const Forces& f) {
-  py::object r = py::none(), d = py::none();
-  if (f.radiation) r = py::make_tuple(ld_bytes((*f.radiation)[0]), ld_bytes((*f.radiation)[1]), ld_bytes((*f.radiation)[2]));
-  if (f.drag) d = py::make_tuple(ld_bytes((*f.drag)[0]), ld_bytes((*f.drag)[1]));
-  return py::make_tuple(std::string(1, f.base), r, d);
-}
-
-Forces unpickle_forces(const py::tuple& s) {
-  if (s.size() != 3) throw py::value_error("ForceModel: a bad pickle");
-  Forces f = Forces::of_base(s[0].cast<std::string>().at(0));
-  if (!s[1].is_none()) {
-    const py::tuple r = s[1].cast<py::tuple>();
-    f = f.with_radiation(ld_from_bytes(r[0]), ld_from_bytes(r[1]), ld_from_bytes(r[2]));
-  }
-  if (!s[2].is_none()) {
-    const py::tuple d = s[2].cast<py::tuple>();
-    f = f.with_drag(ld_from_bytes(d[0]), ld_from_bytes(d[1]));
-  }
-  return f;
-}
-
-/// A propagator and its lock: one trajectory at a time, whichever Python
-/// thread calls (the GIL is released while it runs).
-struct PyPropagator {
-  PyPropagator(const Forces& f, LD step) : forces(f), p(f.model, step) {}
-  Forces forces;
-  satastro::Propagator p;
-  std::mutex busy;
-
-  std::unique_lock<std::mutex> lock() {
-    std::unique_lock<std::mutex> l(busy, std::try_to_lock);
-    if (!l.owns_lock()) throw py::value_error("Propagator: in use by another thread; make one per thread");
-    return l;
-  }
-};
 
 py::tuple pickle_state(const State& s) {
   return py::make_tuple(pickle_times(Times::one(s.epoch)), vec(s.position), vec(s.velocity));
@@ -715,6 +600,8 @@ void bind(py::module_& m) {
         return satastro::tle_from_state(s, number, std::move(name));
       }, py::arg("state"), py::arg("satellite_number") = 99999, py::arg("name") = "",
       "The mean elements of a state as a two-line set.");
+
+  // ---- the rooms, one source file each (common.h), after the types they use
 }
 
 }  // namespace satastro_py

@@ -1,0 +1,166 @@
+// What the rooms of the compiled module share: the moments (one Time or an
+// array of them), their pickles, the force model as it was made and the
+// propagator behind its lock, the record types, and each room's binder.
+// Every room is one source file python/src/NAME.cpp with one bind_NAME,
+// called from the module definition in bindings.cpp in the order of the
+// types it needs.
+#pragma once
+
+#include <satastro/astro.h>
+#include <satastro/propagator.h>
+#include <satastro/time.h>
+#include <satastro/tle.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ld.h"
+
+namespace satastro_py {
+
+using satastro::ForceModel;
+using satastro::LeapSecondTable;
+using satastro::Scale;
+using satastro::State;
+using satastro::Time;
+using TablePtr = std::shared_ptr<const LeapSecondTable>;
+
+// ---------------------------------------------------------------- moments
+
+/// One moment or an array of them. The library's Time is one moment; an
+/// array of moments is a vector of them, and every function of a Time maps
+/// over it.
+struct Times {
+  std::vector<Time> v;
+  bool scalar = true;
+
+  static Times one(Time t) { return Times{{std::move(t)}, true}; }
+  static Times many(std::vector<Time> v) { return Times{std::move(v), false}; }
+  const Time& only(const char* what) const {
+    if (!scalar) type_error(std::string(what) + ": expected one moment, got a Time of " + std::to_string(v.size()));
+    return v.front();
+  }
+  std::size_t size() const { return v.size(); }
+};
+
+TablePtr table_arg(const std::optional<TablePtr>& table) { return table ? *table : nullptr; }
+
+// A real result per moment: a longdouble scalar or an (n,) array.
+template <class F>
+py::object per_moment(const Times& t, F&& f) {
+  if (t.scalar) return ld(f(t.v.front()));
+  LdArray out = ld_array({static_cast<py::ssize_t>(t.size())});
+  LD* p = out.mutable_data();
+  {
+    py::gil_scoped_release release;
+    for (std::size_t k = 0; k < t.size(); ++k) p[k] = f(t.v[k]);
+  }
+  return py::object(std::move(out));
+}
+
+// A vector per moment: (3,) or (n, 3).
+template <class F>
+py::object vec_per_moment(const Times& t, F&& f) {
+  if (t.scalar) return vec(f(t.v.front()));
+  std::vector<Vec> out(t.size());
+  {
+    py::gil_scoped_release release;
+    for (std::size_t k = 0; k < t.size(); ++k) out[k] = f(t.v[k]);
+  }
+  return vecs(out);
+}
+
+
+/// The table of a source name, for unpickling.
+TablePtr table_of_source(const std::string& source);
+/// The pickle of moments, and back.
+py::tuple pickle_times(const Times& t);
+Times unpickle_times(const py::tuple& state);
+/// The pickle of a state.
+py::tuple pickle_state(const State& s);
+
+
+/// A force model with the way it was made, so that a pickle rebuilds the
+/// same coefficients: the base model, then radiation pressure, then drag.
+struct Forces {
+  ForceModel model;
+  char base;
+  std::optional<std::array<LD, 3>> radiation;  // reflectivity, area, mass
+  std::optional<std::array<LD, 2>> drag;       // area, mass
+
+  static Forces of_base(char base) {
+    switch (base) {
+      case 'P': return Forces{ForceModel::central(), 'P', {}, {}};
+      case 'H': return Forces{ForceModel::geopotential(), 'H', {}, {}};
+      case 'A': return Forces{ForceModel::all(), 'A', {}, {}};
+    }
+    throw py::value_error(std::string("ForceModel: no base model '") + base + "'");
+  }
+  Forces with_radiation(LD r, LD area, LD mass) const {
+    Forces f = *this;
+    f.model = model.with_radiation_pressure(r, area, mass);
+    f.radiation = std::array<LD, 3>{r, area, mass};
+    return f;
+  }
+  Forces with_drag(LD area, LD mass) const {
+    Forces f = *this;
+    f.model = model.with_drag(area, mass);
+    f.drag = std::array<LD, 2>{area, mass};
+    return f;
+  }
+};
+
+py::tuple pickle_forces(const Forces& f) {
+  py::object r = py::none(), d = py::none();
+  if (f.radiation) r = py::make_tuple(ld_bytes((*f.radiation)[0]), ld_bytes((*f.radiation)[1]), ld_bytes((*f.radiation)[2]));
+  if (f.drag) d = py::make_tuple(ld_bytes((*f.drag)[0]), ld_bytes((*f.drag)[1]));
+  return py::make_tuple(std::string(1, f.base), r, d);
+}
+
+Forces unpickle_forces(const py::tuple& s) {
+  if (s.size() != 3) throw py::value_error("ForceModel: a bad pickle");
+  Forces f = Forces::of_base(s[0].cast<std::string>().at(0));
+  if (!s[1].is_none()) {
+    const py::tuple r = s[1].cast<py::tuple>();
+    f = f.with_radiation(ld_from_bytes(r[0]), ld_from_bytes(r[1]), ld_from_bytes(r[2]));
+  }
+  if (!s[2].is_none()) {
+    const py::tuple d = s[2].cast<py::tuple>();
+    f = f.with_drag(ld_from_bytes(d[0]), ld_from_bytes(d[1]));
+  }
+  return f;
+}
+
+/// A propagator and its lock: one trajectory at a time, whichever Python
+/// thread calls (the GIL is released while it runs).
+struct PyPropagator {
+  PyPropagator(const Forces& f, LD step) : forces(f), p(f.model, step) {}
+  Forces forces;
+  satastro::Propagator p;
+  std::mutex busy;
+
+  std::unique_lock<std::mutex> lock() {
+    std::unique_lock<std::mutex> l(busy, std::try_to_lock);
+    if (!l.owns_lock()) throw py::value_error("Propagator: in use by another thread; make one per thread");
+    return l;
+  }
+};
+
+/// The record types (namedtuples made once at import).
+extern py::handle Ecliptic, RaDec, Elements, ConditionVector;
+py::handle make_record(py::module_& m, const char* name, std::vector<std::string> fields, const char* doc);
+
+/// The pickle of a two-line set, and back.
+py::tuple pickle_tle(const satastro::TwoLineElements& e);
+satastro::TwoLineElements unpickle_tle(const py::tuple& s);
+
+// ------------------------------------------------------------ the rooms
+// One binder per room (python/src/NAME.cpp), called from bind() in
+// bindings.cpp after the core types they use.
+
+}  // namespace satastro_py
