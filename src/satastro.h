@@ -43,3 +43,4 @@
 #include <satastro/propagator.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
+#include <satastro/trajectory.h>
