@@ -17,7 +17,7 @@ if(DOXYGEN_FOUND)
   set(SATASTRO_DOCS_DIR ${PROJECT_BINARY_DIR}/docs)
   # The headers of the subsystems in the order of the layers, the umbrella
   # header and the generated version header.
-  set(SATASTRO_DOCS_INPUT ${SATASTRO_DOCS_DIR}/mainpage.md)
+  set(SATASTRO_DOCS_INPUT ${SATASTRO_DOCS_DIR}/mainpage.md ${PROJECT_SOURCE_DIR}/docs/guide)
   foreach(sub IN LISTS SATASTRO_SUBSYSTEMS)
     list(APPEND SATASTRO_DOCS_INPUT ${PROJECT_SOURCE_DIR}/src/${sub})
   endforeach()
