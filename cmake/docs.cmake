@@ -1,6 +1,7 @@
-# The HTML reference of the library, built from the /// blocks of the public
-# headers and docs/mainpage.md.in (with the store table of README.md) by
-# Doxygen:
+# The HTML reference and guide of the library, built by Doxygen from the
+# guide's pages (docs/mainpage.md.in, docs/guide/*.md, the options page that
+# cmake/manual.cmake writes from satastro --help), the examples they
+# include, and the /// blocks of the public headers:
 #   cmake --build build --target docs
 # writes build/docs/html/index.html. The target is not part of the default
 # build. With SATASTRO_WERROR=ON a Doxygen warning (an undocumented public
@@ -15,43 +16,37 @@ endif()
 find_package(Doxygen QUIET)
 if(DOXYGEN_FOUND)
   set(SATASTRO_DOCS_DIR ${PROJECT_BINARY_DIR}/docs)
-  # The headers of the subsystems in the order of the layers, the umbrella
-  # header and the generated version header.
-  set(SATASTRO_DOCS_INPUT ${SATASTRO_DOCS_DIR}/mainpage.md ${PROJECT_SOURCE_DIR}/docs/guide)
-  foreach(sub IN LISTS SATASTRO_SUBSYSTEMS)
-    list(APPEND SATASTRO_DOCS_INPUT ${PROJECT_SOURCE_DIR}/src/${sub})
-  endforeach()
-  list(APPEND SATASTRO_DOCS_INPUT ${PROJECT_SOURCE_DIR}/src/satastro.h
-    ${SATASTRO_GENERATED_INCLUDE}/core/satastro/config.h)
+  # Doxygen reads the public headers from a copy laid out as they are
+  # installed, include/satastro/NAME.h, so that every class and file page
+  # shows the include line of an installed user: #include <satastro/NAME.h>.
+  set(SATASTRO_DOCS_HEADERS ${SATASTRO_DOCS_DIR}/include)
+  set(SATASTRO_DOCS_INPUT ${SATASTRO_DOCS_DIR}/mainpage.md ${PROJECT_SOURCE_DIR}/docs/guide
+    ${PROJECT_BINARY_DIR}/docs/cli/cli_reference.md ${SATASTRO_DOCS_HEADERS}/satastro)
   list(JOIN SATASTRO_DOCS_INPUT " " SATASTRO_DOCS_INPUT)
+  # The examples the pages include (\include, \snippet, \verbinclude): the
+  # programs and scripts of examples/, which CTest builds and runs, and the
+  # expected outputs of the command-line tests.
+  set(SATASTRO_DOCS_EXAMPLES ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/tests/cli
+    ${PROJECT_SOURCE_DIR}/tests/package/expected)
+  list(JOIN SATASTRO_DOCS_EXAMPLES " " SATASTRO_DOCS_EXAMPLES)
   if(SATASTRO_WERROR)
     set(SATASTRO_DOCS_WARN_AS_ERROR FAIL_ON_WARNINGS)
   else()
     set(SATASTRO_DOCS_WARN_AS_ERROR NO)
   endif()
-  # The table of the module-level stores has one home, the README; the
-  # front page of the reference takes its rows from there.
-  file(READ ${PROJECT_SOURCE_DIR}/README.md SATASTRO_README)
-  string(FIND "${SATASTRO_README}" "### Module-level stores\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "README.md: no section \"### Module-level stores\"")
-  endif()
-  string(SUBSTRING "${SATASTRO_README}" ${at} -1 SATASTRO_STORES_TABLE)
-  string(FIND "${SATASTRO_STORES_TABLE}" "\n|" at)
-  string(SUBSTRING "${SATASTRO_STORES_TABLE}" ${at} -1 SATASTRO_STORES_TABLE)
-  string(FIND "${SATASTRO_STORES_TABLE}" "\n\n" at)
-  string(SUBSTRING "${SATASTRO_STORES_TABLE}" 1 ${at} SATASTRO_STORES_TABLE)
-  string(STRIP "${SATASTRO_STORES_TABLE}" SATASTRO_STORES_TABLE)
-  # Doxygen's Markdown pairs the quotes of code spans such as `'A'` across
-  # table cells; as HTML code elements they stay as written.
-  string(REGEX REPLACE "`([^`]*'[^`]*)`" "<code>\\1</code>" SATASTRO_STORES_TABLE "${SATASTRO_STORES_TABLE}")
   configure_file(${PROJECT_SOURCE_DIR}/docs/mainpage.md.in ${SATASTRO_DOCS_DIR}/mainpage.md @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${SATASTRO_DOCS_DIR}/Doxyfile @ONLY)
   add_custom_target(${SATASTRO_DOCS_TARGET}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${SATASTRO_DOCS_HEADERS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SATASTRO_DOCS_HEADERS}/satastro
+    COMMAND ${CMAKE_COMMAND} -E copy ${SATASTRO_PUBLIC_HEADERS} ${SATASTRO_DOCS_HEADERS}/satastro
     COMMAND Doxygen::doxygen ${SATASTRO_DOCS_DIR}/Doxyfile
     WORKING_DIRECTORY ${SATASTRO_DOCS_DIR}
     COMMENT "Building the HTML reference: ${SATASTRO_DOCS_DIR}/html/index.html"
     VERBATIM)
+  if(TARGET cli-manual)
+    add_dependencies(${SATASTRO_DOCS_TARGET} cli-manual)
+  endif()
 else()
   add_custom_target(${SATASTRO_DOCS_TARGET}
     COMMAND ${CMAKE_COMMAND} -E echo "Doxygen was not found: install it and re-run cmake to build the docs."
