@@ -3,7 +3,7 @@
 # from the program:
 #   cmake -DPROGRAM=<satastro> -DOUTDIR=<dir> [-DHELP2MAN=<help2man>] -P cli_manual.cmake
 # writes, in OUTDIR,
-#   cli_reference.md  the guide's page of every subcommand's --help (Doxygen Markdown);
+#   cli_reference.md  the guide's section of every subcommand's --help (Doxygen Markdown);
 #   satastro.h2m      the sections help2man adds to the page of satastro --help;
 #   satastro.1        the manual page (with HELP2MAN).
 # The subcommands are the ones satastro --help lists.
@@ -43,17 +43,18 @@ the argument.")
 set(environment "SATASTRO_LEAP_SECONDS: a leap-seconds.list file (the IERS/NTP format that tzdata installs as \
 /usr/share/zoneinfo/leap-seconds.list), used when it expires later than the built-in table.")
 
-# The guide's page.
-set(md "# Every subcommand's options {#guide_cli_reference}\n\n")
-string(APPEND md "The help texts of ${version}, as `satastro --help` and `satastro SUBCOMMAND --help` print them; ")
+# The guide's section, included by the command line's page under its
+# heading (an included text has no headings or anchors of its own in
+# Doxygen: the subcommands are bold labels).
+set(md "The help texts of ${version}, as `satastro --help` and `satastro SUBCOMMAND --help` print them; ")
 string(APPEND md "the manual page `satastro.1` is made from the same texts when the program is built.\n\n")
-string(APPEND md "## satastro --help {#cli_help_main}\n\n```\n${main}```\n")
+string(APPEND md "**satastro --help**\n\n```\n${main}```\n")
 foreach(sub IN LISTS subcommands)
   run_help(help ${sub})
   set(help_${sub} "${help}")
-  string(APPEND md "\n## satastro ${sub} {#cli_help_${sub}}\n\n```\n${help}```\n")
+  string(APPEND md "\n**satastro ${sub} --help**\n\n```\n${help}```\n")
 endforeach()
-string(APPEND md "\n## Exit status\n\n${exit_status}\n\n## Environment\n\n${environment}\n")
+string(APPEND md "\n**Exit status:** ${exit_status}\n\n**Environment:** ${environment}\n")
 file(WRITE ${OUTDIR}/cli_reference.md "${md}")
 
 # The sections help2man adds after the page of satastro --help.

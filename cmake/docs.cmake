@@ -20,14 +20,30 @@ if(DOXYGEN_FOUND)
   # installed, include/satastro/NAME.h, so that every class and file page
   # shows the include line of an installed user: #include <satastro/NAME.h>.
   set(SATASTRO_DOCS_HEADERS ${SATASTRO_DOCS_DIR}/include)
-  set(SATASTRO_DOCS_INPUT ${SATASTRO_DOCS_DIR}/mainpage.md ${PROJECT_SOURCE_DIR}/docs/guide
-    ${PROJECT_BINARY_DIR}/docs/cli/cli_reference.md ${SATASTRO_DOCS_HEADERS}/satastro)
+  # The guide's pages in the order a user meets them, which is their order
+  # in the navigation tree and in Related Pages (Doxygen keeps the order of
+  # INPUT); a page of docs/guide not named here comes after them.
+  set(SATASTRO_GUIDE_PAGES install first_program time frames sgp4 catalogues propagation steps stations events
+    cli python library accuracy performance)
+  set(SATASTRO_DOCS_INPUT ${SATASTRO_DOCS_DIR}/mainpage.md)
+  foreach(page IN LISTS SATASTRO_GUIDE_PAGES)
+    list(APPEND SATASTRO_DOCS_INPUT ${PROJECT_SOURCE_DIR}/docs/guide/${page}.md)
+  endforeach()
+  file(GLOB guide_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/guide/*.md)
+  foreach(page IN LISTS guide_pages)
+    if(NOT page IN_LIST SATASTRO_DOCS_INPUT)
+      list(APPEND SATASTRO_DOCS_INPUT ${page})
+    endif()
+  endforeach()
+  list(APPEND SATASTRO_DOCS_INPUT ${SATASTRO_DOCS_HEADERS}/satastro)
   list(JOIN SATASTRO_DOCS_INPUT " " SATASTRO_DOCS_INPUT)
   # The examples the pages include (\include, \snippet, \verbinclude): the
-  # programs and scripts of examples/, which CTest builds and runs, and the
-  # expected outputs of the command-line tests.
-  set(SATASTRO_DOCS_EXAMPLES ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/tests/cli
-    ${PROJECT_SOURCE_DIR}/tests/package/expected)
+  # programs and scripts of examples/, which CTest builds and runs, their
+  # expected outputs, the benchmark the performance page shows, and the sections written at build time from the
+  # command line's --help (cmake/manual.cmake) and from the cases of its
+  # tests (cmake/cli_examples.cmake).
+  set(SATASTRO_DOCS_EXAMPLES ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/tests/package/expected
+    ${PROJECT_SOURCE_DIR}/bench ${PROJECT_BINARY_DIR}/docs/cli)
   list(JOIN SATASTRO_DOCS_EXAMPLES " " SATASTRO_DOCS_EXAMPLES)
   if(SATASTRO_WERROR)
     set(SATASTRO_DOCS_WARN_AS_ERROR FAIL_ON_WARNINGS)
@@ -37,9 +53,11 @@ if(DOXYGEN_FOUND)
   configure_file(${PROJECT_SOURCE_DIR}/docs/mainpage.md.in ${SATASTRO_DOCS_DIR}/mainpage.md @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${SATASTRO_DOCS_DIR}/Doxyfile @ONLY)
   add_custom_target(${SATASTRO_DOCS_TARGET}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${SATASTRO_DOCS_HEADERS}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${SATASTRO_DOCS_HEADERS} ${SATASTRO_DOCS_DIR}/html
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SATASTRO_DOCS_HEADERS}/satastro
     COMMAND ${CMAKE_COMMAND} -E copy ${SATASTRO_PUBLIC_HEADERS} ${SATASTRO_DOCS_HEADERS}/satastro
+    COMMAND ${CMAKE_COMMAND} -DCASES=${PROJECT_SOURCE_DIR}/tests/cli
+            -DOUTPUT=${PROJECT_BINARY_DIR}/docs/cli/cli_examples.md -P ${PROJECT_SOURCE_DIR}/cmake/cli_examples.cmake
     COMMAND Doxygen::doxygen ${SATASTRO_DOCS_DIR}/Doxyfile
     WORKING_DIRECTORY ${SATASTRO_DOCS_DIR}
     COMMENT "Building the HTML reference: ${SATASTRO_DOCS_DIR}/html/index.html"

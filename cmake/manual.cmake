@@ -1,4 +1,4 @@
-# The manual page satastro.1 and the guide's page of every subcommand's
+# The manual page satastro.1 and the guide's section of every subcommand's
 # options, both written at build time from the program's own --help texts
 # (cmake/cli_manual.cmake), into ${PROJECT_BINARY_DIR}/docs/cli. The manual
 # page needs help2man (Debian: help2man) and is installed into
@@ -26,9 +26,8 @@ if(TARGET satastro-cli)
     install(FILES ${SATASTRO_CLI_DOCS_DIR}/satastro.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 else()
-  # The guide links this page; without the program it says so.
+  # The guide includes this section; without the program it says so.
   file(WRITE ${SATASTRO_CLI_DOCS_DIR}/cli_reference.md
-    "# Every subcommand's options {#guide_cli_reference}\n\n"
     "This build has no command-line program (CLI11 was not found when CMake ran), so its help texts "
     "are not here; `satastro --help` and `satastro SUBCOMMAND --help` print them.\n")
 endif()
