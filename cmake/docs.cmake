@@ -65,6 +65,15 @@ if(DOXYGEN_FOUND)
   if(TARGET cli-manual)
     add_dependencies(${SATASTRO_DOCS_TARGET} cli-manual)
   endif()
+  # The built guide as a reader finds it (docs/check_guide.cmake builds the
+  # target itself, so it runs after it): the texts and examples of each
+  # page, and the include line of every class page.
+  if(SATASTRO_TESTS_WANTED)
+    add_test(NAME docs.guide
+      COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DHTML=${SATASTRO_DOCS_DIR}/html
+              -P ${PROJECT_SOURCE_DIR}/docs/check_guide.cmake)
+    set_tests_properties(docs.guide PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  endif()
 else()
   add_custom_target(${SATASTRO_DOCS_TARGET}
     COMMAND ${CMAKE_COMMAND} -E echo "Doxygen was not found: install it and re-run cmake to build the docs."
