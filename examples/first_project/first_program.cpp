@@ -2,6 +2,7 @@
 // that moment, and a low orbit propagated for a day under every force of
 // the model, drag included. Bad input is answered by satastro::error.
 #include <cstdio>
+#include <vector>
 
 #include <satastro/satastro.h>
 
@@ -36,6 +37,11 @@ int main() {
               end.position[1], end.position[2]);
   std::printf("a %.3Lf km, e %.6Lf, i %.4Lf deg; lowest height %.1Lf km in %ld steps\n", el.a_km, el.e, el.i_deg,
               propagator.lowest_height_km(), propagator.steps_taken());
+  // One trajectory through many moments: the states at each hour of the first six.
+  std::vector<Time> hours;
+  for (int h = 0; h <= 6; ++h) hours.push_back(t.plus_seconds(3600.0L * h));
+  const std::vector<State> track = propagator.ephemeris(start, hours);
+  std::printf("ephemeris: %zu states, the last at %s\n", track.size(), track.back().epoch.iso_utc(0).c_str());
   // [orbit]
 
   // [error]
