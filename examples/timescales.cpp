@@ -31,7 +31,6 @@ int main() {
   std::printf("TT as text:             %s\n", t.iso(Scale::TT, 3).c_str());
   std::printf("leap seconds: %s, expires MJD %.0Lf\n", t.table()->source().c_str(), t.table()->expiry_mjd());
 
-  // [making]
   // The same moment from UTC fields (UTC itself, not a civil time), and one
   // from an MJD in TT; uniform (TT) seconds added and between two moments.
   const Time u = Time::from_utc(2003, 11, 15, 15, 35, 0.0L);
@@ -40,6 +39,5 @@ int main() {
   std::printf("from fields: %s, same moment: %s\n", u.iso_utc(6).c_str(), u.mjd(Scale::UTC) == UTC ? "yes" : "no");
   std::printf("from TT MJD: %s\n", v.iso_utc(3).c_str());
   std::printf("90 s later:  %s, %.3Lf s since\n", w.iso_utc(3).c_str(), w.seconds_since(t));
-  // [making]
   return 0;
 }

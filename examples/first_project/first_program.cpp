@@ -9,20 +9,16 @@
 int main() {
   using namespace satastro;
 
-  // [moment]
   // A moment is given in UTC; the Time carries TT and TDB as well.
   const Time t = Time::parse("2026-03-20T12:00:00Z");
   std::printf("%s = MJD %.8Lf TT, TT - UTC %.3Lf s\n", t.iso_utc(0).c_str(), t.mjd(Scale::TT),
               t.tt_minus_utc());
-  // [moment]
 
-  // [sun]
   // The geocentric Sun in the fixed system (mean equator and equinox of
   // J2000.0), km, and its right ascension and declination.
   const RaDec sun = ra_dec(sun_position(t));
   std::printf("Sun: RA %.5Lf deg, Dec %.5Lf deg, %.0Lf km\n", sun.ra_rad * RADGRA, sun.dec_rad * RADGRA,
               sun.distance_km);
-  // [sun]
 
   // [orbit]
   // Osculating elements at t: a (km), e, i, node, argument of perigee,
@@ -44,13 +40,11 @@ int main() {
   std::printf("ephemeris: %zu states, the last at %s\n", track.size(), track.back().epoch.iso_utc(0).c_str());
   // [orbit]
 
-  // [error]
   // Bad input is an exception that names the argument and its value.
   try {
     (void)Time::parse("2026-13-01T00:00:00Z");
   } catch (const error& e) {
     std::printf("error: %s\n", e.what());
   }
-  // [error]
   return 0;
 }
