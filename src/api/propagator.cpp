@@ -17,6 +17,7 @@
 #include <satastro/unharmcs.h>
 
 #include "internal/common.h"
+#include "internal/elements.h"
 
 namespace satastro {
 
@@ -247,15 +248,27 @@ Elements to_elements(const State& state) {
   require_finite(who, "state.velocity", state.velocity);
   TVECT3 pos, ang;
   FROMCARTTOKEPLER(to_lib(state.position), to_lib(state.velocity), pos, ang);
+  if (state.position == Vec3{0.0L, 0.0L, 0.0L})
+    throw error(who + ": the position is (0, 0, 0): the state has no elements");
+  if (std::isnan(pos[3])) {  // no orbital plane: at rest, or moving along the radius
+    if (!(pos[1] > 0.0L))
+      throw error(who + ": the state is not bound (e = 1: it moves along the radius at or above the escape "
+                        "speed): no ellipse");
+    throw error(who + ": the angular momentum is zero (zero velocity, or motion along the radius below the escape "
+                      "speed): the state falls straight, with no orbital plane");
+  }
+  if (!(pos[1] > 0.0L && pos[2] < 1.0L))
+    throw error(who + ": the state is not bound (e = " + num(pos[2]) + "): no ellipse");
+  // Near the reference plane (and in it) and on a circle the library's
+  // routine divides by sin i or finds no perigee; the plane's own axes give
+  // the elements there.
+  if (internal::sin_inclination(state.position, state.velocity) < 1.0E-3L || pos[2] == 0.0L) {
+    const auto el = internal::plane_elements(state.position, state.velocity);
+    return Elements{el[0], el[1], el[2], el[3], el[4], el[5]};
+  }
   const Elements el{pos[1], pos[2], pos[3], ang[1], ang[2], ang[3]};
-  const char* names[6] = {"a_km", "e", "i_deg", "node_deg", "argp_deg", "mean_anomaly_deg"};
-  const long double values[6] = {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg};
-  if (!(el.e < 1.0L) && !std::isnan(el.e))
-    throw error(who + ": the state is not bound (e = " + num(el.e) + "): no ellipse");
-  for (int k = 0; k < 6; ++k)
-    if (std::isnan(values[k]))
-      throw error(who + ": the element " + names[k] + " does not exist for this state (" +
-                  "zero position or velocity, motion along the radius, or an unbound orbit)");
+  for (const long double x : {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg})
+    if (!std::isfinite(x)) throw error(who + ": the elements of this state are not finite numbers (its values overflow)");
   return el;
 }
 

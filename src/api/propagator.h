@@ -62,9 +62,20 @@ struct Elements {
 /// The osculating elements of a state, in the frame of its vectors.
 ///
 /// Notes:
-///  - FROMCARTTOKEPLER, the same bits (angles reduced to [-180, 180]).
-///  - Throws satastro::error when an element does not exist for the state
-///    (zero position or velocity, e >= 1), naming the element.
+///  - FROMCARTTOKEPLER, the same bits (angles reduced to [-180, 180]), for
+///    orbits with sin i >= 1E-3 that are not exactly circular.
+///  - Closer to the reference plane (sin i < 1E-3, i = 0 and i = 180
+///    included) and for e = 0 the elements come from the orbit plane's own
+///    axes, with no division by sin i, so that from_elements of them gives
+///    the state back to about 1E-15 relative for any inclination. The
+///    conventions there: an orbit exactly in the x-y plane has node 0, its
+///    argument of perigee measured from the x axis in the direction of
+///    motion; a circular orbit has argument of perigee 0 and its mean
+///    anomaly counted from the node. Angles lie in (-180, 180].
+///  - Throws satastro::error when no ellipse exists for the state, naming
+///    the cause: a zero position, a zero angular momentum (zero velocity or
+///    motion along the radius, bound or not), or an unbound orbit (e >= 1,
+///    with its e).
 Elements to_elements(const State& state);
 
 /// The forces on a satellite. Immutable once built: share one among any
