@@ -64,8 +64,15 @@ class LeapSecondTable {
   ///
   /// Notes:
   ///  - Throws satastro::error naming the file and the line when it cannot
-  ///    be read, a line is malformed, the steps are not in order, or a step
-  ///    up to 2017 January 1 disagrees with the built-in table.
+  ///    be read (a directory included), a line is malformed (each number
+  ///    must be a whole number of seconds, read independently of the C
+  ///    locale: "-1", "38.9" or "38abc" are refused; a line is at most 4096
+  ///    characters), the steps are not in order, or a step up to 2017
+  ///    January 1 disagrees with the built-in table.
+  ///  - A step of several seconds is a leap second of as many seconds (UTC
+  ///    runs 23:59:60, 23:59:61, ... before the next day). A negative step
+  ///    (a day without 23:59:59) is refused: the typed Time does not model
+  ///    it.
   static std::shared_ptr<const LeapSecondTable> from_file(const std::string& path);
 
   /// The table a Time takes by default: the built-in one, or the first file
@@ -101,9 +108,14 @@ class LeapSecondTable {
 
   /// A table of the given steps (from 1972 on, in order, the built-in ones
   /// first), expiry and source. Prefer builtin(), from_file() or standard().
+  ///
+  /// Notes:
+  ///  - Throws satastro::error for no steps, a step not at 0 h of a day or
+  ///    not after the one before, or a step that lowers TAI - UTC.
   LeapSecondTable(std::vector<LeapSecond> steps, long double expiry_mjd, std::string source);
 
  private:
+  static void check_steps(const std::vector<LeapSecond>& steps, const std::string& where);
   std::vector<LeapSecond> steps_;
   long double expiry_mjd_;
   std::string source_;
@@ -115,9 +127,10 @@ class LeapSecondTable {
 ///  - Holds the moment as MJD in UTC, TT and TDB (80-bit each): the value a
 ///    Time was made from is kept exactly, the others derived from it, so
 ///    Time::from_mjd(x, s).mjd(s) == x bit for bit.
-///  - During a leap second (UTC 23:59:60 of a step day) the UTC MJD repeats
-///    the last second of the day, as a UTC MJD cannot name it; in_leap_second()
-///    tells, and iso_utc() prints 23:59:60.
+///  - During a leap second (UTC 23:59:60 of a step day; 23:59:60 to
+///    23:59:6n for a step of n seconds) the UTC MJD repeats the last n
+///    seconds of the day, as a UTC MJD cannot name them; in_leap_second()
+///    tells, and iso_utc() prints 23:59:60 on.
 ///  - Cheap to copy; immutable.
 class Time {
  public:
@@ -167,9 +180,15 @@ class Time {
   long double tt_minus_utc() const;
   /// The UTC moment as ISO 8601 text, "YYYY-MM-DDTHH:MM:SS.fffZ", with
   /// decimals (0 to 18) digits of the second, rounded half up.
+  ///
+  /// Notes:
+  ///  - Throws satastro::error naming decimals when it is outside 0 to 18.
   std::string iso_utc(int decimals = 3) const;
   /// The moment in a scale as "YYYY-MM-DDTHH:MM:SS.fff" plus " TT" or " TDB"
   /// (UTC as iso_utc), the calendar of that scale's MJD.
+  ///
+  /// Notes:
+  ///  - Throws satastro::error naming decimals when it is outside 0 to 18.
   std::string iso(Scale scale, int decimals = 3) const;
   /// Whether the moment lies within a leap second (UTC 23:59:60).
   bool in_leap_second() const { return in_leap_second_; }
