@@ -51,6 +51,44 @@ TEST(Time, TtMinusUtcFollowsEveryLeapSecond) {
   EXPECT_NEAR(static_cast<double>(Time::parse("2026-12-25T00:00:00Z").tt_minus_utc()), 69.184, 1e-12);
 }
 
+// 1960 and 1961: TT - UTC by the official relations (the rate and the steps
+// of 1961 January 1 and August 1) against eraDat, every sixth of a day; the
+// steps themselves: 5 ms more in the last minute of 1960, 50 ms fewer in
+// that of 1961 July 31. From 1962 to 1972 the library's rates agree too.
+TEST(Time, TtMinusUtcOf1960And1961IsTheOfficialRelation) {
+  const auto table = LeapSecondTable::builtin();
+  double worst = 0.0;
+  for (long double mjd = 36934.0L; mjd < 41317.0L; mjd += 1.0L / 6.0L) {
+    int y, m, d;
+    double f;
+    eraJd2cal(2400000.5, static_cast<double>(mjd), &y, &m, &d, &f);
+    const Time t = Time::from_mjd(mjd, Scale::UTC, table);
+    const double diff = static_cast<double>(t.tt_minus_utc()) - erfa_tt_minus_utc(y, m, d, f);
+    worst = std::max(worst, std::fabs(diff));
+    ASSERT_NEAR(diff, 0.0, 1e-9) << y << "-" << m << "-" << d << " " << f;
+  }
+  EXPECT_LT(worst, 1e-9);
+
+  const Time last1960 = Time::from_utc(1960, 12, 31, 23, 59, 60.003L, table);
+  EXPECT_TRUE(last1960.in_leap_second());
+  EXPECT_EQ(last1960.iso_utc(3), "1960-12-31T23:59:60.003Z");
+  EXPECT_NEAR(static_cast<double>(Time::from_utc(1961, 1, 1, 0, 0, 0.0L, table)
+                                      .seconds_since(Time::from_utc(1960, 12, 31, 23, 59, 59.0L, table))),
+              1.005, 1e-7);  // UTC seconds then ran 1.5e-8 slow
+  EXPECT_NE(MESSAGEOF<satastro::error>([&] { Time::from_utc(1961, 7, 31, 23, 59, 59.97L, table); })
+                .find("second = 59.97 does not exist on this day: UTC stepped from 23:59:59.95 to 0 h"),
+            std::string::npos);
+  const Time before = Time::from_utc(1961, 7, 31, 23, 59, 59.5L, table);
+  EXPECT_NEAR(static_cast<double>(Time::from_utc(1961, 8, 1, 0, 0, 0.0L, table).seconds_since(before)), 0.45, 1e-7);
+  // A TT in the skipped 50 ms is the moment after the step.
+  for (const long double s : {0.451L, 0.46L, 0.49L, 0.5L}) {
+    const Time t = before.plus_seconds(s);
+    EXPECT_GE(t.mjd(Scale::UTC), 37512.0L) << static_cast<double>(s);
+    EXPECT_NEAR(static_cast<double>(t.seconds_since(before)), static_cast<double>(s), 1e-9);
+  }
+  EXPECT_EQ(before.plus_seconds(0.46L).iso_utc(2), "1961-08-01T00:00:00.01Z");
+}
+
 TEST(Time, BeforeTheLibrarysLastStepEveryScaleIsTheLibrarys) {
   // Before 2015 July 1 TT is TRANSUTCTOTDT's and TDB TRANSTDTTOTDB's, bit
   // for bit, over the smooth rates of the 1960s and the steps after.

@@ -149,7 +149,7 @@ using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 ///    state: fixed steps of step_s seconds while the step's end is before
 ///    the moment asked for (backwards, with -step_s, for an earlier one),
 ///    then the state there from the polynomial of the last step (dense
-///    output). Before 2015 July 1 (where TT - UTC is the library's) the
+///    output). Before 2015 July 1 (where TT - UTC is the library's; 1960-1961 aside) the
 ///    result is the bits of the library's call sequence EVERCOEFNULLO,
 ///    POSVELEVERGRATOR..., CLCVECTFROMPOLINOM with the same force model.
 ///  - The integrator's clock runs in uniform seconds: across a leap second

@@ -243,8 +243,26 @@ std::shared_ptr<const LeapSecondTable> LeapSecondTable::standard() {
 
 namespace {
 
+// 1960 January 1 and 1962 January 1, UTC: between them TAI - UTC is the
+// official relations of 1960 and 1961, from 1962 on the library's table
+// holds them.
+constexpr long double MJD1960 = 36934.0L;
+constexpr long double MJD1962 = 37665.0L;
+// 1961 January 1 and August 1: the steps of UTC within them.
+constexpr long double MJD19610101 = 37300.0L;
+constexpr long double MJD19610801 = 37512.0L;
+
+// TAI - UTC of 1960 and 1961, s: 1.4178180 s, 1.4228180 s from 1961
+// January 1 (a step of +0.005 s) and 1.3728180 s from 1961 August 1 (-0.05
+// s), each plus (MJD - 37300) x 0.001296 s.
+long double tai_minus_utc_1960(long double utc) {
+  const long double base = utc < MJD19610101 ? 1.4178180L : (utc < MJD19610801 ? 1.4228180L : 1.3728180L);
+  return base + (utc - MJD19610101) * 0.001296L;
+}
+
 // TT - UTC in days at a UTC moment, as TRANSUTCTOTDT forms DELTATA.
 long double delta_days(const LeapSecondTable& table, long double utc) {
+  if (utc >= MJD1960 && utc < MJD1962) return (tai_minus_utc_1960(utc) + TTMINUSTAI) / SECDAY;
   if (!(utc >= OWNTABLEMJD)) {  // NaN too
     long double tt, dt;
     TRANSUTCTOTDT(utc, tt, dt);
@@ -256,6 +274,8 @@ long double delta_days(const LeapSecondTable& table, long double utc) {
 // The step of TAI - UTC at the start of the UTC day after utc_day (0 if
 // none), s.
 long double step_after_day(const LeapSecondTable& table, long double utc_day) {
+  if (utc_day + 1.0L == MJD19610101) return 0.005L;
+  if (utc_day + 1.0L == MJD19610801) return -0.05L;
   const std::vector<LeapSecond>& steps = table.steps();
   for (std::size_t k = 1; k < steps.size(); ++k)
     if (steps[k].mjd == utc_day + 1.0L) return steps[k].tai_minus_utc_s - steps[k - 1].tai_minus_utc_s;
@@ -300,8 +320,11 @@ Time Time::from_utc(int year, int month, int day, int hour, int minute, long dou
 
   Time t;
   t.table_ = table;
+  const long double step = step_after_day(*table, daymjd);
+  if (step < 0.0L && hour == 23 && minute == 59 && second >= 60.0L + step)
+    bad("second = " + num(second) + " does not exist on this day: UTC stepped from 23:59:" + num(60.0L + step) +
+        " to 0 h");
   if (second >= 60.0L) {
-    const long double step = step_after_day(*table, daymjd);
     if (!(hour == 23 && minute == 59 && step > 0.0L && second < 60.0L + step))
       bad("second = " + num(second) + " is not in 0 to 60: this minute holds no leap second");
     // Within the leap second: TT runs on from 23:59:60.0 (the old TT -
@@ -455,6 +478,15 @@ Time Time::from_mjd(long double mjd, Scale scale, std::shared_ptr<const LeapSeco
     d = dn;
     utc = un;
   }
+  // A negative step of UTC at the next midnight (1961 August 1) leaves two
+  // UTC MJDs for a TT of its skipped interval: the one after the step is
+  // the moment, the one before names no time.
+  const long double next = std::floor(utc) + 1.0L;
+  const long double skipped = step_after_day(*table, next - 1.0L);
+  if (skipped < 0.0L && utc >= next + skipped / SECDAY) {
+    d = delta_days(*table, next);
+    utc = tt - d;
+  }
   t.utc_ = utc;
   t.delta_ = d;
   check_range(who, "the moment's UTC MJD", utc);
@@ -518,7 +550,7 @@ std::string iso_of(long double mjd, int decimals, bool leap, long double leap_s)
   U128 frac = units % unit;
   long long hh, mm, ss;
   if (leap && sec >= 86400) {
-    if (sec >= 86400 + static_cast<long long>(leap_s)) {  // rounded past the leap second: the next day
+    if (units >= dayunits + static_cast<U128>(std::ceil(leap_s * scale))) {  // rounded past the leap second: the next day
       day += 1.0L;
       hh = 0, mm = 0, ss = 0;
       frac = 0;

@@ -2,13 +2,26 @@
 /// Typed moments: one Time carries the same moment in UTC, TT and TDB, with
 /// the table of leap seconds it was converted by.
 ///
-/// TT - UTC comes from a LeapSecondTable: before 2015 July 1 it is the
-/// library's own table (TRANSUTCTOTDT: the smooth rates of 1961-1971 and the
-/// line before 1962), so a Time gives the bits of the library's routines
-/// there; from 2015 July 1 on it is TAI - UTC + 32.184 s of the leap seconds
-/// of 2015 July 1 and 2017 January 1 and of those a leap-seconds.list file
-/// adds. TDB is TRANSTDTTOTDB of TT. Moments are accepted from 1900 March 1
-/// to 2100 February 28 (UTC), the span of the library's calendar.
+/// TT - UTC is TAI - UTC + 32.184 s, TAI - UTC by the official relations:
+///  - 1960 January 1 to 1961 December 31: 1.4178180 s + (MJD - 37300) x
+///    0.001296 s, with steps of +0.005 s on 1961 January 1 and -0.05 s on
+///    1961 August 1 (as ERFA's eraDat); the library's TRANSUTCTOTDT
+///    interpolates a table there, up to 72 ms off, and is not used.
+///  - 1962 January 1 to 2015 June 30: the library's own table
+///    (TRANSUTCTOTDT: the official rates and steps of 1962-1971, then the
+///    leap seconds), so a Time gives the bits of the library's routines
+///    there.
+///  - from 2015 July 1 on: the leap seconds of 2015 July 1 and 2017 January
+///    1 and those a leap-seconds.list file adds (LeapSecondTable).
+///  - before 1960 UTC did not exist: the Time takes TRANSUTCTOTDT's values,
+///    TT - UT of the almanacs interpolated from 1956 October 1 (31.56 s) to
+///    1960 (33.1 s) and a straight line from 0 s at 1900 January 1 to 31.34
+///    s at 1956 January 1, so that "UTC" there is a universal time good to
+///    a few seconds only (the line is 3 s off TT - UT in 1900); 1960 January 1
+///    steps by 14 ms onto the official relation.
+///
+/// TDB is TRANSTDTTOTDB of TT. Moments are accepted from 1900 March 1 to
+/// 2100 February 28 (UTC), the span of the library's calendar.
 #pragma once
 
 #include <memory>
@@ -84,13 +97,15 @@ class LeapSecondTable {
   /// TT - UTC at a UTC moment, s.
   ///
   /// Notes:
-  ///  - Before MJD 57204 (2015 July 1) the library's TRANSUTCTOTDT, the same
-  ///    bits; from then on the step in force plus 32.184 s. NaN gives NaN.
+  ///  - 1960 and 1961: the official relation (see the file's notes); from
+  ///    1962 to MJD 57204 (2015 July 1) and before 1960 the library's
+  ///    TRANSUTCTOTDT, the same bits; from then on the step in force plus
+  ///    32.184 s. NaN gives NaN.
   long double tt_minus_utc(long double utc_mjd) const;
 
   /// TT - UTC at a UTC moment, days, formed as TRANSUTCTOTDT forms its
   /// DELTATA (so utc_mjd + tt_minus_utc_days(utc_mjd) is its TT, the same
-  /// bits before 2015 July 1).
+  /// bits before 2015 July 1 but for 1960 and 1961).
   long double tt_minus_utc_days(long double utc_mjd) const;
 
   /// TAI - UTC at a UTC moment from 1972 on, s (10 s before 1972, where the
