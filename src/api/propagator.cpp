@@ -1,9 +1,12 @@
 #include <satastro/propagator.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -385,8 +388,27 @@ void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std
 
 // ---------------------------------------------------------------- many orbits
 
+namespace {
+
+std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
+                        unsigned threads, const std::atomic<bool>* cancel);
+
+}  // namespace
+
 std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
                                   long double step_s, unsigned threads) {
+  return many(model, starts, to, step_s, threads, nullptr);
+}
+
+std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
+                                  long double step_s, unsigned threads, const std::atomic<bool>& cancel) {
+  return many(model, starts, to, step_s, threads, &cancel);
+}
+
+namespace {
+
+std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
+                        unsigned threads, const std::atomic<bool>* cancel) {
   const std::string who = "propagate_many";
   if (!(std::isfinite(step_s) && step_s > 0.0L))
     throw error(who + ": step_s = " + num(step_s) + " is not a finite number > 0");
@@ -399,8 +421,10 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
                   " differs from starts[0].epoch = " + epoch.iso_utc(3) + ": the orbits must share one epoch");
   }
   check_table(who, epoch, to);
-  if (threads == 0) threads = std::thread::hardware_concurrency();
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (threads == 0) threads = cores;
   if (threads == 0) threads = 1;
+  threads = std::min(threads, std::max(256U, cores));
   if (threads > starts.size()) threads = static_cast<unsigned>(starts.size());
 
   const Clock clock(epoch);
@@ -429,6 +453,7 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
       }
       // Every flight has the same clock, so the first one's decides.
       while (flights.front().short_of(x1, h)) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw cancelled_error(who + ": cancelled");
         for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, names[k - first]);
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
@@ -439,14 +464,22 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   if (threads == 1) {
     work(0);
   } else {
+    // The parts whose thread the system does not start run here.
     std::vector<std::thread> pool;
     pool.reserve(threads);
-    for (unsigned p = 0; p < threads; ++p) pool.emplace_back(work, p);
+    unsigned started = 0;
+    try {
+      for (; started < threads; ++started) pool.emplace_back(work, started);
+    } catch (const std::system_error&) {
+    }
+    for (unsigned p = started; p < threads; ++p) work(p);
     for (std::thread& t : pool) t.join();
   }
   for (const std::exception_ptr& f : failure)
     if (f) std::rethrow_exception(f);
   return out;
 }
+
+}  // namespace
 
 }  // namespace satastro

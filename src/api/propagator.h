@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -235,5 +236,26 @@ class Propagator {
 ///    the orbit's index when one enters the Earth.
 std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
                                   long double step_s = 300.0L, unsigned threads = 0);
+
+/// propagate_many that stops between steps on request.
+///
+/// Given:
+///  - as propagate_many; cancel: a flag another thread may set at any time.
+///
+/// Returned:
+///  - the states, as propagate_many (the same bits) when cancel stays clear.
+///
+/// Notes:
+///  - Every thread looks at cancel before each step (a step of a few
+///    hundred orbits takes milliseconds); once it is set, the threads stop,
+///    are joined, and satastro::cancelled_error is thrown: no thread runs on
+///    after the call and no result is half-written.
+///  - The threads are capped at max(256, std::thread::hardware_concurrency())
+///    and at the number of orbits (the results do not depend on them). When
+///    the system cannot start a thread (std::system_error: a limit of
+///    processes or of memory), the parts of the threads not started run on
+///    the calling thread, with the same results.
+std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
+                                  long double step_s, unsigned threads, const std::atomic<bool>& cancel);
 
 }  // namespace satastro
