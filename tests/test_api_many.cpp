@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -109,4 +111,21 @@ TEST(ManyOrbits, ThreadsTheSystemCannotStartRunOnTheCaller) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A propagator moved from throws, naming the call, at each of its members.
+TEST(ManyOrbits, AMovedFromPropagatorThrowsInsteadOfDereferencingNothing) {
+  const Time t0 = Time::parse("2026-12-25T00:00:00Z");
+  const State s = orbits(t0, 1).front();
+  Propagator a(ForceModel::central(), 60.0L);
+  Propagator b(std::move(a));
+  const std::function<void()> calls[] = {
+      [&] { a.propagate(s, t0); }, [&] { a.ephemeris(s, std::span<const Time>(&t0, 1)); },
+      [&] { a.lowest_height_km(); }, [&] { a.steps_taken(); }, [&] { a.model(); }, [&] { a.step_s(); },
+      [&] { a.set_progress({}); }};
+  for (const auto& call : calls)
+    EXPECT_NE(MESSAGEOF<error>(call).find("this Propagator was moved from"), std::string::npos);
+  EXPECT_NO_THROW(b.propagate(s, t0.plus_seconds(60.0L)));
+  a = std::move(b);  // assigned again, it works
+  EXPECT_NO_THROW(a.propagate(s, t0.plus_seconds(60.0L)));
 }

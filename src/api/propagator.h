@@ -159,6 +159,8 @@ using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 ///  - Throws satastro::reentry_error naming the moment when the height above
 ///    the reference ellipsoid of a state of the trajectory (a step's start or
 ///    a node of its last pass) falls below 0 km.
+///  - A propagator moved from holds nothing: each of its members then throws
+///    satastro::error saying so (assign another to it to use it again).
 class Propagator {
  public:
   /// A propagator with a force model and a fixed step.
