@@ -254,6 +254,10 @@ Elements to_elements(const State& state) {
   if (state.position == Vec3{0.0L, 0.0L, 0.0L})
     throw error(who + ": the position is (0, 0, 0): the state has no elements");
   if (std::isnan(pos[3])) {  // no orbital plane: at rest, or moving along the radius
+    const Vec3& r = state.position;
+    const Vec3& v = state.velocity;
+    if (r[1] * v[2] - r[2] * v[1] != 0.0L || r[2] * v[0] - r[0] * v[2] != 0.0L || r[0] * v[1] - r[1] * v[0] != 0.0L)
+      throw error(who + ": the elements of this state are not finite numbers (its values overflow)");
     if (!(pos[1] > 0.0L))
       throw error(who + ": the state is not bound (e = 1: it moves along the radius at or above the escape "
                         "speed): no ellipse");
