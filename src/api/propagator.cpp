@@ -437,10 +437,9 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
                   " differs from starts[0].epoch = " + epoch.iso_utc(3) + ": the orbits must share one epoch");
   }
   check_table(who, epoch, to);
-  const unsigned cores = std::thread::hardware_concurrency();
-  if (threads == 0) threads = cores;
+  if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
-  threads = std::min(threads, std::max(256U, cores));
+  threads = std::min(threads, std::max(256U, std::thread::hardware_concurrency()));
   if (threads > starts.size()) threads = static_cast<unsigned>(starts.size());
 
   const Clock clock(epoch);
