@@ -159,8 +159,6 @@ using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 ///  - Throws satastro::reentry_error naming the moment when the height above
 ///    the reference ellipsoid of a state of the trajectory (a step's start or
 ///    a node of its last pass) falls below 0 km.
-///  - A propagator moved from holds nothing: each of its members then throws
-///    satastro::error saying so (assign another to it to use it again).
 class Propagator {
  public:
   /// A propagator with a force model and a fixed step.
@@ -170,7 +168,9 @@ class Propagator {
   explicit Propagator(ForceModel model, long double step_s = 300.0L);
   /// Ends the trajectory's state.
   ~Propagator();
-  /// Takes over another propagator's model, step and trajectory.
+  /// Takes over another propagator's model, step and trajectory; the one
+  /// moved from holds nothing, and each of its members throws
+  /// satastro::error saying so until another is assigned to it.
   Propagator(Propagator&&) noexcept;
   /// Takes over another propagator's model, step and trajectory.
   Propagator& operator=(Propagator&&) noexcept;
