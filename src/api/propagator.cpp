@@ -372,35 +372,27 @@ Propagator::Propagator(ForceModel model, long double step_s) {
   impl_ = std::make_unique<Impl>(std::move(model), step_s);
 }
 
+void detail::moved_from_propagator() {
+  throw error("Propagator: this Propagator was moved from and holds no trajectory; use the one it was moved to");
+}
+
 Propagator::~Propagator() = default;
 Propagator::Propagator(Propagator&&) noexcept = default;
 Propagator& Propagator::operator=(Propagator&&) noexcept = default;
 
-namespace {
-
-// The state of a propagator that has one: a moved-from propagator has none.
-Propagator::Impl& live(const std::unique_ptr<Propagator::Impl>& impl, const char* who) {
-  if (!impl) throw error(std::string(who) + ": this Propagator was moved from and holds no trajectory; use the one it was moved to");
-  return *impl;
-}
-
-}  // namespace
-
 State Propagator::propagate(const State& start, const Time& to) {
-  return live(impl_, "Propagator::propagate").run(start, std::span<const Time>(&to, 1), "Propagator::propagate").front();
+  return impl_->run(start, std::span<const Time>(&to, 1), "Propagator::propagate").front();
 }
 
 std::vector<State> Propagator::ephemeris(const State& start, std::span<const Time> at) {
-  return live(impl_, "Propagator::ephemeris").run(start, at, "Propagator::ephemeris");
+  return impl_->run(start, at, "Propagator::ephemeris");
 }
 
-long double Propagator::lowest_height_km() const { return live(impl_, "Propagator::lowest_height_km").flight.lowest; }
-long Propagator::steps_taken() const { return live(impl_, "Propagator::steps_taken").flight.steps; }
-const ForceModel& Propagator::model() const { return live(impl_, "Propagator::model").model; }
-long double Propagator::step_s() const { return live(impl_, "Propagator::step_s").step_s; }
-void Propagator::set_progress(ProgressFunction progress) {
-  live(impl_, "Propagator::set_progress").progress = std::move(progress);
-}
+long double Propagator::lowest_height_km() const { return impl_->flight.lowest; }
+long Propagator::steps_taken() const { return impl_->flight.steps; }
+const ForceModel& Propagator::model() const { return impl_->model; }
+long double Propagator::step_s() const { return impl_->step_s; }
+void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std::move(progress); }
 
 // ---------------------------------------------------------------- many orbits
 

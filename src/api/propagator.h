@@ -137,6 +137,32 @@ class ForceModel {
   std::shared_ptr<const TFORCEMODEL> model_;
 };
 
+namespace detail {
+
+/// Throws satastro::error: a propagator moved from was used.
+[[noreturn]] void moved_from_propagator();
+
+/// The owner of a Propagator's state: a std::unique_ptr whose -> throws
+/// satastro::error (moved_from_propagator) when it holds nothing, as in a
+/// propagator moved from, instead of dereferencing a null pointer.
+template <class T>
+class OwnedImpl {
+ public:
+  OwnedImpl() = default;  ///< holds nothing
+  /// Takes over p.
+  OwnedImpl(std::unique_ptr<T> p) noexcept : p_(std::move(p)) {}  // NOLINT: converting on purpose
+  /// The state; throws when there is none.
+  T* operator->() const {
+    if (!p_) moved_from_propagator();
+    return p_.get();
+  }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
+}  // namespace detail
+
 /// The progress of a propagation: steps taken and the number it will take.
 using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 
@@ -212,7 +238,7 @@ class Propagator {
   struct Impl;  ///< the trajectory's state (the integrator, the cache, the drag diagnostics)
 
  private:
-  std::unique_ptr<Impl> impl_;
+  detail::OwnedImpl<Impl> impl_;
 };
 
 /// Many orbits of one epoch propagated to one moment, on several threads.
