@@ -101,8 +101,8 @@ CHILD = textwrap.dedent("""
     s = sa.from_elements(t, 7000.0, 0.001, 51.6, 10.0, 20.0, 30.0)
     p = np.array([s.position] * 16, dtype=L)
     v = np.array([s.velocity] * 16, dtype=L)
-    print("running", flush=True)
     try:
+        print("running", flush=True)
         sa.propagate_many(sa.ForceModel.geopotential(), t, p, v, t.plus_seconds(3.15e7), 1, threads=4)
         print("finished")
     except KeyboardInterrupt:
