@@ -397,6 +397,29 @@ def check_limits(program):
     rows = p.stdout.count(b"\n") - 1
     if p.returncode != 0 or rows != 1000001:
         fail(f"10^6 rows in 400 MB: exit {p.returncode}, {rows} rows, {p.stderr[:200]!r}")
+    # An endless input ends at the bound of a line or of the whole.
+    with open("/dev/zero", "rb") as zero:
+        p = subprocess.run([program, "tle", "-"], cwd=HERE, env=ENV, stdin=zero, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, preexec_fn=limited(400), timeout=60)
+    if p.returncode != 2 or p.stderr != b"satastro: standard input: line 1 is longer than 65536 bytes: not two-line sets\n":
+        fail(f"standard input from /dev/zero: exit {p.returncode}, {p.stderr[:200]!r}")
+    p = subprocess.Popen([program, "propagate", "--tle", "-", "--span", "60"], cwd=HERE, env=ENV,
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         preexec_fn=limited(800))
+    block = b"\n" * (1 << 20)
+    try:
+        for _ in range(300):  # 300 MiB of empty lines, or until the program stops reading
+            p.stdin.write(block)
+    except BrokenPipeError:
+        pass
+    try:
+        p.stdin.close()
+    except BrokenPipeError:
+        pass
+    err = p.stderr.read()
+    p.wait(60)
+    if p.returncode != 2 or err != b"satastro: standard input: more than 256 MiB, the bound of an input of two-line sets\n":
+        fail(f"300 MiB of empty lines: exit {p.returncode}, {err[:200]!r}")
     # Memory that runs out is said so, in one line.
     p = subprocess.run([program, "propagate", "--state", "2020-01-01,7000,0,0,0,7.5,1", "--span", "9",
                         "--every", "1e-6", "--forces", "central"], cwd=HERE, env=ENV, stdout=subprocess.PIPE,
