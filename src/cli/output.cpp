@@ -407,6 +407,12 @@ void Sink::write(std::string_view text) {
   put(text);
 }
 
+std::FILE* Sink::stream() {
+  put(held_);
+  held_.clear();
+  return file_;
+}
+
 void Sink::commit() {
   put(held_);
   held_.clear();
