@@ -371,6 +371,28 @@ def check_streams(program):
     print("closed streams, a full device and control bytes give one clear line")
 
 
+def check_expiry_warnings(program):
+    """Every subcommand that converts a moment past the table's expiry warns, once, after its output."""
+    past = "2026-12-31T00:00:00Z"
+    cases = [f"time {past}", f"sun {past}", f"moon {past} --low", f"frame {past} --from mean --to true",
+             f"elements --state 7000,0,0,0,7.5,1 --epoch {past}",
+             f"tle data/named.tle --at {past}",
+             f"tle --from-state {past},-2000,6000,2500,-5.5,-2.5,4.5",
+             f"propagate --state {past},7000,0,0,0,7.5,1 --span 60 --forces central",
+             f"propagate --state 2026-06-28T23:59:00Z,7000,0,0,0,7.5,1 --to 2026-06-29T00:01:00Z --forces central"]
+    for args in cases:
+        rc, out, err = run(program, args + " --leap-seconds data/leap-seconds.list")
+        lines = err.decode().splitlines()
+        if rc != 0 or not out or len(lines) != 1 or not re.fullmatch(
+                r"satastro: warning: \S+ is past the expiry of the leap-second table \(2026-06-28, "
+                r"data/leap-seconds.list\): TT - UTC is the last step's, not a certain value", lines[0]):
+            fail(f"{args}: exit {rc}, stderr {err!r}")
+    rc, out, err = run(program, "sun 2026-06-28T23:59:59Z --leap-seconds data/leap-seconds.list")
+    if rc != 0 or err:
+        fail(f"a moment before the expiry warned: {err!r}")
+    print(f"{len(cases)} subcommands past the expiry warn; before it, none")
+
+
 def limited(megabytes):
     """A child's limit on its address space."""
     def set_limit():
@@ -431,7 +453,7 @@ def check_limits(program):
 
 CHECKS = {"progress": check_progress, "threads": check_threads, "write_errors": check_write_errors,
           "help": check_help, "output_files": check_output_files, "signals": check_signals,
-          "streams": check_streams, "limits": check_limits}
+          "streams": check_streams, "limits": check_limits, "expiry_warnings": check_expiry_warnings}
 
 
 def main():
