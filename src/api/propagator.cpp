@@ -17,6 +17,7 @@
 #include <satastro/unforkep.h>
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
+#include <satastro/unmathfn.h>
 
 #include "internal/common.h"
 
@@ -112,7 +113,10 @@ struct Flight {
   bool entered = false;        // a height below 0 was met
   long double entered_x = 0.0L, entered_h = 0.0L;
   long steps = 0;
-  int call = 0;                // the evaluation of the step under way, 0 to 28
+  long evals = 0;              // right-hand-side evaluations of the trajectory
+  long double largest = 0.0L;  // the largest error estimate of a step
+  int call = 0;                // the evaluation of the step under way, 0 to 28 (fixed steps)
+  bool adaptive = false;       // heights from the accepted polynomial, not in the passes
   // The force model, the moment cache and the clock it is evaluated with.
   const TFORCEMODEL* model = nullptr;
   TMOMENTCACHE* cache = nullptr;
@@ -133,6 +137,8 @@ struct Flight {
     lowest = TOGETFLYHEIGHT(rend);
     entered = false;
     steps = 0;
+    evals = 0;
+    largest = 0.0L;
   }
 
   // The evaluations of a step: the start, then four passes over the seven
@@ -144,7 +150,8 @@ struct Flight {
 
   static void rhs(void* context, long double x, const TVECT3& rc, const TVECT3& vc, TVECT3& force) {
     Flight& f = *static_cast<Flight*>(context);
-    if (f.call == 0 || f.call >= FIRSTOFLASTPASS) {
+    ++f.evals;
+    if (!f.adaptive && (f.call == 0 || f.call >= FIRSTOFLASTPASS)) {
       const long double h = TOGETFLYHEIGHT(rc);
       if (h < f.lowest) f.lowest = h;
       if (h < 0.0L && !f.entered) {
@@ -159,13 +166,64 @@ struct Flight {
     CLCRIGHTHANDCOORXTT(*f.model, f.cache, f.drag, utc, tt, rc, vc, force);
   }
 
+  void height(long double x, const TVECT3& r) {
+    const long double h = TOGETFLYHEIGHT(r);
+    if (h < lowest) lowest = h;
+    if (h < 0.0L && !entered) {
+      entered = true;
+      entered_x = x;
+      entered_h = h;
+    }
+  }
+
   // One step of h seconds; throws when the orbit entered the Earth, the
-  // state is no longer finite, or the clock did not advance.
-  void step(long double h, const std::string& who) {
+  // state is no longer finite, the clock did not advance, or the step's
+  // error estimate exceeds bound.
+  void step(long double h, long double bound, long total, const std::string& who) {
     const long double before = tend;
     call = 0;
+    adaptive = false;
     POSVELEVERGRATORX(ever, TRIGHTHAND{&Flight::rhs, this}, h, tbeg, rbeg, vbeg, tend, rend, vend);
     ++steps;
+    // The estimate first: a step far too long gives wild nodes, below the
+    // ground or not finite, whose messages would hide the cause.
+    const long double e = EVERSTEPERROR(ever, h);
+    if (e > largest || std::isnan(e)) largest = e;
+    if (e > bound || std::isnan(e))
+      throw error(who + ": step " + std::to_string(steps) + " of " + std::to_string(total) + " (from " +
+                  clock->time_of(tbeg).iso_utc(3) + ", step_s = " + num(std::fabs(h)) +
+                  " s) has an error estimate of " + num(e) + ", above the bound " + num(bound) +
+                  ": the step is too long for the orbit; take a shorter step or adaptive steps (a Tolerance)");
+    checked(h, before, who);
+  }
+
+  // One adaptive step, trying next seconds (the step proposed after it on
+  // return); throws as step, and when the step was held at the smallest
+  // one with its estimate above the tolerance.
+  void step_adaptive(const TEVERADAPT& control, long double& next, const std::string& who) {
+    const long double before = tend;
+    adaptive = true;
+    TEVERADAPTINFO info;
+    POSVELEVERADAPTX(ever, TRIGHTHAND{&Flight::rhs, this}, control, next, tbeg, rbeg, vbeg, tend, rend, vend,
+                     info);
+    ++steps;
+    // The heights at the converged nodes and the end.
+    TVECT3 r, v;
+    for (int i = 2; i <= 8; ++i) {
+      CLCVECTFROMPOLINOMX(ever, ever.DIFT[i], rbeg, vbeg, r, v);
+      height(tbeg + ever.DIFD[i], r);
+    }
+    height(tend, rend);
+    const long double h = (tend - tbeg) * SECDAY;
+    checked(h, before, who);
+    if (info.ERROR > largest || std::isnan(info.ERROR)) largest = info.ERROR;
+    if (info.ATMIN)
+      throw error(who + ": the step from " + clock->time_of(tbeg).iso_utc(3) + " has an error estimate of " +
+                  num(info.ERROR) + " at the smallest step, min_step_s = " + num(control.HMIN) +
+                  " s, above the tolerance " + num(control.TOL));
+  }
+
+  void checked(long double h, long double before, const std::string& who) {
     if (entered)
       throw reentry_error(who + ": the orbit enters the Earth at " + clock->time_of(entered_x).iso_utc(3) +
                           " (height " + num(entered_h) + " km)");
@@ -193,6 +251,15 @@ void check_start(const std::string& who, const State& s) {
   require_finite(who, "start.velocity", s.velocity);
 }
 
+// A start below the reference ellipsoid is refused as the first step would
+// refuse it, also when no step is taken.
+void check_height(const std::string& who, const State& s) {
+  const long double h = TOGETFLYHEIGHT(to_lib(s.position));
+  if (h < 0.0L)
+    throw reentry_error(who + ": the orbit enters the Earth at " + s.epoch.iso_utc(3) + " (height " + num(h) +
+                        " km)");
+}
+
 void check_table(const std::string& who, const Time& start, const Time& t) {
   if (start.table() != t.table())
     throw error(who + ": the moment " + t.iso_utc(3) + " has another leap-second table (" + t.table()->source() +
@@ -214,6 +281,11 @@ long planned_steps(long double x0, long double x1, long double step_s) {
   }
   return steps;
 }
+
+// The defaults of a fixed step's checks: the bound of its error estimate
+// and the most steps of a call.
+constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
+constexpr long DEFAULT_STEP_LIMIT = 10000000L;
 
 std::shared_ptr<const TFORCEMODEL> make_model(char selection) {
   auto m = std::make_shared<TFORCEMODEL>();
@@ -336,7 +408,10 @@ class FlightStep final : public StepView {
 
 struct Propagator::Impl {
   ForceModel model;
-  long double step_s;
+  long double step_s;         // the fixed step (0: adaptive)
+  Tolerance tolerance;        // the adaptive steps' settings
+  long double error_bound = DEFAULT_ERROR_BOUND;
+  long step_limit = DEFAULT_STEP_LIMIT;
   ProgressFunction progress;
   std::function<bool(const StepView&)> step_handler;
   IntervalHandler interval_handler;
@@ -346,7 +421,32 @@ struct Propagator::Impl {
   long double stop_x = 0.0L;  // the clock moment of stop_state
   TMOMENTCACHE cache;
   Flight flight;
-  Impl(ForceModel m, long double s) : model(std::move(m)), step_s(s) {}
+  Impl(ForceModel m, long double s, Tolerance t) : model(std::move(m)), step_s(s), tolerance(t) {}
+
+  TEVERADAPT control() const {
+    TEVERADAPT c;
+    c.TOL = tolerance.relative;
+    c.HMIN = tolerance.min_step_s;
+    c.HMAX = tolerance.max_step_s;
+    return c;
+  }
+
+  // The first adaptive step: the user's, or a hundredth of r / v of the
+  // start (r / sqrt(GM / r) for a start at rest), within the bounds.
+  long double first_step(const State& s) const {
+    long double h = tolerance.first_step_s;
+    if (h == 0.0L) {
+      const TVECT3 r = to_lib(s.position), v = to_lib(s.velocity);
+      const long double rr = xm::sqrt(r[1] * r[1] + r[2] * r[2] + r[3] * r[3]);
+      long double vv = xm::sqrt(v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+      const long double circ = rr > 0.0L ? xm::sqrt(GEOFM / rr) : 0.0L;
+      if (vv < circ) vv = circ;
+      h = vv > 0.0L ? 0.01L * rr / vv : tolerance.max_step_s;
+    }
+    if (h < tolerance.min_step_s) h = tolerance.min_step_s;
+    if (h > tolerance.max_step_s) h = tolerance.max_step_s;
+    return h;
+  }
 
   // The handlers of one call: the next interval moment and the Time of the
   // step's start.
@@ -429,11 +529,21 @@ struct Propagator::Impl {
       last = x;
       xs.push_back(x);
     }
+    const bool adaptive = step_s == 0.0L;
+    const long double h = adaptive ? (direction < 0 ? -1.0L : 1.0L) : (direction < 0 ? -step_s : step_s);
+    if (!adaptive && direction != 0 && x0 + h / SECDAY == x0)
+      throw error(who + ": step_s = " + num(step_s) + " s is too small to advance the moment");
+    long total = xs.empty() || adaptive ? 0 : planned_steps(x0, xs.back(), step_s);
+    if (total > step_limit)
+      throw error(who + ": step_s = " + num(step_s) + " s would take " + std::to_string(total) +
+                  " steps to reach " + at.back().iso_utc(3) + ", more than the limit of " +
+                  std::to_string(step_limit) + " steps: take a longer step or adaptive steps (a Tolerance)");
+    check_height(who, start);
     cache.CLEAR();
     flight.start(start, x0, model.library_model(), cache, clock);
     stopped = false;
-    const long double h = direction < 0 ? -step_s : step_s;
-    const long total = xs.empty() ? 0 : planned_steps(x0, xs.back(), step_s);
+    const TEVERADAPT ctl = control();
+    long double next = h * (adaptive ? first_step(start) : 1.0L);
     if (progress) progress(0, total);
     const long double xlast = xs.empty() ? x0 : xs.back();
     const Time tlast = at.empty() ? start.epoch : at.back();
@@ -444,7 +554,17 @@ struct Propagator::Impl {
     for (std::size_t k = 0; k < xs.size(); ++k) {
       const long double x = xs[k];
       while (!stopped && flight.short_of(x, h)) {
-        flight.step(h, who);
+        if (!adaptive) {
+          flight.step(h, error_bound, total, who);
+        } else {
+          if (flight.steps >= step_limit)
+            throw error(who + ": " + std::to_string(flight.steps) + " adaptive steps reach only " +
+                        clock.time_of(flight.tend).iso_utc(3) + ", the limit of steps (set_step_limit)");
+          flight.step_adaptive(ctl, next, who);
+          // The steps to go at the step proposed.
+          const long double rest = std::ceil(std::fabs(xs.back() - flight.tend) * SECDAY / std::fabs(next));
+          total = flight.steps + (flight.short_of(xs.back(), h) && rest < 1.0E15L ? static_cast<long>(rest) : 0L);
+        }
         if (progress) progress(flight.steps, total);
         after_step(clock, start, direction, xlast, tlast, hs);
       }
@@ -458,7 +578,21 @@ struct Propagator::Impl {
 Propagator::Propagator(ForceModel model, long double step_s) {
   if (!(std::isfinite(step_s) && step_s > 0.0L))
     throw error("Propagator: step_s = " + num(step_s) + " is not a finite number > 0");
-  impl_ = std::make_unique<Impl>(std::move(model), step_s);
+  impl_ = std::make_unique<Impl>(std::move(model), step_s, Tolerance{});
+}
+
+Propagator::Propagator(ForceModel model, Tolerance t) {
+  const std::string who = "Propagator: tolerance.";
+  if (!(std::isfinite(t.relative) && t.relative >= 1.0E-18L && t.relative < 1.0L))
+    throw error(who + "relative = " + num(t.relative) + " is not a finite number in [1e-18, 1)");
+  if (!(std::isfinite(t.min_step_s) && t.min_step_s > 0.0L))
+    throw error(who + "min_step_s = " + num(t.min_step_s) + " is not a finite number > 0");
+  if (!(std::isfinite(t.max_step_s) && t.max_step_s >= t.min_step_s))
+    throw error(who + "max_step_s = " + num(t.max_step_s) + " is not a finite number >= min_step_s = " +
+                num(t.min_step_s));
+  if (!(std::isfinite(t.first_step_s) && t.first_step_s >= 0.0L))
+    throw error(who + "first_step_s = " + num(t.first_step_s) + " is not a finite number >= 0");
+  impl_ = std::make_unique<Impl>(std::move(model), 0.0L, t);
 }
 
 Propagator::~Propagator() = default;
@@ -478,6 +612,22 @@ long double Propagator::lowest_height_km() const { return impl_->flight.lowest; 
 long Propagator::steps_taken() const { return impl_->flight.steps; }
 const ForceModel& Propagator::model() const { return impl_->model; }
 long double Propagator::step_s() const { return impl_->step_s; }
+bool Propagator::adaptive() const { return impl_->step_s == 0.0L; }
+Tolerance Propagator::tolerance() const { return impl_->tolerance; }
+long Propagator::evaluations() const { return impl_->flight.evals; }
+long double Propagator::largest_error_estimate() const { return impl_->flight.largest; }
+void Propagator::set_error_bound(long double bound) {
+  if (!(bound > 0.0L))
+    throw error("Propagator::set_error_bound: bound = " + num(bound) + " is not a number > 0");
+  impl_->error_bound = bound;
+}
+long double Propagator::error_bound() const { return impl_->error_bound; }
+void Propagator::set_step_limit(long steps) {
+  if (steps < 1)
+    throw error("Propagator::set_step_limit: steps = " + std::to_string(steps) + " is not a number >= 1");
+  impl_->step_limit = steps;
+}
+long Propagator::step_limit() const { return impl_->step_limit; }
 void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std::move(progress); }
 void Propagator::set_step_handler(std::function<bool(const StepView&)> handler) {
   impl_->step_handler = std::move(handler);
@@ -506,6 +656,7 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
                   " differs from starts[0].epoch = " + epoch.iso_utc(3) + ": the orbits must share one epoch");
   }
   check_table(who, epoch, to);
+  for (std::size_t k = 0; k < starts.size(); ++k) check_height(who + ": orbit " + std::to_string(k), starts[k]);
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
   if (threads > starts.size()) threads = static_cast<unsigned>(starts.size());
@@ -514,6 +665,10 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   const long double x0 = clock.x_of(epoch);
   const long double x1 = clock.x_of(to);
   const long double h = x1 < x0 ? -step_s : step_s;
+  const long total = planned_steps(x0, x1, step_s);
+  if (total > DEFAULT_STEP_LIMIT)
+    throw error(who + ": step_s = " + num(step_s) + " s would take " + std::to_string(total) + " steps to reach " +
+                to.iso_utc(3) + ", more than the limit of " + std::to_string(DEFAULT_STEP_LIMIT) + " steps");
   std::vector<State> out(starts.size(), State{to, {}, {}});
   std::vector<std::exception_ptr> failure(threads);
   const TFORCEMODEL& m = model.library_model();
@@ -536,7 +691,7 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
       }
       // Every flight has the same clock, so the first one's decides.
       while (flights.front().short_of(x1, h)) {
-        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, names[k - first]);
+        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, DEFAULT_ERROR_BOUND, total, names[k - first]);
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
     } catch (...) {

@@ -133,6 +133,28 @@ using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 /// stops the propagation at that moment.
 using IntervalHandler = std::function<bool(const State& state)>;
 
+/// Adaptive steps of a Propagator: each step chosen so that its error
+/// estimate, the size of the last term of the acceleration's series over
+/// the step against the acceleration, stays within a relative tolerance.
+///
+/// Notes:
+///  - Propagator(model, Tolerance{1e-8}) sets the tolerance alone; the
+///    other fields keep their defaults. The estimate is not the error: the
+///    position errors are far smaller. The default, 1e-5, keeps the
+///    position within 2 mm of a drift-free reference after 7 days in LEO,
+///    Molniya, GTO and GEO with every force (see the guide page on steps
+///    for the table of tolerance, error and evaluations).
+///  - The step is redone when the step wanted is below a quarter of the
+///    one taken, and grows by at most 4 times from one step to the next.
+///  - A step held at min_step_s with its estimate above the tolerance
+///    throws satastro::error naming the moment and the estimate.
+struct Tolerance {
+  long double relative = 1.0E-5L;      ///< the tolerance of a step's error estimate, in [1e-18, 1)
+  long double min_step_s = 1.0E-3L;    ///< the smallest step, s (> 0)
+  long double max_step_s = 86400.0L;   ///< the largest step, s (>= min_step_s)
+  long double first_step_s = 0.0L;     ///< the first step to try, s (0: from the start state)
+};
+
 /// The propagator of one orbit in flight: owns the integrator's polynomial
 /// and memory, the per-moment cache and the drag diagnostics of its
 /// trajectory. Not to be shared between threads; make one per thread (they
@@ -151,7 +173,13 @@ using IntervalHandler = std::function<bool(const State& state)>;
 ///    the forces are evaluated at the true UTC and TT of each node.
 ///  - Throws satastro::reentry_error naming the moment when the height above
 ///    the reference ellipsoid of a state of the trajectory (a step's start or
-///    a node of its last pass) falls below 0 km.
+///    a node of its last pass) falls below 0 km, the start's included (also
+///    when no step is taken).
+///  - A fixed step's error estimate (the size of the last term of the
+///    acceleration's series, as Tolerance measures it) is checked against
+///    error_bound() after each step, and the number of steps against
+///    step_limit() before the first: a step far too long or too short is
+///    refused with the figures.
 class Propagator {
  public:
   /// A propagator with a force model and a fixed step.
@@ -159,6 +187,18 @@ class Propagator {
   /// Notes:
   ///  - Throws satastro::error for a step_s that is not finite and positive.
   explicit Propagator(ForceModel model, long double step_s = 300.0L);
+  /// A propagator with a force model and adaptive steps.
+  ///
+  /// Notes:
+  ///  - The first step tried is tolerance.first_step_s, or (when 0) a
+  ///    hundredth of the time r / v of the start state (about 9 s in
+  ///    LEO), within the bounds; the control takes it from there.
+  ///  - Every propagate or ephemeris call is a new trajectory of the same
+  ///    steps whatever the moments asked for: the states are the dense
+  ///    output of the step holding each moment.
+  ///  - Throws satastro::error naming the field and its value for a
+  ///    tolerance that is not finite or out of its range.
+  Propagator(ForceModel model, Tolerance tolerance);
   /// Ends the trajectory's state.
   ~Propagator();
   /// Takes over another propagator's model, step and trajectory.
@@ -194,8 +234,42 @@ class Propagator {
   long steps_taken() const;
   /// The force model.
   const ForceModel& model() const;
-  /// The step, s.
+  /// The fixed step, s (0 for adaptive steps).
   long double step_s() const;
+  /// Whether the steps are adaptive.
+  bool adaptive() const;
+  /// The adaptive steps' settings (the defaults for fixed steps).
+  Tolerance tolerance() const;
+  /// The right-hand-side evaluations of the last call (rejected adaptive
+  /// tries included).
+  long evaluations() const;
+  /// The largest error estimate of a step of the last call (the measure of
+  /// Tolerance; 0 when no step was taken).
+  long double largest_error_estimate() const;
+
+  /// The bound of a fixed step's error estimate: a call throws
+  /// satastro::error when a step's estimate exceeds it, naming the step,
+  /// its moment and its estimate.
+  ///
+  /// Notes:
+  ///  - Default 1: the last term as large as the acceleration, where the
+  ///    series no longer converges (a step of a fraction of the period
+  ///    gives 1e-7 to 1e-3: in LEO with every force 300 s 1.2e-5, 900 s
+  ///    1.1e-2 and 140 m in 7 days; a step of a day in LEO gives 830).
+  ///    Infinity turns the check off.
+  ///  - Throws satastro::error for a bound that is NaN or not positive.
+  void set_error_bound(long double bound);
+  /// The bound of a fixed step's error estimate.
+  long double error_bound() const;
+  /// The most steps a call may take: a fixed-step call that would take
+  /// more is refused before its first step with the number it would take;
+  /// an adaptive call throws when it reaches it. Default 10^7.
+  ///
+  /// Notes:
+  ///  - Throws satastro::error for a limit below 1.
+  void set_step_limit(long steps);
+  /// The most steps a call may take.
+  long step_limit() const;
   /// Calls progress after each step of later calls (and once before the
   /// first); an empty function turns it off.
   void set_progress(ProgressFunction progress);

@@ -227,7 +227,7 @@ void run_tle(Context& cx, const TleArgs& a) {
 // ---- propagate ---------------------------------------------------------------
 
 struct PropagateArgs {
-  std::string state, elements, tle, forces = "geopotential", drag, radiation, step = "300", to, span, every;
+  std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
 };
 
 // TEME to the fixed system: TEME's x axis is the mean equinox on the true
@@ -296,8 +296,19 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   if (given != 1) throw BadInput("propagate", "give exactly one of --state, --elements and --tle");
   if (a.to.empty() == a.span.empty()) throw BadInput("propagate", "give exactly one of --to and --span");
   const ForceModel model = force_model(a);
-  const long double step = parse_real(a.step, "--step");
-  for_argument("--step", [&] { return Propagator(model, step).step_s(); });
+  if (!a.step.empty() && !a.tolerance.empty())
+    throw BadInput("propagate", "give one of --step (fixed steps) and --tolerance (adaptive steps)");
+  // Fixed steps of --step seconds (300 by default), or adaptive steps.
+  const bool adaptive = !a.tolerance.empty();
+  const std::string steps_option = adaptive ? "--tolerance" : "--step";
+  const long double step = adaptive ? 0.0L : parse_real(a.step.empty() ? "300" : a.step, "--step");
+  const long double tolerance = adaptive ? parse_real(a.tolerance, "--tolerance") : 0.0L;
+  const auto make_propagator = [&] {
+    return for_argument(steps_option, [&] {
+      return adaptive ? Propagator(model, Tolerance{tolerance}) : Propagator(model, step);
+    });
+  };
+  make_propagator();
   std::optional<long double> every;
   if (!a.every.empty()) {
     every = parse_real(a.every, "--every");
@@ -354,14 +365,15 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     const Start& s = *starts[k];
     const Time end = to ? *to : for_argument("--span", [&] { return s.state.epoch.plus_seconds(*span); });
     const auto at = moments(s.state.epoch, end, every);
-    Propagator p(model, step);
+    Propagator p = make_propagator();
     p.set_progress([&progress, k](long done, long total) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
     const auto states = [&] {
-      if (!several) return p.ephemeris(s.state, at);
+      // A step refused for its error estimate or its number names the option.
+      if (!several) return for_argument(steps_option, [&] { return p.ephemeris(s.state, at); });
       try {
-        return p.ephemeris(s.state, at);
+        return for_argument(steps_option, [&] { return p.ephemeris(s.state, at); });
       } catch (const reentry_error& e) {
         throw reentry_error(input_name(a.tle) + ": object " + s.object + ": " + e.what());
       }
@@ -379,8 +391,10 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     progress.update(k, 1.0);
   });
   progress.finish();
-  std::string title = "Propagation, forces: " + a.forces + ", step " + cx.format.real(step, "--step") +
-                      " s; J2000: the fixed system, mean equator and equinox of J2000.0";
+  std::string title = "Propagation, forces: " + a.forces +
+                      (adaptive ? ", adaptive steps, tolerance " + cx.format.real(tolerance, "--tolerance")
+                                : ", step " + cx.format.real(step, "--step") + " s") +
+                      "; J2000: the fixed system, mean equator and equinox of J2000.0";
   cx.sink.write(cx.format.header(title, columns, false));
   for (const auto& t : text) cx.sink.write(t);
 }
@@ -436,7 +450,13 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     sub->add_option("--radiation", a->radiation,
                     "radiation pressure: reflectivity, cross-section (m^2), mass (kg); with --forces all")
         ->type_name("KR,AREA,MASS");
-    sub->add_option("--step", a->step, "integration step, s (default 300)")->type_name("SECONDS");
+    sub->add_option("--step", a->step,
+                    "fixed integration step, s (default 300); a step whose error estimate exceeds 1 is refused")
+        ->type_name("SECONDS");
+    sub->add_option("--tolerance", a->tolerance,
+                    "adaptive steps instead: the relative tolerance of a step's error estimate (1e-6: under a "
+                    "centimetre a day from LEO to GEO)")
+        ->type_name("REL");
     sub->add_option("--to", a->to, "the end moment")->type_name("MOMENT");
     sub->add_option("--span", a->span, "the end, s after the start (negative: backwards)")->type_name("SECONDS");
     sub->add_option("--every", a->every, "output every SECONDS from the start (default: the start and the end)")
