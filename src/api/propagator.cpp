@@ -287,6 +287,22 @@ long planned_steps(long double x0, long double x1, long double step_s) {
 constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
 constexpr long DEFAULT_STEP_LIMIT = 10000000L;
 
+// The library's model of a trajectory from start: the model's own, or,
+// for Harris-Priester with its exponent by inclination, a copy in local
+// with the exponent of the start's orbit plane (2 below 45 degrees or above
+// 135, 6 between).
+const TFORCEMODEL& model_for(const TFORCEMODEL& m, const State& start, TFORCEMODEL& local) {
+  if (m.ATMMODEL != 'H' || m.HPEXPONENT != 0) return m;
+  const Vec3& r = start.position;
+  const Vec3& v = start.velocity;
+  const long double hx = r[1] * v[2] - r[2] * v[1], hy = r[2] * v[0] - r[0] * v[2], hz = r[0] * v[1] - r[1] * v[0];
+  const long double h = xm::sqrt(hx * hx + hy * hy + hz * hz);
+  local = m;
+  // cos 45 deg = sqrt(1/2): |hz| / h above it is an inclination below 45.
+  local.HPEXPONENT = h > 0.0L && std::fabs(hz) / h > xm::sqrt(0.5L) ? 2 : 6;
+  return local;
+}
+
 std::shared_ptr<const TFORCEMODEL> make_model(char selection) {
   auto m = std::make_shared<TFORCEMODEL>();
   m->CHARSELF = selection;
@@ -350,22 +366,84 @@ ForceModel ForceModel::with_radiation_pressure(long double reflectivity, long do
     throw error(who + ": area_m2 = " + num(area_m2) + " is not a finite number >= 0");
   if (!(std::isfinite(mass_kg) && mass_kg > 0.0L))
     throw error(who + ": mass_kg = " + num(mass_kg) + " is not a finite number > 0");
+  if (!(area_m2 / mass_kg <= 1000.0L))
+    throw error(who + ": area_m2 / mass_kg = " + num(area_m2 / mass_kg) +
+                " m^2/kg is above 1000 m^2/kg (a solar sail has about 100)");
+  if (!(reflectivity <= 10.0L)) throw error(who + ": reflectivity = " + num(reflectivity) + " is above 10");
   auto m = std::make_shared<TFORCEMODEL>(*model_);
   m->SATREFLCOEF = TOGETREFLVALUE(reflectivity, area_m2, mass_kg);
   return ForceModel(std::move(m));
 }
 
-ForceModel ForceModel::with_drag(long double area_m2, long double mass_kg) const {
+namespace {
+
+// The most area per mass of drag or radiation pressure, m^2/kg.
+constexpr long double MOST_AREA_PER_MASS = 1000.0L;
+
+}  // namespace
+
+ForceModel ForceModel::with_drag(long double area_m2, long double mass_kg, long double cd) const {
   const std::string who = "ForceModel::with_drag";
   if (model_->CHARSELF != 'A') throw error(who + ": the model has no drag (only ForceModel::all() does)");
   if (!(std::isfinite(area_m2) && area_m2 >= 0.0L))
     throw error(who + ": area_m2 = " + num(area_m2) + " is not a finite number >= 0");
   if (!(std::isfinite(mass_kg) && mass_kg > 0.0L))
     throw error(who + ": mass_kg = " + num(mass_kg) + " is not a finite number > 0");
+  if (!(std::isfinite(cd) && cd >= 0.0L && cd <= 10.0L))
+    throw error(who + ": cd = " + num(cd) + " is not a drag coefficient in [0, 10]");
+  const long double ratio = cd * area_m2 / mass_kg;
+  if (!(ratio <= MOST_AREA_PER_MASS))
+    throw error(who + ": cd area_m2 / mass_kg = " + num(ratio) + " m^2/kg is above " + num(MOST_AREA_PER_MASS) +
+                " m^2/kg (a solar sail has about 100)");
   auto m = std::make_shared<TFORCEMODEL>(*model_);
-  m->SATBALLCOEF = TOGETBALLVALUE(area_m2, mass_kg);
+  // cd/2 is 1 for the library's cd = 2: the same bits.
+  m->SATBALLCOEF = TOGETBALLVALUE(area_m2, mass_kg) * (cd / 2.0L);
   return ForceModel(std::move(m));
 }
+
+ForceModel ForceModel::with_bstar(long double bstar) const {
+  const std::string who = "ForceModel::with_bstar";
+  if (model_->CHARSELF != 'A') throw error(who + ": the model has no drag (only ForceModel::all() does)");
+  if (!(std::isfinite(bstar) && bstar >= 0.0L))
+    throw error(who + ": bstar = " + num(bstar) +
+                " 1/ER is not a finite number >= 0 (a negative B* has no ballistic coefficient)");
+  const long double ratio = 2.0L * bstar / BSTAR_RHO0;  // cd A/m, m^2/kg
+  if (!(ratio <= MOST_AREA_PER_MASS))
+    throw error(who + ": bstar = " + num(bstar) + " 1/ER gives cd A/m = " + num(ratio) + " m^2/kg, above " +
+                num(MOST_AREA_PER_MASS) + " m^2/kg");
+  auto m = std::make_shared<TFORCEMODEL>(*model_);
+  m->SATBALLCOEF = TOGETBALLVALUE(ratio, 1.0L) / 2.0L;
+  return ForceModel(std::move(m));
+}
+
+ForceModel ForceModel::with_atmosphere(Atmosphere density, bool rotating, int exponent) const {
+  const std::string who = "ForceModel::with_atmosphere";
+  if (model_->CHARSELF != 'A') throw error(who + ": the model has no drag (only ForceModel::all() does)");
+  if (density != Atmosphere::Exponential && density != Atmosphere::HarrisPriester)
+    throw error(who + ": density = " + std::to_string(static_cast<int>(density)) + " is not an Atmosphere");
+  if (exponent != 0 && (exponent < 2 || exponent > 6))
+    throw error(who + ": exponent = " + std::to_string(exponent) + " is not 0 (by inclination) or 2 to 6");
+  auto m = std::make_shared<TFORCEMODEL>(*model_);
+  m->ATMMODEL = density == Atmosphere::HarrisPriester ? 'H' : 'E';
+  m->ATMROTATES = rotating;
+  m->HPEXPONENT = exponent;
+  return ForceModel(std::move(m));
+}
+
+ForceModel ForceModel::with_shadow(bool shadow) const {
+  if (model_->CHARSELF != 'A')
+    throw error("ForceModel::with_shadow: the model has no radiation pressure (only ForceModel::all() does)");
+  auto m = std::make_shared<TFORCEMODEL>(*model_);
+  m->SHADOW = shadow;
+  return ForceModel(std::move(m));
+}
+
+Atmosphere ForceModel::atmosphere() const {
+  return model_->ATMMODEL == 'H' ? Atmosphere::HarrisPriester : Atmosphere::Exponential;
+}
+bool ForceModel::rotating_atmosphere() const { return model_->ATMROTATES; }
+int ForceModel::bulge_exponent() const { return model_->HPEXPONENT; }
+bool ForceModel::shadow() const { return model_->SHADOW; }
 
 char ForceModel::selection() const { return model_->CHARSELF; }
 long double ForceModel::radiation_coefficient() const { return model_->SATREFLCOEF; }
@@ -421,6 +499,7 @@ struct Propagator::Impl {
   long double stop_x = 0.0L;  // the clock moment of stop_state
   TMOMENTCACHE cache;
   Flight flight;
+  TFORCEMODEL local_model;  // the model of a trajectory when its start decides (model_for)
   Impl(ForceModel m, long double s, Tolerance t) : model(std::move(m)), step_s(s), tolerance(t) {}
 
   TEVERADAPT control() const {
@@ -540,7 +619,7 @@ struct Propagator::Impl {
                   std::to_string(step_limit) + " steps: take a longer step or adaptive steps (a Tolerance)");
     check_height(who, start);
     cache.CLEAR();
-    flight.start(start, x0, model.library_model(), cache, clock);
+    flight.start(start, x0, model_for(model.library_model(), start, local_model), cache, clock);
     stopped = false;
     const TEVERADAPT ctl = control();
     long double next = h * (adaptive ? first_step(start) : 1.0L);
@@ -684,9 +763,10 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
     try {
       TMOMENTCACHE cache;
       std::vector<Flight> flights(last - first);
+      std::vector<TFORCEMODEL> local(last - first);  // a model per orbit where its start decides
       std::vector<std::string> names;  // for the messages, formed once
       for (std::size_t k = first; k < last; ++k) {
-        flights[k - first].start(starts[k], x0, m, cache, clock);
+        flights[k - first].start(starts[k], x0, model_for(m, starts[k], local[k - first]), cache, clock);
         names.push_back(who + ": orbit " + std::to_string(k));
       }
       // Every flight has the same clock, so the first one's decides.

@@ -2,6 +2,7 @@
 // two-line sets, converted and propagated.
 #include "orbit_commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -228,6 +229,8 @@ void run_tle(Context& cx, const TleArgs& a) {
 
 struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
+  std::string atmosphere;
+  bool rotating = false, shadow = false, tle_drag = false;
 };
 
 // TEME to the fixed system: TEME's x axis is the mean equinox on the true
@@ -250,6 +253,7 @@ Mat33 teme_to_fixed(const Time& t) {
 struct Start {
   std::string object;
   State state;
+  long double bstar = 0.0L;  // the set's B*, 1/ER (0 for a state or elements)
 };
 
 ForceModel force_model(const PropagateArgs& a) {
@@ -259,13 +263,24 @@ ForceModel force_model(const PropagateArgs& a) {
   else if (a.forces != "central")
     throw BadInput("--forces", "'" + a.forces + "' is not central, geopotential or all");
   if (!a.drag.empty()) {
-    const auto v = parse_reals(a.drag, 2, "AREA,MASS", "--drag");
-    model = for_argument("--drag", [&] { return model.with_drag(v[0], v[1]); });
+    // AREA,MASS or AREA,MASS,CD (the drag coefficient, 2 by default).
+    const bool with_cd = std::count(a.drag.begin(), a.drag.end(), ',') == 2;
+    const auto v = with_cd ? parse_reals(a.drag, 3, "AREA,MASS,CD", "--drag") : parse_reals(a.drag, 2, "AREA,MASS", "--drag");
+    model = for_argument("--drag", [&] { return model.with_drag(v[0], v[1], with_cd ? v[2] : 2.0L); });
   }
   if (!a.radiation.empty()) {
     const auto v = parse_reals(a.radiation, 3, "KR,AREA,MASS", "--radiation");
     model = for_argument("--radiation", [&] { return model.with_radiation_pressure(v[0], v[1], v[2]); });
   }
+  if (!a.atmosphere.empty() || a.rotating) {
+    const Atmosphere density = a.atmosphere == "harris-priester" ? Atmosphere::HarrisPriester : Atmosphere::Exponential;
+    model = for_argument(a.atmosphere.empty() ? "--rotating-atmosphere" : "--atmosphere",
+                         [&] { return model.with_atmosphere(density, a.rotating); });
+  }
+  if (a.shadow) model = for_argument("--shadow", [&] { return model.with_shadow(); });
+  if (a.tle_drag && a.tle.empty()) throw BadInput("--tle-drag", "needs --tle (the sets' B*)");
+  if (a.tle_drag && !a.drag.empty()) throw BadInput("--tle-drag", "give one of --drag and --tle-drag");
+  if (a.tle_drag) for_argument("--tle-drag", [&] { return model.with_bstar(0.0L); });
   return model;
 }
 
@@ -303,12 +318,12 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   const std::string steps_option = adaptive ? "--tolerance" : "--step";
   const long double step = adaptive ? 0.0L : parse_real(a.step.empty() ? "300" : a.step, "--step");
   const long double tolerance = adaptive ? parse_real(a.tolerance, "--tolerance") : 0.0L;
-  const auto make_propagator = [&] {
+  const auto make_propagator = [&](const ForceModel& m) {
     return for_argument(steps_option, [&] {
-      return adaptive ? Propagator(model, Tolerance{tolerance}) : Propagator(model, step);
+      return adaptive ? Propagator(m, Tolerance{tolerance}) : Propagator(m, step);
     });
   };
-  make_propagator();
+  make_propagator(model);
   std::optional<long double> every;
   if (!a.every.empty()) {
     every = parse_real(a.every, "--every");
@@ -344,7 +359,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
         }
       }();
       const Mat33 m = teme_to_fixed(epoch);
-      starts[k] = Start{std::to_string(s.satellite_number), State{epoch, apply(m, teme.position), apply(m, teme.velocity)}};
+      starts[k] = Start{std::to_string(s.satellite_number), State{epoch, apply(m, teme.position), apply(m, teme.velocity)},
+                        s.bstar};
     });
   }
   for (const auto& s : starts)
@@ -365,15 +381,41 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     const Start& s = *starts[k];
     const Time end = to ? *to : for_argument("--span", [&] { return s.state.epoch.plus_seconds(*span); });
     const auto at = moments(s.state.epoch, end, every);
-    Propagator p = make_propagator();
+    // With --tle-drag each set's B* is its drag.
+    const ForceModel set_model =
+        a.tle_drag ? for_argument("--tle-drag", [&] {
+          try {
+            return model.with_bstar(s.bstar);
+          } catch (const std::invalid_argument& e) {
+            throw BadInput("--tle-drag", input_name(a.tle) + ": object " + s.object + ": " + e.what());
+          }
+        })
+                   : model;
+    Propagator p = make_propagator(set_model);
     p.set_progress([&progress, k](long done, long total) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
+    // A step refused for its error estimate or its number names the option,
+    // and the option of adaptive steps.
+    const auto run = [&] {
+      return for_argument(steps_option, [&] {
+        try {
+          return p.ephemeris(s.state, at);
+        } catch (const reentry_error&) {
+          throw;
+        } catch (const std::invalid_argument& e) {
+          std::string m = e.what();
+          const std::string api = "adaptive steps (a Tolerance)";
+          if (const auto at_api = m.find(api); at_api != std::string::npos)
+            m.replace(at_api, api.size(), "adaptive steps (--tolerance REL)");
+          throw error(m);
+        }
+      });
+    };
     const auto states = [&] {
-      // A step refused for its error estimate or its number names the option.
-      if (!several) return for_argument(steps_option, [&] { return p.ephemeris(s.state, at); });
+      if (!several) return run();
       try {
-        return for_argument(steps_option, [&] { return p.ephemeris(s.state, at); });
+        return run();
       } catch (const reentry_error& e) {
         throw reentry_error(input_name(a.tle) + ": object " + s.object + ": " + e.what());
       }
@@ -445,8 +487,17 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     sub->add_option("--forces", a->forces, "central, geopotential (harmonics to degree 12), or all (with Moon, Sun)")
         ->check(CLI::IsMember({"central", "geopotential", "all"}))
         ->default_str("geopotential");
-    sub->add_option("--drag", a->drag, "atmospheric drag: cross-section (m^2), mass (kg); with --forces all")
-        ->type_name("AREA,MASS");
+    sub->add_option("--drag", a->drag,
+                    "atmospheric drag: cross-section (m^2), mass (kg), drag coefficient (default 2); with --forces all")
+        ->type_name("AREA,MASS[,CD]");
+    sub->add_option("--atmosphere", a->atmosphere,
+                    "the drag's density: exponential (default) or harris-priester (mean solar activity, diurnal bulge)")
+        ->check(CLI::IsMember({"exponential", "harris-priester"}))
+        ->type_name("MODEL");
+    sub->add_flag("--rotating-atmosphere", a->rotating, "the atmosphere rotates with the Earth (drag on the relative velocity)");
+    sub->add_flag("--shadow", a->shadow, "radiation pressure in the Earth's conical shadow (umbra and penumbra)");
+    sub->add_flag("--tle-drag", a->tle_drag,
+                  "with --tle and --forces all: each set's B* as the drag, cd A/m = 2 B* / 0.156966 kg/m^2/ER");
     sub->add_option("--radiation", a->radiation,
                     "radiation pressure: reflectivity, cross-section (m^2), mass (kg); with --forces all")
         ->type_name("KR,AREA,MASS");
