@@ -16,12 +16,16 @@ using namespace satastro;
 TEST(PropagatorStream, SameBitsAsTheWholeEphemeris) {
   const Time t0 = Time::parse("2020-01-01T00:00:00Z");
   const State s0{t0, {7000.0L, 0.0L, 0.0L}, {0.0L, 7.5L, 1.0L}};
-  for (const long double dir : {1.0L, -1.0L}) {
+  const auto make = [](bool adaptive) {
+    return adaptive ? Propagator(ForceModel::geopotential(), Tolerance{1.0E-8L})
+                    : Propagator(ForceModel::geopotential(), 60.0L);
+  };
+  for (const auto& [dir, adaptive] : {std::pair{1.0L, false}, std::pair{-1.0L, false}, std::pair{1.0L, true}}) {
     std::vector<Time> at;
     for (int k = 0; k <= 40; ++k) at.push_back(t0.plus_seconds(dir * 137.5L * k));
-    Propagator whole(ForceModel::geopotential(), 60.0L);
+    Propagator whole = make(adaptive);
     const std::vector<State> eph = whole.ephemeris(s0, at);
-    Propagator stream(ForceModel::geopotential(), 60.0L);
+    Propagator stream = make(adaptive);
     std::size_t next = 0;
     stream.ephemeris(s0, at, [&](std::size_t k, const State& s) {
       ASSERT_EQ(k, next++);
