@@ -316,7 +316,8 @@ def check_output_files(program):
                     fail(f"{words[0]} -o a full device: exit {p.returncode}, {p.stderr!r}")
         else:
             print("not root: the device cases are skipped")
-        left = sorted(n for n in os.listdir(d) if ".txt." in n or "link-" in n and "." in n[5:] and n.count(".") > 1)
+        made = {"kept.txt", "new.txt", "link-kept.txt", "link-new.txt", "fifo", "dir", "null", "full"}
+        left = sorted(set(os.listdir(d)) - made)
         if left:
             fail(f"temporary files left: {left}")
     print("-o FILE: mode kept, links followed, FIFO, descriptor and devices written through, a directory refused")
