@@ -58,7 +58,8 @@ TEST(ManyOrbits, CancelStopsBetweenStepsAndJoinsEveryThread) {
                 .find("propagate_many: cancelled"),
             std::string::npos);
 
-  // A year in one-second steps would run for hours: stopped after 0.2 s.
+  // A hundred days in one-second steps (under the limit of steps) would
+  // run for hours: stopped after 0.2 s.
   for (unsigned threads : {1u, 4u}) {
     std::atomic<bool> stop{false};
     std::thread setter([&] {
@@ -66,7 +67,7 @@ TEST(ManyOrbits, CancelStopsBetweenStepsAndJoinsEveryThread) {
       stop = true;
     });
     const std::string m = MESSAGEOF<cancelled_error>(
-        [&] { propagate_many(model, starts, t0.plus_seconds(3.15e7L), 1.0L, threads, stop); });
+        [&] { propagate_many(model, starts, t0.plus_seconds(8.64e6L), 1.0L, threads, stop); });
     setter.join();
     EXPECT_EQ(m, "propagate_many: cancelled") << threads;
   }

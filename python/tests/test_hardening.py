@@ -103,7 +103,7 @@ CHILD = textwrap.dedent("""
     v = np.array([s.velocity] * 16, dtype=L)
     try:
         print("running", flush=True)
-        sa.propagate_many(sa.ForceModel.geopotential(), t, p, v, t.plus_seconds(3.15e7), 1, threads=4)
+        sa.propagate_many(sa.ForceModel.geopotential(), t, p, v, t.plus_seconds(8.64e6), 1, threads=4)
         print("finished")
     except KeyboardInterrupt:
         print("interrupted", time.monotonic(), flush=True)
