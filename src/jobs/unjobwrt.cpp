@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include <satastro/momentfeed.h>
 #include <satastro/uneverim.h>
 #include <satastro/unevprog.h>
 #include <satastro/unforatm.h>
@@ -482,6 +483,10 @@ TPROGNOSRESULT COMPUTEPROGNOSRUN(char CASEID, int SECTION) {
   TMOMENTCACHE CACHE;
   TFORCECONTEXT CONTEXT{&MODEL, &CACHE, &DRAGSTATE};
   TEVERSTATE STATE;
+  // A second core forms the moment work of the coming steps (the same bits
+  // as the integrator's own; without a thread to be had it forms them itself).
+  TMOMENTFEED FEED(EVERSTEPMOMENTS(*STATE.TABLES, TMJS, TMJF, CS.STEP));
+  CACHE.FEED = &FEED;
 
   LINE().T("  InPut");
   if (SECTION == 123)

@@ -82,4 +82,31 @@ void EVERPROGNOSX(TEVERSTATE& S, const TRIGHTHAND& RHS, long double TSTART, cons
           TSTART, RSTART, VSTART, TFINISH, STEP, STEPSPERLINE, LINEFUNC, CONTEXT, RES);
 }
 
+TFEEDSTEPFUNC EVERSTEPMOMENTS(const TEVERTABLES& TABLES, long double TSTART, long double TFINISH,
+                              long double STEP) {
+  // The node offsets in days, as COEFROMRECUR forms them.
+  TREALARRAY<8> DIFD{};
+  for (int I = 2; I <= 8; ++I) DIFD[I] = STEP * TABLES.STEPRADA[I] / SECDAY;
+  const long double DAYS = STEP / SECDAY;
+  // The start of step N, formed on from the last one asked for (the helper
+  // asks for the steps in order).
+  struct TWALK {
+    long N = 0;
+    long double TBEG;
+  };
+  return [DIFD, DAYS, TSTART, TFINISH, STEP, WALK = TWALK{0, TSTART}](long N, TFEEDMOMENT* M) mutable {
+    if (!(STEP > 0.0L) || N < WALK.N) return false;
+    while (WALK.N < N) {
+      const long double TEND = WALK.TBEG + DAYS;
+      if (!(TEND > WALK.TBEG)) return false;
+      WALK.TBEG = TEND;
+      ++WALK.N;
+    }
+    if (!(WALK.TBEG < TFINISH)) return false;
+    M[0] = TFEEDMOMENT{WALK.TBEG, 0.0L, false};
+    for (int I = 2; I <= 8; ++I) M[I - 1] = TFEEDMOMENT{WALK.TBEG + DIFD[I], 0.0L, false};
+    return true;
+  };
+}
+
 }  // namespace satastro

@@ -7,6 +7,7 @@
 
 #include <type_traits>
 
+#include <satastro/momentfeed.h>
 #include <satastro/uncontyp.h>
 #include <satastro/uneverim.h>
 
@@ -125,5 +126,26 @@ void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART,
       },
       const_cast<void*>(static_cast<const void*>(&LINEFUNC)), RES);
 }
+
+/// The moments at which EVERPROGNOSX's right-hand side is evaluated, step
+/// after step, for a helper that forms their work ahead (TMOMENTFEED).
+///
+/// Given:
+///  - TABLES: the integrator's tables (those of the trajectory's state);
+///    TSTART, TFINISH, STEP: as EVERPROGNOSX (MJD UTC, s).
+///
+/// Returned:
+///  - a TFEEDSTEPFUNC giving, for step N, its start TBEG and the inner nodes
+///    TBEG + (STEP * STEPRADA[I]) / SECDAY, I = 2..8, by the integrator's own
+///    expressions (TBEG of step N + 1 is TBEG + STEP / SECDAY), UTC with TT
+///    from TRANSUTCTOTDT; no step N where EVERPROGNOSX takes none (the step
+///    would start at or after TFINISH, or would not advance the moment, or
+///    STEP is not positive).
+///
+/// Notes:
+///  - Copies what it needs: the function reads nothing another thread
+///    writes.
+TFEEDSTEPFUNC EVERSTEPMOMENTS(const TEVERTABLES& TABLES, long double TSTART, long double TFINISH,
+                              long double STEP);
 
 }  // namespace satastro
