@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include <satastro/momentfeed.h>
 #include <satastro/unevprog.h>
@@ -123,7 +124,63 @@ TEST(Concurrency, MomentFeedJoinsWhenTheTrajectoryEndsByAnException) {
   feed.STOP();
   feed.STOP();
   TMOMENTWORK w;
-  EXPECT_FALSE(feed.TAKE(TFEEDMOMENT{Trajectory::T0, 0.0L, false}, w));
+  EXPECT_FALSE(feed.TAKE(0, TFEEDMOMENT{Trajectory::T0, 0.0L, false}, w));
+}
+
+TEST(Concurrency, MomentFeedServesTwoTrajectoriesOfTheSameMomentsOnThreads) {
+  // Two trajectories of the same steps (one with drag, one with radiation
+  // pressure alone), each on its own thread, read one feed formed by one,
+  // two or three helpers; the second reader leaves half-way in one round,
+  // and the first goes on alone.
+  auto plain_drag = std::make_unique<Trajectory>();
+  auto plain_rad = std::make_unique<Trajectory>();
+  plain_rad->model.SATBALLCOEF = 0.0L;
+  plain_drag->go();
+  plain_rad->go();
+  for (int helpers = 1; helpers <= 3; ++helpers) {
+    for (bool leave_early : {false, true}) {
+      auto drag = std::make_unique<Trajectory>();
+      auto rad = std::make_unique<Trajectory>();
+      rad->model.SATBALLCOEF = 0.0L;
+      TMOMENTFEED feed(EVERSTEPMOMENTS(*drag->ever.TABLES, Trajectory::T0, Trajectory::T1, Trajectory::STEP), 6, 2,
+                       helpers);
+      drag->cache.FEED = &feed;
+      rad->cache.FEED = &feed;
+      rad->cache.FEEDREADER = 1;
+      std::thread a([&] {
+        drag->go();
+        feed.LEAVE(0);
+      });
+      std::thread b([&] {
+        if (leave_early) {
+          // Half the span, then the reader leaves; the rest without the feed.
+          TEVERPROGRESULT half;
+          TVECT3 r0, v0;
+          r0[1] = 7000.0L;
+          r0[2] = 0.0L;
+          r0[3] = 0.0L;
+          v0[1] = 0.0L;
+          v0[2] = 6.0L;
+          v0[3] = 6.5L;
+          TEVERSTATE ever;
+          EVERPROGNOSX(ever, FORCERIGHTHAND(rad->ctx), Trajectory::T0, r0, v0, Trajectory::T0 + 1.0L,
+                       Trajectory::STEP, 0, nullptr, nullptr, half);
+          feed.LEAVE(1);
+          rad->cache.FEED = nullptr;
+        }
+        rad->go();
+        feed.LEAVE(1);
+      });
+      a.join();
+      b.join();
+      EXPECT_TRUE(same_result(drag->res, plain_drag->res)) << helpers << leave_early;
+      EXPECT_TRUE(same_result(rad->res, plain_rad->res)) << helpers << leave_early;
+      EXPECT_EQ(feed.HITS(0), NFEEDNODES * plain_drag->res.NSTEPS) << helpers << leave_early;
+      if (!leave_early) {
+        EXPECT_EQ(feed.HITS(1), NFEEDNODES * plain_rad->res.NSTEPS) << helpers;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -17,85 +17,179 @@ bool SAMEMOMENT(const TFEEDMOMENT& A, const TFEEDMOMENT& B) {
 
 }  // namespace
 
-// The moments of one step and their work.
+// One place of the ring: the step it holds (published last, with release,
+// once its moments and their work are formed; -1 for none yet).
 struct TMOMENTFEED::TSTEPWORK {
+  std::atomic<long> STEP{-1};
   TFEEDMOMENT M[NFEEDNODES];
   TMOMENTWORK W[NFEEDNODES];
 };
 
-TMOMENTFEED::TMOMENTFEED(TFEEDSTEPFUNC STEPS, int RING)
-    : STEPS_(std::move(STEPS)), RING_(RING < 2 ? 2 : RING), WORK_(new TSTEPWORK[static_cast<std::size_t>(RING_)]) {
-  try {
-    HELPER_ = std::thread([this] { RUN(); });
-    ACTIVE_ = true;
-  } catch (const std::system_error&) {
-    ACTIVE_ = false;  // no thread to be had: the integrator forms every moment itself
+// A reader: the step it is on (the steps before it are free of it; LONGMAX
+// once it left), its own count and whether it left (its thread's alone).
+struct TMOMENTFEED::TREADER {
+  std::atomic<long> CURRENT{0};
+  long HITS = 0;
+  bool LEFT = false;
+};
+
+TMOMENTFEED::TMOMENTFEED(TFEEDSTEPFUNC STEPS, int RING, int READERS, int HELPERS)
+    : RING_(RING),
+      READERS_(READERS < 1 ? 1 : READERS),
+      HELPERSWANTED_(HELPERS < 1 ? 1 : HELPERS),
+      READER_(new TREADER[static_cast<std::size_t>(READERS_)]),
+      STARTED_(new bool[static_cast<std::size_t>(HELPERSWANTED_)]()),
+      WAKEAT_(new std::atomic<long>[static_cast<std::size_t>(HELPERSWANTED_)]),
+      HELPERS_(new std::thread[static_cast<std::size_t>(HELPERSWANTED_)]) {
+  if (RING_ < HELPERSWANTED_ + 1) RING_ = HELPERSWANTED_ + 1;
+  if (RING_ < 2) RING_ = 2;
+  WORK_.reset(new TSTEPWORK[static_cast<std::size_t>(RING_)]);
+  for (int J = 0; J < HELPERSWANTED_; ++J) WAKEAT_[static_cast<std::size_t>(J)].store(LONGMAX);
+  for (int J = 0; J < HELPERSWANTED_; ++J) {
+    try {
+      HELPERS_[static_cast<std::size_t>(J)] = std::thread([this, J, STEPS] { RUN(J, STEPS); });
+      STARTED_[static_cast<std::size_t>(J)] = true;
+      ++NHELPERS_;
+    } catch (const std::system_error&) {
+      // No thread to be had: the steps of this helper are not formed, the
+      // readers form their moments themselves.
+      HELPERSDONE_.fetch_add(1);
+    }
   }
 }
 
 TMOMENTFEED::~TMOMENTFEED() { STOP(); }
 
 void TMOMENTFEED::STOP() {
-  STOPPED_ = true;
+  STOPPED_.store(true);
   {
     std::lock_guard<std::mutex> LOCK(MUTEX_);
     STOPPING_ = true;
   }
   FREED_.notify_all();
-  if (HELPER_.joinable()) HELPER_.join();
-  ENDED_.store(true, std::memory_order_release);
+  for (int J = 0; J < HELPERSWANTED_; ++J)
+    if (HELPERS_[static_cast<std::size_t>(J)].joinable()) HELPERS_[static_cast<std::size_t>(J)].join();
 }
 
-// The helper: step after step, each formed into its place in the ring once
-// the integrator has left the step that held that place.
-void TMOMENTFEED::RUN() {
-  for (long N = 0;; ++N) {
-    {
+long TMOMENTFEED::HITS(int READER) const {
+  return READER >= 0 && READER < READERS_ ? READER_[static_cast<std::size_t>(READER)].HITS : 0;
+}
+
+// The step of the slowest reader that has not left.
+long TMOMENTFEED::SLOWEST() const {
+  long MIN = LONGMAX;
+  for (int R = 0; R < READERS_; ++R) {
+    const long C = READER_[static_cast<std::size_t>(R)].CURRENT.load();
+    if (C < MIN) MIN = C;
+  }
+  return MIN;
+}
+
+// Wakes the waiting helpers once the slowest reader reached the step one of
+// them waits for. Sequentially consistent with the helpers' WAKEAT_ and
+// SLOWEST(): either a helper sees the reader's new step, or the reader sees
+// what the helper waits for.
+void TMOMENTFEED::NOTIFYFREED() {
+  const long MIN = SLOWEST();
+  for (int J = 0; J < HELPERSWANTED_; ++J) {
+    if (MIN >= WAKEAT_[static_cast<std::size_t>(J)].load()) {
+      { std::lock_guard<std::mutex> LOCK(MUTEX_); }
+      FREED_.notify_all();
+      return;
+    }
+  }
+}
+
+// Helper J: the steps J, J + HELPERS, ..., each formed into its place in the
+// ring once every reader has left the step that held that place.
+void TMOMENTFEED::RUN(int J, TFEEDSTEPFUNC STEPS) {
+  std::atomic<long>& WAKEAT = WAKEAT_[static_cast<std::size_t>(J)];
+  for (long N = J;; N += HELPERSWANTED_) {
+    if (N >= SLOWEST() + RING_) {
+      // Full: wait until step N may be formed. With one reader, wait for
+      // half the ring, but never beyond the step before N, which the reader
+      // needing step N has reached. With several, a reader waits only for a
+      // step that may be formed, so the helper forms it as soon as it may.
+      long WANT = N - RING_ + 1;
+      if (READERS_ == 1) {
+        WANT += RING_ / 2;
+        if (WANT > N - 1) WANT = N - 1;
+        if (WANT < N - RING_ + 1) WANT = N - RING_ + 1;
+      }
       std::unique_lock<std::mutex> LOCK(MUTEX_);
-      FREED_.wait(LOCK, [&] { return STOPPING_ || N < CURRENT_.load(std::memory_order_acquire) + RING_; });
+      WAKEAT.store(WANT);
+      FREED_.wait(LOCK, [&] { return STOPPING_ || SLOWEST() >= WANT; });
+      WAKEAT.store(LONGMAX);
+      if (STOPPING_) break;
+    } else {
+      std::lock_guard<std::mutex> LOCK(MUTEX_);
       if (STOPPING_) break;
     }
     TSTEPWORK& S = WORK_[static_cast<std::size_t>(N % RING_)];
-    if (!STEPS_(N, S.M)) break;
+    TFEEDMOMENT M[NFEEDNODES];
+    if (N >= ENDAT_.load() || !STEPS(N, M)) {
+      long END = ENDAT_.load();
+      while (N < END && !ENDAT_.compare_exchange_weak(END, N)) {
+      }
+      break;
+    }
     for (int K = 0; K < NFEEDNODES; ++K) {
+      S.M[K] = M[K];
       TMOMENTWORK& W = S.W[K];
       W = TMOMENTWORK{};
-      std::memcpy(W.KEY, &S.M[K].UTC, KEYBYTES);
-      if (S.M[K].WITHTT) {
-        std::memcpy(W.KEYTT, &S.M[K].TDT, KEYBYTES);
+      std::memcpy(W.KEY, &M[K].UTC, KEYBYTES);
+      if (M[K].WITHTT) {
+        std::memcpy(W.KEYTT, &M[K].TDT, KEYBYTES);
         W.WITHTT = true;
       }
       W.USED = true;
-      FORMMOMENTWORK(S.M[K].UTC, W);
+      FORMMOMENTWORK(M[K].UTC, W);
     }
     {
       std::lock_guard<std::mutex> LOCK(MUTEX_);
-      READY_.store(N, std::memory_order_release);
+      S.STEP.store(N, std::memory_order_release);
     }
     FORMED_.notify_all();
   }
   {
     std::lock_guard<std::mutex> LOCK(MUTEX_);
-    ENDED_.store(true, std::memory_order_release);
+    HELPERSDONE_.fetch_add(1);
   }
   FORMED_.notify_all();
 }
 
-// Whether step N is (or will be) formed, waiting for the helper while it
-// forms it.
+// Whether step N is formed, waiting while a helper forms it, or while
+// another reader a ring behind holds its place, up to WAITLIMIT. No helper
+// forms it when the steps end before it, when its helper could not be
+// started or has stopped.
 bool TMOMENTFEED::WAITFOR(long N) {
-  if (READY_.load(std::memory_order_acquire) >= N) return true;
+  const TSTEPWORK& S = WORK_[static_cast<std::size_t>(N % RING_)];
+  if (S.STEP.load(std::memory_order_acquire) == N) return true;
+  const auto FORMED = [&] { return S.STEP.load(std::memory_order_acquire) == N; };
+  const auto HOPELESS = [&] {
+    return N >= ENDAT_.load() || HELPERSDONE_.load() == HELPERSWANTED_ ||
+           !STARTED_[static_cast<std::size_t>(N % HELPERSWANTED_)];
+  };
   std::unique_lock<std::mutex> LOCK(MUTEX_);
-  FORMED_.wait(LOCK, [&] { return READY_.load(std::memory_order_acquire) >= N || ENDED_.load(std::memory_order_acquire); });
-  return READY_.load(std::memory_order_acquire) >= N;
+  FORMED_.wait_for(LOCK, WAITLIMIT, [&] { return FORMED() || HOPELESS(); });
+  return FORMED();
 }
 
-bool TMOMENTFEED::TAKE(const TFEEDMOMENT& M, TMOMENTWORK& W) {
-  if (!ACTIVE_ || STOPPED_) return false;
-  const long CUR = CURRENT_.load(std::memory_order_relaxed);  // written by this thread alone
-  for (long N = CUR; N <= CUR + 1; ++N) {
-    if (!WAITFOR(N)) return false;
+bool TMOMENTFEED::TAKE(int READER, const TFEEDMOMENT& M, TMOMENTWORK& W) {
+  if (READER < 0 || READER >= READERS_ || NHELPERS_ == 0) return false;
+  TREADER& R = READER_[static_cast<std::size_t>(READER)];
+  if (R.LEFT || STOPPED_.load()) return false;
+  const long CUR = R.CURRENT.load(std::memory_order_relaxed);  // written by this thread alone
+  // The moment is one of the current step or the next (waited for while a
+  // helper forms it); else, where the reader went ahead of the feed (it
+  // formed the moments of some steps itself), one of a later step already
+  // formed.
+  for (long N = CUR; N < CUR + RING_; ++N) {
     const TSTEPWORK& S = WORK_[static_cast<std::size_t>(N % RING_)];
+    if (N <= CUR + 1 ? !WAITFOR(N) : S.STEP.load(std::memory_order_acquire) != N) {
+      if (N <= CUR + 1) return false;
+      continue;
+    }
     for (int K = 0; K < NFEEDNODES; ++K) {
       if (!SAMEMOMENT(S.M[K], M)) continue;
       const TMOMENTWORK& F = S.W[K];
@@ -113,18 +207,24 @@ bool TMOMENTFEED::TAKE(const TFEEDMOMENT& M, TMOMENTWORK& W) {
       W.MOON = F.MOON;
       W.SUN = F.SUN;
       W.SOLPRES = F.SOLPRES;
-      ++HITS_;
-      if (N > CUR) {  // on to the next step: the one before is free for the helper
-        {
-          std::lock_guard<std::mutex> LOCK(MUTEX_);
-          CURRENT_.store(N, std::memory_order_release);
-        }
-        FREED_.notify_all();
+      ++R.HITS;
+      if (N > CUR) {  // on to a later step: the ones before are free of this reader
+        R.CURRENT.store(N);
+        NOTIFYFREED();
       }
       return true;
     }
   }
   return false;
+}
+
+void TMOMENTFEED::LEAVE(int READER) {
+  if (READER < 0 || READER >= READERS_) return;
+  TREADER& R = READER_[static_cast<std::size_t>(READER)];
+  R.LEFT = true;
+  R.CURRENT.store(LONGMAX);
+  { std::lock_guard<std::mutex> LOCK(MUTEX_); }
+  FREED_.notify_all();
 }
 
 }  // namespace satastro

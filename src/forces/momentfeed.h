@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -37,84 +38,114 @@ struct TFEEDMOMENT {
 ///    function's value false when the trajectory has no step N.
 ///
 /// Notes:
-///  - Called on the helper thread, one step after another: it must read
-///    nothing that another thread writes.
+///  - Called on a helper thread, each helper on its own copy, with N
+///    increasing (by the number of helpers): it must read nothing that
+///    another thread writes.
 using TFEEDSTEPFUNC = std::function<bool(long N, TFEEDMOMENT* M)>;
 
 /// The number of moments of one step (the nodes of Everhart's order-15
 /// integrator: the start and seven inner nodes).
 constexpr int NFEEDNODES = 8;
 
-/// The helper of one trajectory: a thread forming the moment work of the
-/// next steps into a bounded ring, taken by the trajectory's cache.
+/// The helpers of one or more trajectories that take the same moments:
+/// threads forming the moment work of the next steps into a bounded ring,
+/// taken by the trajectories' caches.
 ///
 /// Notes:
 ///  - The work of each moment is FORMMOMENTWORK's (all four parts), so a
 ///    cache that takes it holds the same bits as one that forms it itself:
-///    the trajectory's results do not depend on the feed, on its timing, or
-///    on whether its steps were foreseen right (a moment not foreseen is
+///    the trajectories' results do not depend on the feed, on its timing,
+///    or on whether its steps were foreseen right (a moment not foreseen is
 ///    formed by the integrator's thread, as without a feed).
-///  - The ring holds RING steps; the helper waits while it is full, the
-///    integrator's thread waits only for a step the helper is forming.
-///  - The thread is started by the constructor and stopped and joined by
-///    STOP and the destructor, on every exit path of its owner. Where no
-///    thread can be started the feed is inactive (ACTIVE() false) and gives
-///    nothing.
+///  - READERS trajectories (caches) read the feed, each with its own number
+///    0 .. READERS - 1 (TMOMENTCACHE::FEEDREADER) and its own place in the
+///    steps; HELPERS threads form the steps, helper j the steps N with
+///    N mod HELPERS = j, each with its own copy of STEPS.
+///  - The ring holds RING steps (at least 2 and HELPERS + 1): a helper waits
+///    while the step it is to form would overwrite one that a reader may
+///    still take; a reader waits for a step a helper is forming, and, when
+///    it is a ring ahead of another reader, for that reader to move on (up
+///    to 200 ms each time, then it forms the moment itself). A reader that
+///    is done must LEAVE, or the others wait for it that long.
+///  - The threads are started by the constructor and stopped and joined by
+///    STOP and the destructor. Where not every thread can be started, the
+///    feed runs on those that were (ACTIVE() false where none was), and a
+///    reader whose step no helper forms forms its moments itself.
 class TMOMENTFEED {
  public:
-  /// A feed of the steps of STEPS, RING steps ahead (at least 2).
-  explicit TMOMENTFEED(TFEEDSTEPFUNC STEPS, int RING = 8);
-  /// Stops and joins the helper.
+  /// A feed of the steps of STEPS, RING steps ahead, for READERS
+  /// trajectories, formed by HELPERS threads.
+  explicit TMOMENTFEED(TFEEDSTEPFUNC STEPS, int RING = 8, int READERS = 1, int HELPERS = 1);
+  /// Stops and joins the helpers.
   ~TMOMENTFEED();
-  TMOMENTFEED(const TMOMENTFEED&) = delete;             ///< one helper, one owner
-  TMOMENTFEED& operator=(const TMOMENTFEED&) = delete;  ///< one helper, one owner
+  TMOMENTFEED(const TMOMENTFEED&) = delete;             ///< the threads have one owner
+  TMOMENTFEED& operator=(const TMOMENTFEED&) = delete;  ///< the threads have one owner
 
   /// The moment work of a moment, if the feed has formed it.
   ///
   /// Given:
-  ///  - M: the moment asked for; W: the cache's slot for it.
+  ///  - READER: the reader's number; M: the moment asked for; W: the cache's
+  ///    slot for it.
   ///
   /// Returned:
   ///  - true, and the formed parts of the moment in W (its KEY, KEYTT,
-  ///    WITHTT and USED as they were), when the moment is one of the current
-  ///    step or the next one; false otherwise, W untouched.
+  ///    WITHTT and USED as they were), when the moment is one of the
+  ///    reader's current step or the next one; false otherwise (also for a
+  ///    READER out of range, or after STOP or LEAVE), W untouched.
   ///
   /// Notes:
-  ///  - Called by the integrator's thread only. Moving on to the next step
-  ///    frees the step before for the helper.
-  bool TAKE(const TFEEDMOMENT& M, TMOMENTWORK& W);
+  ///  - Called by the reader's thread only (one thread a reader). Moving on
+  ///    to the next step frees the step before, once every reader has left
+  ///    it.
+  bool TAKE(int READER, const TFEEDMOMENT& M, TMOMENTWORK& W);
 
-  /// Stops the helper and joins it; later TAKEs give false.
+  /// The reader is done: the helpers no longer wait for it (its trajectory
+  /// ended, or ended early). Called by the reader's thread; later TAKEs of
+  /// the reader give false.
+  void LEAVE(int READER);
+
+  /// Stops the helpers and joins them; later TAKEs give false.
   void STOP();
 
-  /// Whether a helper thread runs (or ran) for this feed.
-  bool ACTIVE() const { return ACTIVE_; }
-  /// The moments taken from the feed so far.
-  long HITS() const { return HITS_; }
+  /// Whether at least one helper thread runs (or ran) for this feed.
+  bool ACTIVE() const { return NHELPERS_ > 0; }
+  /// The moments a reader has taken from the feed so far (read on its own
+  /// thread, or after it is done).
+  long HITS(int READER = 0) const;
 
  private:
   struct TSTEPWORK;
-  void RUN();
+  struct TREADER;
+  void RUN(int HELPER, TFEEDSTEPFUNC STEPS);
   bool WAITFOR(long N);
+  long SLOWEST() const;
+  void NOTIFYFREED();
 
-  TFEEDSTEPFUNC STEPS_;
+  static constexpr long LONGMAX = 0x7fffffffffffffffL;
+  // The longest a reader waits for a step (a safety: a reader waits only
+  // while a helper forms the step or another reader holds its place).
+  static constexpr std::chrono::milliseconds WAITLIMIT{200};
   int RING_;
-  std::unique_ptr<TSTEPWORK[]> WORK_;
-  // The helper publishes READY_ (the last step formed) and ENDED_ (no step
-  // after READY_); the integrator's thread publishes CURRENT_ (the step it is
-  // on: the steps before it are free). MUTEX_ and the two conditions only
-  // serve the waits; the fast path is the atomic READY_.
-  std::atomic<long> READY_{-1};
-  std::atomic<bool> ENDED_{false};
-  std::atomic<long> CURRENT_{0};
+  int READERS_;
+  int HELPERSWANTED_;
+  int NHELPERS_ = 0;
+  std::unique_ptr<TSTEPWORK[]> WORK_;  // the ring; each place with the step it holds
+  std::unique_ptr<TREADER[]> READER_;  // each reader's step and state
+  std::unique_ptr<bool[]> STARTED_;    // each helper's thread was started (set by the constructor)
+  // Each helper's wait: the slowest reader's step it waits for (LONGMAX when
+  // it does not wait). A helper that finds the ring full waits until about
+  // half of it is free, so that the readers wake it once every half ring,
+  // not at every step.
+  std::unique_ptr<std::atomic<long>[]> WAKEAT_;
+  // The first step that does not exist, once a helper met it.
+  std::atomic<long> ENDAT_{LONGMAX};
+  std::atomic<int> HELPERSDONE_{0};
+  std::atomic<bool> STOPPED_{false};
   bool STOPPING_ = false;  // under MUTEX_
   std::mutex MUTEX_;
-  std::condition_variable FORMED_;  // the helper formed a step or ended
-  std::condition_variable FREED_;   // the integrator moved on, or STOP
-  long HITS_ = 0;
-  bool ACTIVE_ = false;
-  bool STOPPED_ = false;  // STOP was called (the owner's thread)
-  std::thread HELPER_;
+  std::condition_variable FORMED_;  // a helper formed a step or ended
+  std::condition_variable FREED_;   // a reader moved on or left, or STOP
+  std::unique_ptr<std::thread[]> HELPERS_;
 };
 
 }  // namespace satastro

@@ -121,7 +121,7 @@ TMOMENTWORK& FINDSLOT(TMOMENTCACHE& C, const unsigned char* KEY, const unsigned 
       std::memcpy(&M.TDT, KEYTT, KEYBYTES);
       M.WITHTT = true;
     }
-    C.FEED->TAKE(M, W);
+    C.FEED->TAKE(C.FEEDREADER, M, W);
   }
   return W;
 }

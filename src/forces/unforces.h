@@ -166,6 +166,7 @@ struct TMOMENTCACHE {
   /// (momentfeed.h), asked for a moment no slot holds; null for none. Not
   /// owned, and kept by CLEAR.
   TMOMENTFEED* FEED = nullptr;
+  int FEEDREADER = 0;  ///< this cache's reader number in FEED
 
   /// The slot of a moment.
   ///
