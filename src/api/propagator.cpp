@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include <satastro/momentfeed.h>
 #include <satastro/uncontyp.h>
 #include <satastro/unevprog.h>
 #include <satastro/uneverim.h>
@@ -346,7 +347,28 @@ struct Propagator::Impl {
   long double stop_x = 0.0L;  // the clock moment of stop_state
   TMOMENTCACHE cache;
   Flight flight;
+  unsigned threads = 1;
   Impl(ForceModel m, long double s) : model(std::move(m)), step_s(s) {}
+
+  // Helpers forming the moment work of the coming steps of a trajectory
+  // from clock moment x0 towards xlast in steps of h seconds, attached to
+  // the cache (null: none, for one thread, a model without moment work, or
+  // a trajectory too short to pay for the threads).
+  static constexpr long FEEDMINSTEPS = 16;
+  std::unique_ptr<TMOMENTFEED> feed(const Clock& clock, long double x0, long double xlast, long double h, long total) {
+    if (threads < 2 || total < FEEDMINSTEPS || model.selection() == 'P') return nullptr;
+    const int helpers = static_cast<int>(threads - 1 < 3 ? threads - 1 : 3);
+    auto f = std::make_unique<TMOMENTFEED>(
+        EVERSTEPMOMENTS(*flight.ever.TABLES, x0, xlast, h,
+                        [clock](long double x) {
+                          TFEEDMOMENT m;
+                          clock.at(x, m.UTC, m.TDT);
+                          m.WITHTT = true;
+                          return m;
+                        }),
+        8, 1, helpers);
+    return f;
+  }
 
   // The handlers of one call: the next interval moment and the Time of the
   // step's start.
@@ -438,6 +460,14 @@ struct Propagator::Impl {
     const long double xlast = xs.empty() ? x0 : xs.back();
     const Time tlast = at.empty() ? start.epoch : at.back();
     Handlers hs{0, start.epoch};
+    // Detached from the cache and stopped on every way out of the call.
+    const std::unique_ptr<TMOMENTFEED> ahead = feed(clock, x0, xlast, h, total);
+    struct Detach {
+      TMOMENTCACHE& cache;
+      ~Detach() { cache.FEED = nullptr; }
+    } detach{cache};
+    cache.FEED = ahead.get();
+    cache.FEEDREADER = 0;
     intervals_upto(clock, start, direction, xlast, tlast, x0, hs);
     std::vector<State> out;
     out.reserve(at.size());
@@ -479,6 +509,13 @@ long Propagator::steps_taken() const { return impl_->flight.steps; }
 const ForceModel& Propagator::model() const { return impl_->model; }
 long double Propagator::step_s() const { return impl_->step_s; }
 void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std::move(progress); }
+
+void Propagator::set_threads(unsigned threads) {
+  if (threads == 0) throw error("Propagator::set_threads: threads = 0 is not a positive number");
+  impl_->threads = threads;
+}
+
+unsigned Propagator::threads() const { return impl_->threads; }
 void Propagator::set_step_handler(std::function<bool(const StepView&)> handler) {
   impl_->step_handler = std::move(handler);
 }

@@ -17,13 +17,31 @@ bool SAMEMOMENT(const TFEEDMOMENT& A, const TFEEDMOMENT& B) {
 
 }  // namespace
 
-// One place of the ring: the step it holds (published last, with release,
-// once its moments and their work are formed; -1 for none yet).
+// One place of the ring: the step it holds (published with release once its
+// moments are written, before their work is formed; -1 for none yet) and how
+// many of its moments' work is formed (published with release after each).
 struct TMOMENTFEED::TSTEPWORK {
   std::atomic<long> STEP{-1};
+  std::atomic<int> DONE{0};
   TFEEDMOMENT M[NFEEDNODES];
   TMOMENTWORK W[NFEEDNODES];
 };
+
+namespace {
+
+// A pause of a spinning wait (the processor's hint where it has one).
+inline void RELAX() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// How long a reader spins on a step or moment being formed before it
+// blocks: about the time a helper takes for one moment, so that a reader
+// just ahead of its helper does not pay a sleep and a wake-up every step.
+constexpr int SPINS = 20000;
+
+}  // namespace
 
 // A reader: the step it is on (the steps before it are free of it; LONGMAX
 // once it left), its own count and whether it left (its thread's alone).
@@ -133,8 +151,13 @@ void TMOMENTFEED::RUN(int J, TFEEDSTEPFUNC STEPS) {
       }
       break;
     }
+    // The moments first, so that a reader finds its moment while the work
+    // is still being formed; then the work, moment by moment.
+    S.DONE.store(0, std::memory_order_relaxed);
+    for (int K = 0; K < NFEEDNODES; ++K) S.M[K] = M[K];
+    S.STEP.store(N, std::memory_order_release);
+    PUBLISHED();
     for (int K = 0; K < NFEEDNODES; ++K) {
-      S.M[K] = M[K];
       TMOMENTWORK& W = S.W[K];
       W = TMOMENTWORK{};
       std::memcpy(W.KEY, &M[K].UTC, KEYBYTES);
@@ -144,35 +167,56 @@ void TMOMENTFEED::RUN(int J, TFEEDSTEPFUNC STEPS) {
       }
       W.USED = true;
       FORMMOMENTWORK(M[K].UTC, W);
+      S.DONE.store(K + 1, std::memory_order_release);
+      PUBLISHED();
     }
-    {
-      std::lock_guard<std::mutex> LOCK(MUTEX_);
-      S.STEP.store(N, std::memory_order_release);
-    }
-    FORMED_.notify_all();
   }
-  {
-    std::lock_guard<std::mutex> LOCK(MUTEX_);
-    HELPERSDONE_.fetch_add(1);
-  }
+  HELPERSDONE_.fetch_add(1);
+  { std::lock_guard<std::mutex> LOCK(MUTEX_); }
   FORMED_.notify_all();
 }
 
-// Whether step N is formed, waiting while a helper forms it, or while
-// another reader a ring behind holds its place, up to WAITLIMIT. No helper
-// forms it when the steps end before it, when its helper could not be
-// started or has stopped.
+// Wakes the readers blocked on what a helper formed. Sequentially consistent
+// with a reader's WAITERS_ and its test of what it waits for: either this
+// helper sees the waiter, or the waiter sees what was published.
+void TMOMENTFEED::PUBLISHED() {
+  if (WAITERS_.load() > 0) {
+    { std::lock_guard<std::mutex> LOCK(MUTEX_); }
+    FORMED_.notify_all();
+  }
+}
+
+// Waits until READY() or HOPELESS(): a spin about one moment long, then a
+// block up to WAITLIMIT; READY() after.
+template <class READYF, class HOPELESSF>
+bool TMOMENTFEED::AWAIT(READYF&& READY, HOPELESSF&& HOPELESS) {
+  for (int K = 0; K < SPINS; ++K) {
+    if (READY()) return true;
+    RELAX();
+  }
+  WAITERS_.fetch_add(1);
+  {
+    std::unique_lock<std::mutex> LOCK(MUTEX_);
+    FORMED_.wait_for(LOCK, WAITLIMIT, [&] { return READY() || HOPELESS(); });
+  }
+  WAITERS_.fetch_sub(1);
+  return READY();
+}
+
+// Whether step N's moments are published, waiting while a helper forms it,
+// or while another reader a ring behind holds its place, up to WAITLIMIT. No
+// helper forms it when the steps end before it, when its helper could not
+// be started or has stopped.
 bool TMOMENTFEED::WAITFOR(long N) {
   const TSTEPWORK& S = WORK_[static_cast<std::size_t>(N % RING_)];
-  if (S.STEP.load(std::memory_order_acquire) == N) return true;
-  const auto FORMED = [&] { return S.STEP.load(std::memory_order_acquire) == N; };
-  const auto HOPELESS = [&] {
-    return N >= ENDAT_.load() || HELPERSDONE_.load() == HELPERSWANTED_ ||
-           !STARTED_[static_cast<std::size_t>(N % HELPERSWANTED_)];
-  };
-  std::unique_lock<std::mutex> LOCK(MUTEX_);
-  FORMED_.wait_for(LOCK, WAITLIMIT, [&] { return FORMED() || HOPELESS(); });
-  return FORMED();
+  const auto PUBLISHEDSTEP = [&] { return S.STEP.load(std::memory_order_acquire) == N; };
+  if (PUBLISHEDSTEP()) return true;
+  return AWAIT(PUBLISHEDSTEP, [&] { return HOPELESS(N); });
+}
+
+bool TMOMENTFEED::HOPELESS(long N) const {
+  return N >= ENDAT_.load() || HELPERSDONE_.load() == HELPERSWANTED_ ||
+         !STARTED_[static_cast<std::size_t>(N % HELPERSWANTED_)];
 }
 
 bool TMOMENTFEED::TAKE(int READER, const TFEEDMOMENT& M, TMOMENTWORK& W) {
@@ -192,6 +236,9 @@ bool TMOMENTFEED::TAKE(int READER, const TFEEDMOMENT& M, TMOMENTWORK& W) {
     }
     for (int K = 0; K < NFEEDNODES; ++K) {
       if (!SAMEMOMENT(S.M[K], M)) continue;
+      // The moment's work, waited for while its helper forms it.
+      const auto FORMEDK = [&] { return S.DONE.load(std::memory_order_acquire) > K; };
+      if (!FORMEDK() && !AWAIT(FORMEDK, [&] { return HELPERSDONE_.load() == HELPERSWANTED_; })) return false;
       const TMOMENTWORK& F = S.W[K];
       W.HAVEMATR = F.HAVEMATR;
       W.HAVEMOON = F.HAVEMOON;

@@ -118,8 +118,12 @@ class TMOMENTFEED {
   struct TREADER;
   void RUN(int HELPER, TFEEDSTEPFUNC STEPS);
   bool WAITFOR(long N);
+  bool HOPELESS(long N) const;
+  template <class READYF, class HOPELESSF>
+  bool AWAIT(READYF&& READY, HOPELESSF&& HOPELESS);
   long SLOWEST() const;
   void NOTIFYFREED();
+  void PUBLISHED();
 
   static constexpr long LONGMAX = 0x7fffffffffffffffL;
   // The longest a reader waits for a step (a safety: a reader waits only
@@ -140,10 +144,11 @@ class TMOMENTFEED {
   // The first step that does not exist, once a helper met it.
   std::atomic<long> ENDAT_{LONGMAX};
   std::atomic<int> HELPERSDONE_{0};
+  std::atomic<int> WAITERS_{0};  // readers blocked on FORMED_
   std::atomic<bool> STOPPED_{false};
   bool STOPPING_ = false;  // under MUTEX_
   std::mutex MUTEX_;
-  std::condition_variable FORMED_;  // a helper formed a step or ended
+  std::condition_variable FORMED_;  // a helper published a step or a moment, or ended
   std::condition_variable FREED_;   // a reader moved on or left, or STOP
   std::unique_ptr<std::thread[]> HELPERS_;
 };
