@@ -1,11 +1,14 @@
 #include <satastro/propagator.h>
 #include <satastro/trajectory.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -20,6 +23,7 @@
 #include <satastro/unharmcs.h>
 
 #include "internal/common.h"
+#include "internal/elements.h"
 
 namespace satastro {
 
@@ -250,15 +254,27 @@ Elements to_elements(const State& state) {
   require_finite(who, "state.velocity", state.velocity);
   TVECT3 pos, ang;
   FROMCARTTOKEPLER(to_lib(state.position), to_lib(state.velocity), pos, ang);
+  if (state.position == Vec3{0.0L, 0.0L, 0.0L})
+    throw error(who + ": the position is (0, 0, 0): the state has no elements");
+  if (std::isnan(pos[3])) {  // no orbital plane: at rest, or moving along the radius
+    if (!(pos[1] > 0.0L))
+      throw error(who + ": the state is not bound (e = 1: it moves along the radius at or above the escape "
+                        "speed): no ellipse");
+    throw error(who + ": the angular momentum is zero (zero velocity, or motion along the radius below the escape "
+                      "speed): the state falls straight, with no orbital plane");
+  }
+  if (!(pos[1] > 0.0L && pos[2] < 1.0L))
+    throw error(who + ": the state is not bound (e = " + num(pos[2]) + "): no ellipse");
+  // Near the reference plane (and in it) and on a circle the library's
+  // routine divides by sin i or finds no perigee; the plane's own axes give
+  // the elements there.
+  if (internal::sin_inclination(state.position, state.velocity) < 1.0E-3L || pos[2] == 0.0L) {
+    const auto el = internal::plane_elements(state.position, state.velocity);
+    return Elements{el[0], el[1], el[2], el[3], el[4], el[5]};
+  }
   const Elements el{pos[1], pos[2], pos[3], ang[1], ang[2], ang[3]};
-  const char* names[6] = {"a_km", "e", "i_deg", "node_deg", "argp_deg", "mean_anomaly_deg"};
-  const long double values[6] = {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg};
-  if (!(el.e < 1.0L) && !std::isnan(el.e))
-    throw error(who + ": the state is not bound (e = " + num(el.e) + "): no ellipse");
-  for (int k = 0; k < 6; ++k)
-    if (std::isnan(values[k]))
-      throw error(who + ": the element " + names[k] + " does not exist for this state (" +
-                  "zero position or velocity, motion along the radius, or an unbound orbit)");
+  for (const long double x : {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg})
+    if (!std::isfinite(x)) throw error(who + ": the elements of this state are not finite numbers (its values overflow)");
   return el;
 }
 
@@ -495,42 +511,79 @@ Propagator::~Propagator() = default;
 Propagator::Propagator(Propagator&&) noexcept = default;
 Propagator& Propagator::operator=(Propagator&&) noexcept = default;
 
+namespace {
+
+// The state of a propagator that has one: a moved-from propagator has none.
+Propagator::Impl& live(const std::unique_ptr<Propagator::Impl>& impl, const char* who) {
+  if (!impl) throw error(std::string(who) + ": this Propagator was moved from and holds no trajectory; use the one it was moved to");
+  return *impl;
+}
+
+}  // namespace
+
 State Propagator::propagate(const State& start, const Time& to) {
-  std::vector<State> out = impl_->run(start, std::span<const Time>(&to, 1), "Propagator::propagate");
-  return impl_->stopped ? *impl_->stop_state : out.front();
+  Impl& impl = live(impl_, "Propagator::propagate");
+  std::vector<State> out = impl.run(start, std::span<const Time>(&to, 1), "Propagator::propagate");
+  return impl.stopped ? *impl.stop_state : out.front();
 }
 
 std::vector<State> Propagator::ephemeris(const State& start, std::span<const Time> at) {
-  return impl_->run(start, at, "Propagator::ephemeris");
+  return live(impl_, "Propagator::ephemeris").run(start, at, "Propagator::ephemeris");
 }
 
-long double Propagator::lowest_height_km() const { return impl_->flight.lowest; }
-long Propagator::steps_taken() const { return impl_->flight.steps; }
-const ForceModel& Propagator::model() const { return impl_->model; }
-long double Propagator::step_s() const { return impl_->step_s; }
-void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std::move(progress); }
+long double Propagator::lowest_height_km() const { return live(impl_, "Propagator::lowest_height_km").flight.lowest; }
+long Propagator::steps_taken() const { return live(impl_, "Propagator::steps_taken").flight.steps; }
+const ForceModel& Propagator::model() const { return live(impl_, "Propagator::model").model; }
+long double Propagator::step_s() const { return live(impl_, "Propagator::step_s").step_s; }
+void Propagator::set_progress(ProgressFunction progress) {
+  live(impl_, "Propagator::set_progress").progress = std::move(progress);
+}
 
 void Propagator::set_threads(unsigned threads) {
+  Impl& impl = live(impl_, "Propagator::set_threads");
   if (threads == 0) throw error("Propagator::set_threads: threads = 0 is not a positive number");
-  impl_->threads = threads;
+  impl.threads = threads;
 }
 
-unsigned Propagator::threads() const { return impl_->threads; }
+unsigned Propagator::threads() const { return live(impl_, "Propagator::threads").threads; }
+
 void Propagator::set_step_handler(std::function<bool(const StepView&)> handler) {
-  impl_->step_handler = std::move(handler);
+  live(impl_, "Propagator::set_step_handler").step_handler = std::move(handler);
 }
+
 void Propagator::set_interval_handler(long double every_s, IntervalHandler handler) {
+  Impl& impl = live(impl_, "Propagator::set_interval_handler");
   if (!(std::isfinite(every_s) && every_s > 0.0L))
     throw error("Propagator::set_interval_handler: every_s = " + num(every_s) + " is not a finite number > 0");
-  impl_->interval_s = every_s;
-  impl_->interval_handler = std::move(handler);
+  impl.interval_s = every_s;
+  impl.interval_handler = std::move(handler);
 }
-bool Propagator::stopped() const { return impl_->stopped; }
+
+bool Propagator::stopped() const { return live(impl_, "Propagator::stopped").stopped; }
 
 // ---------------------------------------------------------------- many orbits
 
+namespace {
+
+std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
+                        unsigned threads, const std::atomic<bool>* cancel);
+
+}  // namespace
+
 std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
                                   long double step_s, unsigned threads) {
+  return many(model, starts, to, step_s, threads, nullptr);
+}
+
+std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
+                                  long double step_s, unsigned threads, const std::atomic<bool>& cancel) {
+  return many(model, starts, to, step_s, threads, &cancel);
+}
+
+namespace {
+
+std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
+                        unsigned threads, const std::atomic<bool>* cancel) {
   const std::string who = "propagate_many";
   if (!(std::isfinite(step_s) && step_s > 0.0L))
     throw error(who + ": step_s = " + num(step_s) + " is not a finite number > 0");
@@ -543,8 +596,10 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
                   " differs from starts[0].epoch = " + epoch.iso_utc(3) + ": the orbits must share one epoch");
   }
   check_table(who, epoch, to);
-  if (threads == 0) threads = std::thread::hardware_concurrency();
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (threads == 0) threads = cores;
   if (threads == 0) threads = 1;
+  threads = std::min(threads, std::max(256U, cores));
   if (threads > starts.size()) threads = static_cast<unsigned>(starts.size());
 
   const Clock clock(epoch);
@@ -573,6 +628,7 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
       }
       // Every flight has the same clock, so the first one's decides.
       while (flights.front().short_of(x1, h)) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw cancelled_error(who + ": cancelled");
         for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, names[k - first]);
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
@@ -583,14 +639,22 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   if (threads == 1) {
     work(0);
   } else {
+    // The parts whose thread the system does not start run here.
     std::vector<std::thread> pool;
     pool.reserve(threads);
-    for (unsigned p = 0; p < threads; ++p) pool.emplace_back(work, p);
+    unsigned started = 0;
+    try {
+      for (; started < threads; ++started) pool.emplace_back(work, started);
+    } catch (const std::system_error&) {
+    }
+    for (unsigned p = started; p < threads; ++p) work(p);
     for (std::thread& t : pool) t.join();
   }
   for (const std::exception_ptr& f : failure)
     if (f) std::rethrow_exception(f);
   return out;
 }
+
+}  // namespace
 
 }  // namespace satastro
