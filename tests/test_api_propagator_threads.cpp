@@ -100,3 +100,35 @@ TEST(Concurrency, PropagatorHelpersStopOnEveryWayOut) {
   Propagator bad(model, 300.0L);
   EXPECT_THROW(bad.set_threads(0), error);
 }
+
+TEST(Concurrency, PropagateManyInEveryWayOfSharingTheWorkGivesTheSerialBits) {
+  // Fewer orbits than threads (one orbit a thread and helpers for the
+  // moments), up to 64 orbits a thread (equal parts), and more (batches
+  // taken in turn): each orbit the bits of its own Propagator.
+  const ForceModel model = ForceModel::all().with_drag(5.0L, 400.0L);
+  const Time t0 = Time::parse("2020-06-01T00:00:00Z");
+  const Time t1 = t0.plus_seconds(2.0L * 3600.0L);
+  std::vector<State> starts;
+  for (int k = 0; k < 150; ++k)
+    starts.push_back(from_elements(t0, 6900.0L + 150.0L * k, 0.001L + 0.002L * (k % 7), 97.0L - 0.5L * k,
+                                   7.0L * k, 13.0L * k, 29.0L * k));
+  std::vector<State> serial;
+  for (const State& s : starts) serial.push_back(Propagator(model, 300.0L).propagate(s, t1));
+  struct Sharing {
+    std::size_t orbits;
+    unsigned threads;
+  };
+  for (const Sharing c : {Sharing{1, 4}, Sharing{3, 8}, Sharing{5, 5}, Sharing{150, 2}, Sharing{150, 3}}) {
+    const std::vector<State> many =
+        propagate_many(model, std::span<const State>(starts.data(), c.orbits), t1, 300.0L, c.threads);
+    ASSERT_EQ(many.size(), c.orbits);
+    for (std::size_t k = 0; k < c.orbits; ++k)
+      EXPECT_TRUE(same_state(many[k], serial[k])) << c.orbits << " orbits, " << c.threads << " threads, orbit " << k;
+  }
+
+  // A re-entry among orbits that share a feed ends the call with its error,
+  // and the other orbits' threads do not wait for the one that ended.
+  std::vector<State> with_low(starts.begin(), starts.begin() + 3);
+  with_low[1] = from_elements(t0, 8000.0L, 0.22L, 51.6L, 10.0L, 20.0L, 180.0L);
+  EXPECT_THROW(propagate_many(model, with_low, t0.plus_seconds(86400.0L), 60.0L, 8), reentry_error);
+}

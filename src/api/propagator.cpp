@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -600,26 +602,36 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
   if (threads == 0) threads = cores;
   if (threads == 0) threads = 1;
   threads = std::min(threads, std::max(256U, cores));
-  if (threads > starts.size()) threads = static_cast<unsigned>(starts.size());
+  const std::size_t n = starts.size();
 
   const Clock clock(epoch);
   const long double x0 = clock.x_of(epoch);
   const long double x1 = clock.x_of(to);
   const long double h = x1 < x0 ? -step_s : step_s;
-  std::vector<State> out(starts.size(), State{to, {}, {}});
-  std::vector<std::exception_ptr> failure(threads);
+  std::vector<State> out(n, State{to, {}, {}});
   const TFORCEMODEL& m = model.library_model();
+  const long total = planned_steps(x0, x1, step_s);
 
-  // The orbits of one thread, stepped in lock-step: their node moments are
-  // the same bits, so each moment's work is formed once for them all, in
-  // the thread's cache. (Sharing one cache between the threads, formed
-  // ahead of each step behind barriers, was measured slower from 8 threads
-  // on: 415 against 531 orbits/s on 14.)
-  const auto work = [&](unsigned part) {
-    const std::size_t first = starts.size() * part / threads;
-    const std::size_t last = starts.size() * (part + 1) / threads;
+  // The first failure by the orbits' order (each batch's first orbit).
+  std::mutex failing;
+  std::size_t failed_at = n;
+  std::exception_ptr failure;
+  const auto fail = [&](std::size_t first) {
+    const std::lock_guard<std::mutex> hold(failing);
+    if (first < failed_at) {
+      failed_at = first;
+      failure = std::current_exception();
+    }
+  };
+
+  // The orbits [first, last) stepped in lock-step on one cache: their node
+  // moments are the same bits, so each moment's work is formed once for
+  // them all (or taken from a feed, as reader `reader`).
+  const auto batch = [&](std::size_t first, std::size_t last, TMOMENTFEED* feed, int reader) {
     try {
       TMOMENTCACHE cache;
+      cache.FEED = feed;
+      cache.FEEDREADER = reader;
       std::vector<Flight> flights(last - first);
       std::vector<std::string> names;  // for the messages, formed once
       for (std::size_t k = first; k < last; ++k) {
@@ -633,25 +645,73 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
     } catch (...) {
-      failure[part] = std::current_exception();
+      fail(first);
     }
+    if (feed != nullptr) feed->LEAVE(reader);
   };
-  if (threads == 1) {
-    work(0);
-  } else {
-    // The parts whose thread the system does not start run here.
+
+  // Runs work(p) for p = 0 .. parts - 1 on threads of their own; the parts
+  // whose thread the system does not start run on this thread, by
+  // here(p) (work(p) when null).
+  const auto on_threads = [](unsigned parts, const auto& work, const std::function<void(unsigned)>& here) {
+    if (parts == 1) {
+      work(0U);
+      return;
+    }
     std::vector<std::thread> pool;
-    pool.reserve(threads);
+    pool.reserve(parts);
     unsigned started = 0;
     try {
-      for (; started < threads; ++started) pool.emplace_back(work, started);
+      for (; started < parts; ++started) pool.emplace_back(work, started);
     } catch (const std::system_error&) {
     }
-    for (unsigned p = started; p < threads; ++p) work(p);
+    for (unsigned p = started; p < parts; ++p) here ? here(p) : work(p);
     for (std::thread& t : pool) t.join();
+  };
+
+  if (n < threads && m.CHARSELF != 'P' && total >= 16) {
+    // Fewer orbits than threads: an orbit a thread, and the spare threads
+    // (up to three) form the moment work of the steps for all of them.
+    TMOMENTFEED feed(EVERSTEPMOMENTS(EVERTABLES, x0, x1, h,
+                                     [&clock](long double x) {
+                                       TFEEDMOMENT mo;
+                                       clock.at(x, mo.UTC, mo.TDT);
+                                       mo.WITHTT = true;
+                                       return mo;
+                                     }),
+                     8, static_cast<int>(n), static_cast<int>(std::min<std::size_t>(3, threads - n)));
+    // An orbit whose thread is not started leaves the feed at once (the
+    // others must not wait for it) and runs here on its own.
+    on_threads(static_cast<unsigned>(n), [&](unsigned k) { batch(k, k + 1, &feed, static_cast<int>(k)); },
+               [&](unsigned k) {
+                 feed.LEAVE(static_cast<int>(k));
+                 batch(k, k + 1, nullptr, 0);
+               });
+  } else if (n <= 64 * static_cast<std::size_t>(threads)) {
+    // Up to 64 orbits a thread: the orbits in as many equal parts as there
+    // are threads, each part in lock-step.
+    const unsigned parts = static_cast<unsigned>(std::min<std::size_t>(threads, n));
+    on_threads(parts, [&](unsigned p) { batch(n * p / parts, n * (p + 1) / parts, nullptr, 0); }, nullptr);
+  } else {
+    // More: batches taken in turn by the threads, each of about a share of
+    // what is left over twice the threads, 16 to 64 orbits (the lock-step
+    // gain is flat from 32 on), so that the last ones are small and no
+    // thread idles long at the end.
+    std::atomic<std::size_t> next{0};
+    on_threads(threads, [&](unsigned) {
+      for (;;) {
+        std::size_t first = next.load();
+        std::size_t last;
+        do {
+          if (first >= n) return;
+          const std::size_t share = (n - first + 2 * threads - 1) / (2 * static_cast<std::size_t>(threads));
+          last = std::min(n, first + std::clamp<std::size_t>(share, 16, 64));
+        } while (!next.compare_exchange_weak(first, last));
+        batch(first, last, nullptr, 0);
+      }
+    }, nullptr);
   }
-  for (const std::exception_ptr& f : failure)
-    if (f) std::rethrow_exception(f);
+  if (failure) std::rethrow_exception(failure);
   return out;
 }
 

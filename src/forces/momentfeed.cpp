@@ -39,7 +39,7 @@ inline void RELAX() {
 // How long a reader spins on a step or moment being formed before it
 // blocks: about the time a helper takes for one moment, so that a reader
 // just ahead of its helper does not pay a sleep and a wake-up every step.
-constexpr int SPINS = 20000;
+constexpr int SPINS = 2000;
 
 }  // namespace
 
