@@ -1,6 +1,6 @@
 // The accuracy of the Sun and the Moon against ERFA, hourly over 1900-2100
 // (TT): the worst and the rms difference in direction (arcseconds) and in
-// distance (km), for the full series and the low-accuracy formulas, over the
+// distance (km), and the worst length of the difference vector (km), for the full series and the low-accuracy formulas, over the
 // whole span and over 1980-2060, with the moment of each worst case. The
 // Moon against eraMoon98, the Sun against the geocentric Sun of eraEpv00,
 // both in the GCRS (the fixed system of J2000.0 to 0.02"). The moments are
@@ -42,13 +42,16 @@ long double angle_arcsec(const TVECT3& a, const TVECT3& b) {
 }
 
 struct Stats {
-  long double worst_dir = 0.0L, worst_dist = 0.0L, sum_dir2 = 0.0L, sum_dist2 = 0.0L;
-  long double at_dir = 0.0L, at_dist = 0.0L;
+  long double worst_dir = 0.0L, worst_dist = 0.0L, worst_pos = 0.0L, sum_dir2 = 0.0L, sum_dist2 = 0.0L;
+  long double at_dir = 0.0L, at_dist = 0.0L, at_pos = 0.0L;
   long n = 0;
   void add(long double t, const TVECT3& ours, const TVECT3& erfa) {
     const long double d = angle_arcsec(ours, erfa), r = std::fabs(length(ours) - length(erfa));
     if (d > worst_dir) worst_dir = d, at_dir = t;
     if (r > worst_dist) worst_dist = r, at_dist = t;
+    const TVECT3 diff{{ours[1] - erfa[1], ours[2] - erfa[2], ours[3] - erfa[3]}};
+    const long double p = length(diff);
+    if (p > worst_pos) worst_pos = p, at_pos = t;
     sum_dir2 += d * d;
     sum_dist2 += r * r;
     ++n;
@@ -56,6 +59,7 @@ struct Stats {
   void merge(const Stats& o) {
     if (o.worst_dir > worst_dir) worst_dir = o.worst_dir, at_dir = o.at_dir;
     if (o.worst_dist > worst_dist) worst_dist = o.worst_dist, at_dist = o.at_dist;
+    if (o.worst_pos > worst_pos) worst_pos = o.worst_pos, at_pos = o.at_pos;
     sum_dir2 += o.sum_dir2;
     sum_dist2 += o.sum_dist2;
     n += o.n;
@@ -129,15 +133,17 @@ int main() {
   const char* spans[2] = {"1900-2100", "1980-2060"};
   std::printf("hourly, %ld moments 1900-2100 (%ld of them 1980-2060), against ERFA\n\n", all.s[0][0].n,
               all.s[1][0].n);
-  std::printf("| model | span | grid | reference | worst angle | rms angle | worst distance | rms distance |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
-  char b1[16], b2[16];
+  std::printf("| model | span | grid | reference | worst angle | rms angle | worst distance | rms distance | worst "
+              "position |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  char b1[16], b2[16], b3[16];
   for (int m = 0; m < MODELS; ++m)
     for (int s = 0; s < 2; ++s) {
       const Stats& x = all.s[s][m];
-      std::printf("| %s | %s | 1 h | %s | %.2Lf\" (%s) | %.2Lf\" | %.1Lf km (%s) | %.1Lf km |\n", names[m], spans[s],
-                  refs[m], x.worst_dir, date(x.at_dir, b1), std::sqrt(x.sum_dir2 / static_cast<long double>(x.n)),
-                  x.worst_dist, date(x.at_dist, b2), std::sqrt(x.sum_dist2 / static_cast<long double>(x.n)));
+      std::printf("| %s | %s | 1 h | %s | %.2Lf\" (%s) | %.2Lf\" | %.1Lf km (%s) | %.1Lf km | %.1Lf km (%s) |\n",
+                  names[m], spans[s], refs[m], x.worst_dir, date(x.at_dir, b1),
+                  std::sqrt(x.sum_dir2 / static_cast<long double>(x.n)), x.worst_dist, date(x.at_dist, b2),
+                  std::sqrt(x.sum_dist2 / static_cast<long double>(x.n)), x.worst_pos, date(x.at_pos, b3));
     }
   return 0;
 }

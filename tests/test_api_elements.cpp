@@ -130,6 +130,7 @@ TEST(ApiElements, CausesOfNoEllipse) {
       {"radial, above escape speed", {7000.0L, 0.0L, 0.0L}, {-20.0L, 0.0L, 0.0L}, "not bound (e = 1: it moves along the radius"},
       {"hyperbolic", {7000.0L, 0.0L, 0.0L}, {0.0L, 12.0L, 0.0L}, "to_elements: the state is not bound (e = 1.5288"},
       {"parabolic", {7000.0L, 0.0L, 0.0L}, {0.0L, std::sqrt(2.0L * GEOFM / 7000.0L), 1.0L}, "is not bound"},
+      {"overflowing", {1e4000L, 0.0L, 0.0L}, {0.0L, 1e4000L, 0.0L}, "its values overflow"},
   };
   for (const Case& c : cases) {
     const std::string m = MESSAGEOF<error>([&] { to_elements(State{epoch(), c.r, c.v}); });

@@ -87,6 +87,9 @@ TEST(Time, TtMinusUtcOf1960And1961IsTheOfficialRelation) {
     EXPECT_NEAR(static_cast<double>(t.seconds_since(before)), static_cast<double>(s), 1e-9);
   }
   EXPECT_EQ(before.plus_seconds(0.46L).iso_utc(2), "1961-08-01T00:00:00.01Z");
+  EXPECT_NE(MESSAGEOF<satastro::error>([&] { Time::from_mjd(37512.0L - 0.02L / 86400.0L, Scale::UTC, table); })
+                .find("(UTC) names no moment: UTC stepped from 23:59:59.95 to 0 h of MJD 37512"),
+            std::string::npos);
 }
 
 TEST(Time, BeforeTheLibrarysLastStepEveryScaleIsTheLibrarys) {

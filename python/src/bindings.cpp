@@ -92,6 +92,8 @@ Times times_from_mjd(py::handle mjd, const std::string& scale_name, const std::o
   if (a.ndim() == 0) return Times::one(Time::from_mjd(*a.data(), scale, tab));
   if (a.ndim() != 1)
     type_error("Time.from_mjd: mjd: expected a scalar or shape (n,), got " + py::str(a.attr("shape")).cast<std::string>());
+  // An array of moments holds one at least (as Time.stack and a slice).
+  if (a.shape(0) == 0) throw py::value_error("Time.from_mjd: mjd: an empty array holds no moment");
   std::vector<Time> v;
   v.reserve(static_cast<std::size_t>(a.shape(0)));
   for (py::ssize_t k = 0; k < a.shape(0); ++k)
@@ -311,6 +313,7 @@ void bind(py::module_& m) {
              }
              if (!t.scalar || s.ndim() != 1)
                type_error("Time.plus_seconds: an array of seconds needs one moment and shape (n,)");
+             if (s.shape(0) == 0) throw py::value_error("Time.plus_seconds: seconds: an empty array holds no moment");
              std::vector<Time> v;
              for (py::ssize_t k = 0; k < s.shape(0); ++k)
                v.push_back(at_index("seconds", static_cast<std::size_t>(k),

@@ -43,6 +43,9 @@ BAD = [
      ValueError, r"ra_dec: y = nan is not a finite number.*\(v\[2\]\)"),
     ("NaN in the distances", lambda: sa.from_ra_dec(np.zeros(2, dtype=L), np.zeros(2, dtype=L),
                                                    np.array([1, np.nan], dtype=L)), ValueError, r"\[1\]\)"),
+    ("no MJD", lambda: sa.Time.from_mjd(np.zeros(0, dtype=L)), ValueError, r"Time\.from_mjd: mjd: an empty array holds no moment"),
+    ("no seconds", lambda: T.plus_seconds(np.zeros(0, dtype=L)), ValueError, r"an empty array holds no moment"),
+    ("no texts", lambda: sa.Time.parse([]), ValueError, r"Time\.parse: text: an empty list holds no moment"),
     ("19 decimals", lambda: T.iso_utc(19), ValueError, r"Time::iso_utc: decimals = 19 is not in 0 to 18"),
     ("19 decimals of TT", lambda: T.iso("tt", 19), ValueError, r"Time::iso: decimals = 19 is not in 0 to 18"),
     ("bool threads", lambda: sa.propagate_many(sa.ForceModel.central(), T, P1, V1, T, threads=True), ValueError,
@@ -98,8 +101,8 @@ CHILD = textwrap.dedent("""
     s = sa.from_elements(t, 7000.0, 0.001, 51.6, 10.0, 20.0, 30.0)
     p = np.array([s.position] * 16, dtype=L)
     v = np.array([s.velocity] * 16, dtype=L)
-    print("running", flush=True)
     try:
+        print("running", flush=True)
         sa.propagate_many(sa.ForceModel.geopotential(), t, p, v, t.plus_seconds(3.15e7), 1, threads=4)
         print("finished")
     except KeyboardInterrupt:

@@ -259,6 +259,10 @@ Elements to_elements(const State& state) {
   if (state.position == Vec3{0.0L, 0.0L, 0.0L})
     throw error(who + ": the position is (0, 0, 0): the state has no elements");
   if (std::isnan(pos[3])) {  // no orbital plane: at rest, or moving along the radius
+    const Vec3& r = state.position;
+    const Vec3& v = state.velocity;
+    if (r[1] * v[2] - r[2] * v[1] != 0.0L || r[2] * v[0] - r[0] * v[2] != 0.0L || r[0] * v[1] - r[1] * v[0] != 0.0L)
+      throw error(who + ": the elements of this state are not finite numbers (its values overflow)");
     if (!(pos[1] > 0.0L))
       throw error(who + ": the state is not bound (e = 1: it moves along the radius at or above the escape "
                         "speed): no ellipse");
@@ -509,59 +513,48 @@ Propagator::Propagator(ForceModel model, long double step_s) {
   impl_ = std::make_unique<Impl>(std::move(model), step_s);
 }
 
+void detail::moved_from_propagator() {
+  throw error("Propagator: this Propagator was moved from and holds no trajectory; use the one it was moved to");
+}
+
 Propagator::~Propagator() = default;
 Propagator::Propagator(Propagator&&) noexcept = default;
 Propagator& Propagator::operator=(Propagator&&) noexcept = default;
 
-namespace {
-
-// The state of a propagator that has one: a moved-from propagator has none.
-Propagator::Impl& live(const std::unique_ptr<Propagator::Impl>& impl, const char* who) {
-  if (!impl) throw error(std::string(who) + ": this Propagator was moved from and holds no trajectory; use the one it was moved to");
-  return *impl;
-}
-
-}  // namespace
-
 State Propagator::propagate(const State& start, const Time& to) {
-  Impl& impl = live(impl_, "Propagator::propagate");
-  std::vector<State> out = impl.run(start, std::span<const Time>(&to, 1), "Propagator::propagate");
-  return impl.stopped ? *impl.stop_state : out.front();
+  std::vector<State> out = impl_->run(start, std::span<const Time>(&to, 1), "Propagator::propagate");
+  return impl_->stopped ? *impl_->stop_state : out.front();
 }
 
 std::vector<State> Propagator::ephemeris(const State& start, std::span<const Time> at) {
-  return live(impl_, "Propagator::ephemeris").run(start, at, "Propagator::ephemeris");
+  return impl_->run(start, at, "Propagator::ephemeris");
 }
 
-long double Propagator::lowest_height_km() const { return live(impl_, "Propagator::lowest_height_km").flight.lowest; }
-long Propagator::steps_taken() const { return live(impl_, "Propagator::steps_taken").flight.steps; }
-const ForceModel& Propagator::model() const { return live(impl_, "Propagator::model").model; }
-long double Propagator::step_s() const { return live(impl_, "Propagator::step_s").step_s; }
-void Propagator::set_progress(ProgressFunction progress) {
-  live(impl_, "Propagator::set_progress").progress = std::move(progress);
-}
+long double Propagator::lowest_height_km() const { return impl_->flight.lowest; }
+long Propagator::steps_taken() const { return impl_->flight.steps; }
+const ForceModel& Propagator::model() const { return impl_->model; }
+long double Propagator::step_s() const { return impl_->step_s; }
+void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std::move(progress); }
 
 void Propagator::set_threads(unsigned threads) {
-  Impl& impl = live(impl_, "Propagator::set_threads");
   if (threads == 0) throw error("Propagator::set_threads: threads = 0 is not a positive number");
-  impl.threads = threads;
+  impl_->threads = threads;
 }
 
-unsigned Propagator::threads() const { return live(impl_, "Propagator::threads").threads; }
+unsigned Propagator::threads() const { return impl_->threads; }
 
 void Propagator::set_step_handler(std::function<bool(const StepView&)> handler) {
-  live(impl_, "Propagator::set_step_handler").step_handler = std::move(handler);
+  impl_->step_handler = std::move(handler);
 }
 
 void Propagator::set_interval_handler(long double every_s, IntervalHandler handler) {
-  Impl& impl = live(impl_, "Propagator::set_interval_handler");
   if (!(std::isfinite(every_s) && every_s > 0.0L))
     throw error("Propagator::set_interval_handler: every_s = " + num(every_s) + " is not a finite number > 0");
-  impl.interval_s = every_s;
-  impl.interval_handler = std::move(handler);
+  impl_->interval_s = every_s;
+  impl_->interval_handler = std::move(handler);
 }
 
-bool Propagator::stopped() const { return live(impl_, "Propagator::stopped").stopped; }
+bool Propagator::stopped() const { return impl_->stopped; }
 
 // ---------------------------------------------------------------- many orbits
 
@@ -598,10 +591,9 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
                   " differs from starts[0].epoch = " + epoch.iso_utc(3) + ": the orbits must share one epoch");
   }
   check_table(who, epoch, to);
-  const unsigned cores = std::thread::hardware_concurrency();
-  if (threads == 0) threads = cores;
+  if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
-  threads = std::min(threads, std::max(256U, cores));
+  threads = std::min(threads, std::max(256U, std::thread::hardware_concurrency()));
   const std::size_t n = starts.size();
 
   const Clock clock(epoch);

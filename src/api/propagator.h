@@ -138,6 +138,32 @@ class ForceModel {
   std::shared_ptr<const TFORCEMODEL> model_;
 };
 
+namespace detail {
+
+/// Throws satastro::error: a propagator moved from was used.
+[[noreturn]] void moved_from_propagator();
+
+/// The owner of a Propagator's state: a std::unique_ptr whose -> throws
+/// satastro::error (moved_from_propagator) when it holds nothing, as in a
+/// propagator moved from, instead of dereferencing a null pointer.
+template <class T>
+class OwnedImpl {
+ public:
+  OwnedImpl() = default;  ///< holds nothing
+  /// Takes over p.
+  OwnedImpl(std::unique_ptr<T> p) noexcept : p_(std::move(p)) {}  // NOLINT: converting on purpose
+  /// The state; throws when there is none.
+  T* operator->() const {
+    if (!p_) moved_from_propagator();
+    return p_.get();
+  }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
+}  // namespace detail
+
 /// The progress of a propagation: steps taken and the number it will take.
 using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 
@@ -164,8 +190,6 @@ using IntervalHandler = std::function<bool(const State& state)>;
 ///  - Throws satastro::reentry_error naming the moment when the height above
 ///    the reference ellipsoid of a state of the trajectory (a step's start or
 ///    a node of its last pass) falls below 0 km.
-///  - A propagator moved from holds nothing: each of its members then throws
-///    satastro::error saying so (assign another to it to use it again).
 class Propagator {
  public:
   /// A propagator with a force model and a fixed step.
@@ -175,7 +199,9 @@ class Propagator {
   explicit Propagator(ForceModel model, long double step_s = 300.0L);
   /// Ends the trajectory's state.
   ~Propagator();
-  /// Takes over another propagator's model, step and trajectory.
+  /// Takes over another propagator's model, step and trajectory; the one
+  /// moved from holds nothing, and each of its members throws
+  /// satastro::error saying so until another is assigned to it.
   Propagator(Propagator&&) noexcept;
   /// Takes over another propagator's model, step and trajectory.
   Propagator& operator=(Propagator&&) noexcept;
@@ -279,7 +305,7 @@ class Propagator {
   struct Impl;  ///< the trajectory's state (the integrator, the cache, the drag diagnostics)
 
  private:
-  std::unique_ptr<Impl> impl_;
+  detail::OwnedImpl<Impl> impl_;
 };
 
 /// Many orbits of one epoch propagated to one moment, on several threads.

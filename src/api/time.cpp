@@ -431,13 +431,19 @@ Time Time::from_mjd(long double mjd, Scale scale, std::shared_ptr<const LeapSeco
   Time t;
   t.table_ = table;
   switch (scale) {
-    case Scale::UTC:
+    case Scale::UTC: {
       check_range(who, "mjd (UTC)", mjd);
+      const long double next = std::floor(mjd) + 1.0L;
+      const long double skipped = step_after_day(*table, next - 1.0L);
+      if (skipped < 0.0L && mjd >= next + skipped / SECDAY)
+        throw error(std::string(who) + ": mjd = " + num(mjd) + " (UTC) names no moment: UTC stepped from 23:59:" +
+                    num(60.0L + skipped) + " to 0 h of MJD " + num(next));
       t.utc_ = mjd;
       t.delta_ = delta_days(*table, mjd);
       t.tt_ = mjd + t.delta_;
       TRANSTDTTOTDB(t.tt_, t.tdb_);
       return t;
+    }
     case Scale::TDB: {
       // TT from TDB: TDB - TT is below 2 ms, so three substitutions settle.
       long double tt = mjd;

@@ -153,8 +153,9 @@ class Time {
   ///
   /// Given:
   ///  - year 1900..2100, month 1..12, day 1..days of the month, hour 0..23,
-  ///    minute 0..59, second 0 <= s < 60 (< 61 in the last minute of a day
-  ///    that ends in a leap second).
+  ///    minute 0..59, second 0 <= s < 60 (< 60 + n in the last minute of a
+  ///    day that ends in a leap second of n seconds, 60.005 on 1960 December
+  ///    31; < 59.95 on 1961 July 31, whose last 0.05 s UTC skipped).
   ///  - table: the leap-second table (default: LeapSecondTable::standard()).
   ///
   /// Notes:
