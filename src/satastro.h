@@ -29,6 +29,7 @@
 #include <satastro/unforcem.h>
 #include <satastro/unforcep.h>
 #include <satastro/unforces.h>
+#include <satastro/momentfeed.h>
 #include <satastro/unforsop.h>
 #include <satastro/shadow.h>
 #include <satastro/unharmcs.h>

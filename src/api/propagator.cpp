@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include <satastro/momentfeed.h>
 #include <satastro/uncontyp.h>
 #include <satastro/unevprog.h>
 #include <satastro/uneverim.h>
@@ -519,6 +522,7 @@ struct Propagator::Impl {
   long double stop_x = 0.0L;  // the clock moment of stop_state
   TMOMENTCACHE cache;
   Flight flight;
+  unsigned threads = 1;
   TFORCEMODEL local_model;  // the model of a trajectory when its start decides (model_for)
   Impl(ForceModel m, long double s, Tolerance t) : model(std::move(m)), step_s(s), tolerance(t) {}
 
@@ -545,6 +549,26 @@ struct Propagator::Impl {
     if (h < tolerance.min_step_s) h = tolerance.min_step_s;
     if (h > tolerance.max_step_s) h = tolerance.max_step_s;
     return h;
+  }
+
+  // Helpers forming the moment work of the coming steps of a trajectory
+  // from clock moment x0 towards xlast in steps of h seconds, attached to
+  // the cache (null: none, for one thread, a model without moment work, or
+  // a trajectory too short to pay for the threads).
+  static constexpr long FEEDMINSTEPS = 16;
+  std::unique_ptr<TMOMENTFEED> feed(const Clock& clock, long double x0, long double xlast, long double h, long total) {
+    if (threads < 2 || total < FEEDMINSTEPS || model.selection() == 'P') return nullptr;
+    const int helpers = static_cast<int>(threads - 1 < 3 ? threads - 1 : 3);
+    auto f = std::make_unique<TMOMENTFEED>(
+        EVERSTEPMOMENTS(*flight.ever.TABLES, x0, xlast, h,
+                        [clock](long double x) {
+                          TFEEDMOMENT m;
+                          clock.at(x, m.UTC, m.TDT);
+                          m.WITHTT = true;
+                          return m;
+                        }),
+        8, 1, helpers);
+    return f;
   }
 
   // The handlers of one call: the next interval moment and the Time of the
@@ -649,6 +673,14 @@ struct Propagator::Impl {
     const long double xlast = xs.empty() ? x0 : xs.back();
     const Time tlast = at.empty() ? start.epoch : at.back();
     Handlers hs{0, start.epoch};
+    // Detached from the cache and stopped on every way out of the call.
+    const std::unique_ptr<TMOMENTFEED> ahead = feed(clock, x0, xlast, h, total);
+    struct Detach {
+      TMOMENTCACHE& cache;
+      ~Detach() { cache.FEED = nullptr; }
+    } detach{cache};
+    cache.FEED = ahead.get();
+    cache.FEEDREADER = 0;
     intervals_upto(clock, start, direction, xlast, tlast, x0, hs);
     std::vector<State> out;
     if (!each) out.reserve(at.size());
@@ -740,15 +772,25 @@ void Propagator::set_step_limit(long steps) {
 }
 long Propagator::step_limit() const { return impl_->step_limit; }
 void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std::move(progress); }
+
+void Propagator::set_threads(unsigned threads) {
+  if (threads == 0) throw error("Propagator::set_threads: threads = 0 is not a positive number");
+  impl_->threads = threads;
+}
+
+unsigned Propagator::threads() const { return impl_->threads; }
+
 void Propagator::set_step_handler(std::function<bool(const StepView&)> handler) {
   impl_->step_handler = std::move(handler);
 }
+
 void Propagator::set_interval_handler(long double every_s, IntervalHandler handler) {
   if (!(std::isfinite(every_s) && every_s > 0.0L))
     throw error("Propagator::set_interval_handler: every_s = " + num(every_s) + " is not a finite number > 0");
   impl_->interval_s = every_s;
   impl_->interval_handler = std::move(handler);
 }
+
 bool Propagator::stopped() const { return impl_->stopped; }
 
 // ---------------------------------------------------------------- many orbits
@@ -790,7 +832,7 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
   threads = std::min(threads, std::max(256U, std::thread::hardware_concurrency()));
-  if (threads > starts.size()) threads = static_cast<unsigned>(starts.size());
+  const std::size_t n = starts.size();
 
   const Clock clock(epoch);
   const long double x0 = clock.x_of(epoch);
@@ -800,20 +842,29 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
   if (total > DEFAULT_STEP_LIMIT)
     throw error(who + ": step_s = " + num(step_s) + " s would take " + std::to_string(total) + " steps to reach " +
                 to.iso_utc(3) + ", more than the limit of " + std::to_string(DEFAULT_STEP_LIMIT) + " steps");
-  std::vector<State> out(starts.size(), State{to, {}, {}});
-  std::vector<std::exception_ptr> failure(threads);
+  std::vector<State> out(n, State{to, {}, {}});
   const TFORCEMODEL& m = model.library_model();
 
-  // The orbits of one thread, stepped in lock-step: their node moments are
-  // the same bits, so each moment's work is formed once for them all, in
-  // the thread's cache. (Sharing one cache between the threads, formed
-  // ahead of each step behind barriers, was measured slower from 8 threads
-  // on: 415 against 531 orbits/s on 14.)
-  const auto work = [&](unsigned part) {
-    const std::size_t first = starts.size() * part / threads;
-    const std::size_t last = starts.size() * (part + 1) / threads;
+  // The first failure by the orbits' order (each batch's first orbit).
+  std::mutex failing;
+  std::size_t failed_at = n;
+  std::exception_ptr failure;
+  const auto fail = [&](std::size_t first) {
+    const std::lock_guard<std::mutex> hold(failing);
+    if (first < failed_at) {
+      failed_at = first;
+      failure = std::current_exception();
+    }
+  };
+
+  // The orbits [first, last) stepped in lock-step on one cache: their node
+  // moments are the same bits, so each moment's work is formed once for
+  // them all (or taken from a feed, as reader `reader`).
+  const auto batch = [&](std::size_t first, std::size_t last, TMOMENTFEED* feed, int reader) {
     try {
       TMOMENTCACHE cache;
+      cache.FEED = feed;
+      cache.FEEDREADER = reader;
       std::vector<Flight> flights(last - first);
       std::vector<TFORCEMODEL> local(last - first);  // a model per orbit where its start decides
       std::vector<std::string> names;  // for the messages, formed once
@@ -828,25 +879,73 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
     } catch (...) {
-      failure[part] = std::current_exception();
+      fail(first);
     }
+    if (feed != nullptr) feed->LEAVE(reader);
   };
-  if (threads == 1) {
-    work(0);
-  } else {
-    // The parts whose thread the system does not start run here.
+
+  // Runs work(p) for p = 0 .. parts - 1 on threads of their own; the parts
+  // whose thread the system does not start run on this thread, by
+  // here(p) (work(p) when null).
+  const auto on_threads = [](unsigned parts, const auto& work, const std::function<void(unsigned)>& here) {
+    if (parts == 1) {
+      work(0U);
+      return;
+    }
     std::vector<std::thread> pool;
-    pool.reserve(threads);
+    pool.reserve(parts);
     unsigned started = 0;
     try {
-      for (; started < threads; ++started) pool.emplace_back(work, started);
+      for (; started < parts; ++started) pool.emplace_back(work, started);
     } catch (const std::system_error&) {
     }
-    for (unsigned p = started; p < threads; ++p) work(p);
+    for (unsigned p = started; p < parts; ++p) here ? here(p) : work(p);
     for (std::thread& t : pool) t.join();
+  };
+
+  if (n < threads && m.CHARSELF != 'P' && total >= 16) {
+    // Fewer orbits than threads: an orbit a thread, and the spare threads
+    // (up to three) form the moment work of the steps for all of them.
+    TMOMENTFEED feed(EVERSTEPMOMENTS(EVERTABLES, x0, x1, h,
+                                     [&clock](long double x) {
+                                       TFEEDMOMENT mo;
+                                       clock.at(x, mo.UTC, mo.TDT);
+                                       mo.WITHTT = true;
+                                       return mo;
+                                     }),
+                     8, static_cast<int>(n), static_cast<int>(std::min<std::size_t>(3, threads - n)));
+    // An orbit whose thread is not started leaves the feed at once (the
+    // others must not wait for it) and runs here on its own.
+    on_threads(static_cast<unsigned>(n), [&](unsigned k) { batch(k, k + 1, &feed, static_cast<int>(k)); },
+               [&](unsigned k) {
+                 feed.LEAVE(static_cast<int>(k));
+                 batch(k, k + 1, nullptr, 0);
+               });
+  } else if (n <= 64 * static_cast<std::size_t>(threads)) {
+    // Up to 64 orbits a thread: the orbits in as many equal parts as there
+    // are threads, each part in lock-step.
+    const unsigned parts = static_cast<unsigned>(std::min<std::size_t>(threads, n));
+    on_threads(parts, [&](unsigned p) { batch(n * p / parts, n * (p + 1) / parts, nullptr, 0); }, nullptr);
+  } else {
+    // More: batches taken in turn by the threads, each of about a share of
+    // what is left over twice the threads, 16 to 64 orbits (the lock-step
+    // gain is flat from 32 on), so that the last ones are small and no
+    // thread idles long at the end.
+    std::atomic<std::size_t> next{0};
+    on_threads(threads, [&](unsigned) {
+      for (;;) {
+        std::size_t first = next.load();
+        std::size_t last;
+        do {
+          if (first >= n) return;
+          const std::size_t share = (n - first + 2 * threads - 1) / (2 * static_cast<std::size_t>(threads));
+          last = std::min(n, first + std::clamp<std::size_t>(share, 16, 64));
+        } while (!next.compare_exchange_weak(first, last));
+        batch(first, last, nullptr, 0);
+      }
+    }, nullptr);
   }
-  for (const std::exception_ptr& f : failure)
-    if (f) std::rethrow_exception(f);
+  if (failure) std::rethrow_exception(failure);
   return out;
 }
 

@@ -406,6 +406,26 @@ class Propagator {
   /// first); an empty function turns it off.
   void set_progress(ProgressFunction progress);
 
+  /// The threads a trajectory of later calls runs on: 1 (the default) the
+  /// calling thread alone; 2 or more, with helper threads (threads - 1, at
+  /// most 3) that form the work of the steps' moments ahead (the Earth's
+  /// orientation with both nutations, the Moon and the Sun: with fixed
+  /// steps the moments of the coming steps are known before the integrator
+  /// gets there).
+  ///
+  /// Notes:
+  ///  - Every state is the same bits with any number of threads; only the
+  ///    time taken differs (about 1.6 to 1.9 times less with two threads on
+  ///    an all-forces model; nothing gained on the central field, which has
+  ///    no moment work, nor on a call of fewer than 16 steps).
+  ///  - The helpers start with each call and are stopped and joined before
+  ///    it returns, however it ends (an exception, a re-entry, a stop by a
+  ///    handler). Where no thread can be started the call runs on its own.
+  ///  - Throws satastro::error for 0.
+  void set_threads(unsigned threads);
+  /// The threads of set_threads.
+  unsigned threads() const;
+
   /// Calls handler once per step of later calls, in the order of the
   /// trajectory; an empty function turns it off.
   ///

@@ -1,5 +1,7 @@
 #include <satastro/unforces.h>
 
+#include <satastro/momentfeed.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -115,6 +117,15 @@ TMOMENTWORK& FINDSLOT(TMOMENTCACHE& C, const unsigned char* KEY, const unsigned 
     W.WITHTT = true;
   }
   W.USED = true;
+  if (C.FEED != nullptr) {
+    TFEEDMOMENT M;
+    std::memcpy(&M.UTC, KEY, KEYBYTES);
+    if (KEYTT != nullptr) {
+      std::memcpy(&M.TDT, KEYTT, KEYBYTES);
+      M.WITHTT = true;
+    }
+    C.FEED->TAKE(C.FEEDREADER, M, W);
+  }
   return W;
 }
 
