@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -21,7 +20,6 @@ namespace {
 
 using internal::num;
 
-constexpr long double NAN_L = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double DEG = PI / 180.0L;
 // Minutes of a revolution per day per radian: the conversion of the mean
 // motion from revolutions per day to radians per minute.
