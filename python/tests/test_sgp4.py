@@ -247,6 +247,17 @@ def test_codes_nan_and_exceptions():
     assert sa.sgp4_error_message(4) == "the semi-latus rectum is negative"
 
 
+def test_pickle():
+    """A pickled Sgp4 (for worker processes) gives the same bits."""
+    import pickle
+    l1, l2 = generated_sets(2)[1]
+    s = sa.Sgp4(sa.parse_tle(l1 + "\n" + l2)[0], gravity="wgs84", mode="a")
+    t = pickle.loads(pickle.dumps(s))
+    assert (t.gravity, t.mode, t.deep_space) == ("wgs84", "a", True)
+    m = np.linspace(-100, 100, 5).astype(np.longdouble)
+    assert (t.propagate_minutes(m)[0] == s.propagate_minutes(m)[0]).all()
+
+
 def test_catalogue_and_teme_frame():
     """The catalogue call is each set's own propagation; TEME to the
     terrestrial system is the mean sidereal time alone."""
@@ -269,3 +280,30 @@ def test_catalogue_and_teme_frame():
     g = float(sa.gmst(t))
     np.testing.assert_allclose(m, [[math.cos(g), math.sin(g), 0], [-math.sin(g), math.cos(g), 0], [0, 0, 1]],
                                atol=1e-14)
+
+
+@pytest.mark.parametrize("when", ["1995-03-01T06:00:00", "2006-06-25T12:00:00", "2019-11-30T23:00:00"])
+def test_teme_to_fixed_against_astropy(when):
+    """TEME to the fixed system against astropy's TEME to GCRS (IAU 2006/2000A
+    with its bundled Earth orientation): the systems differ by the frame
+    bias and the models (about 1 m at 7000 km), the true system by some 10 m
+    (the equation of the equinoxes)."""
+    pytest.importorskip("astropy")
+    from astropy.utils import iers
+    iers.conf.auto_download = False
+    import astropy.units as u
+    from astropy.coordinates import GCRS, TEME, CartesianRepresentation
+    from astropy.time import Time as ATime
+    import warnings
+
+    r = np.array([7000.0, 1000.0, 500.0])
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        at = ATime(when, scale="utc")
+        g = TEME(CartesianRepresentation(r * u.km), obstime=at).transform_to(GCRS(obstime=at))
+        theirs = g.cartesian.xyz.to(u.km).value
+    t = sa.Time.parse(when + "Z")
+    ours = sa.apply(sa.frame_matrix("teme", "fixed", t), r.astype(np.longdouble)).astype(float)
+    true = sa.apply(sa.frame_matrix("true", "fixed", t), r.astype(np.longdouble)).astype(float)
+    assert np.abs(ours - theirs).max() < 2e-3
+    assert np.abs(true - theirs).max() > 5e-3
