@@ -24,6 +24,8 @@ constexpr long double DEG = PI / 180.0L;
 // Minutes of a revolution per day per radian: the conversion of the mean
 // motion from revolutions per day to radians per minute.
 constexpr long double XPDOTP = 1440.0L / (2.0L * PI);
+// The most threads a catalogue starts.
+constexpr unsigned MAX_THREADS = 256;
 // The bound of the model's time, minutes.
 constexpr long double MAX_MINUTES = 1.0E9L;
 
@@ -208,6 +210,7 @@ Sgp4Grid catalogue(const std::vector<Sgp4>& sets, std::size_t moments, unsigned 
   if (n == 0) return g;
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
+  if (threads > MAX_THREADS) threads = MAX_THREADS;
   if (threads > sets.size()) threads = static_cast<unsigned>(sets.size());
 
   constexpr std::size_t CHUNK = 4;

@@ -206,7 +206,7 @@ struct Sgp4Grid {
 ///  - sets: the prepared sets; times: the moments (each set takes its own
 ///    minutes from its epoch); threads: at most this many threads (0 takes
 ///    every core, std::thread::hardware_concurrency), never more than the
-///    sets.
+///    sets nor more than 256.
 ///
 /// Returned:
 ///  - the grid of states and codes; a model error is a code, never a throw.
