@@ -5,6 +5,8 @@ ints are accepted as input: they are exact in 80 bits). Arrays of any other
 floating dtype, float64 included, are refused with a TypeError.
 """
 
+import operator as _operator
+
 import numpy as _np
 
 _finfo = _np.finfo(_np.longdouble)
@@ -59,12 +61,22 @@ def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=
     fixed system; the result is (positions, velocities) at ``to``, (n, 3)
     each, every orbit the same bits as ``Propagator(model, step_s).propagate``
     of it alone. threads=None takes every core. The GIL is released while
-    the orbits run.
+    the orbits run, and Ctrl-C (any signal whose handler raises) stops
+    them between steps within a fraction of a second: the exception is
+    raised once every thread has stopped. threads may be any integer type
+    (numpy's too).
     """
     if threads is None:
         threads = 0
-    elif not isinstance(threads, int) or isinstance(threads, bool) or threads < 1:
-        raise ValueError(f"propagate_many: threads = {threads!r} is not a positive integer or None")
+    else:
+        given = threads
+        try:
+            threads = None if isinstance(given, (bool, _np.bool_)) else _operator.index(given)
+        except TypeError:
+            threads = None
+        if threads is None or threads < 1:
+            raise ValueError(f"propagate_many: threads = {given!r} is not a positive integer or None")
+        threads = min(threads, 65536)  # the library caps the threads far below
     return _propagate_many(model, epoch, positions, velocities, to, step_s, threads)
 
 

@@ -1,8 +1,6 @@
 #include <satastro/astro.h>
 
-#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include <satastro/error.h>
@@ -45,6 +43,19 @@ void check_dut(const char* who, long double dut) {
     throw error(std::string(who) + ": ut1_minus_utc_s = " + num(dut) + " is not a finite number");
 }
 
+// The UTC MJD the Earth's rotation is formed from: the Time's own, except
+// within a leap second, where the UTC MJD repeats the day's last seconds
+// while UT1 runs on: there it is the MJD after the day's end by the time
+// into the leap second (23:59:60.5 turns the Earth as 00:00:00.5 of the old
+// count), the UT1 of UT1 - UTC given for the day of the leap second.
+long double rotation_utc(const Time& t) {
+  const long double utc = t.mjd(Scale::UTC);
+  if (!t.in_leap_second()) return utc;
+  const LeapSecondTable& table = *t.table();
+  const long double step = table.tai_minus_utc(utc, true) - table.tai_minus_utc(utc, false);
+  return utc + step / SECDAY;
+}
+
 // The matrix from the fixed system to FRAME at T (identity for the fixed
 // system itself).
 TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
@@ -61,7 +72,7 @@ TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
       break;
     case Frame::Terrestrial: {
       TEARTHMOMENT w;
-      FROMFIXTOTERRAMWTT(t.mjd(Scale::UTC), t.mjd(Scale::TT), dut, w);
+      FROMFIXTOTERRAMWTT(rotation_utc(t), t.mjd(Scale::TT), dut, w);
       m = w.PTM;
       break;
     }
@@ -131,7 +142,7 @@ const char* frame_name(Frame frame) {
 
 Frame frame_from_name(std::string_view name) {
   std::string lower;
-  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;  // ASCII, any locale
   if (lower == "fixed" || lower == "j2000") return Frame::Fixed;
   if (lower == "mean") return Frame::Mean;
   if (lower == "true") return Frame::True;
@@ -157,12 +168,12 @@ Vec3 apply(const Mat33& m, const Vec3& v) {
 
 long double gmst(const Time& t, long double ut1_minus_utc_s) {
   check_dut("gmst", ut1_minus_utc_s);
-  return TOGETGMSTIME(t.mjd(Scale::UTC), ut1_minus_utc_s);
+  return TOGETGMSTIME(rotation_utc(t), ut1_minus_utc_s);
 }
 
 long double gast(const Time& t, long double ut1_minus_utc_s) {
   check_dut("gast", ut1_minus_utc_s);
-  return TOGETGASTIMETT(t.mjd(Scale::UTC), t.mjd(Scale::TT), ut1_minus_utc_s);
+  return TOGETGASTIMETT(rotation_utc(t), t.mjd(Scale::TT), ut1_minus_utc_s);
 }
 
 Ecliptic moon_ecliptic(const Time& t, bool low) {

@@ -70,6 +70,11 @@ Vec3 apply(const Mat33& m, const Vec3& v);
 /// Greenwich mean sidereal time, rad in [0, 2pi) (TOGETGMSTIME at UTC).
 ///
 /// Notes:
+///  - Within a leap second the Earth turns on: UTC 23:59:60.x is taken as
+///    the UTC MJD x seconds after the day's end (UT1 = TAI - (TAI - UTC of
+///    the day) + UT1 - UTC, as ERFA's eraUtcut1 forms it), not the repeated
+///    MJD of the Time; the same for gast and the terrestrial system of
+///    frame_matrix.
 ///  - Throws satastro::error for a NaN or infinite ut1_minus_utc_s.
 long double gmst(const Time& t, long double ut1_minus_utc_s = 0.0L);
 /// Greenwich apparent sidereal time, rad (TOGETGASTIMETT at UTC, with TT of

@@ -1,9 +1,12 @@
 #include <satastro/propagator.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -17,6 +20,7 @@
 #include <satastro/unharmcs.h>
 
 #include "internal/common.h"
+#include "internal/elements.h"
 
 namespace satastro {
 
@@ -247,15 +251,31 @@ Elements to_elements(const State& state) {
   require_finite(who, "state.velocity", state.velocity);
   TVECT3 pos, ang;
   FROMCARTTOKEPLER(to_lib(state.position), to_lib(state.velocity), pos, ang);
+  if (state.position == Vec3{0.0L, 0.0L, 0.0L})
+    throw error(who + ": the position is (0, 0, 0): the state has no elements");
+  if (std::isnan(pos[3])) {  // no orbital plane: at rest, or moving along the radius
+    const Vec3& r = state.position;
+    const Vec3& v = state.velocity;
+    if (r[1] * v[2] - r[2] * v[1] != 0.0L || r[2] * v[0] - r[0] * v[2] != 0.0L || r[0] * v[1] - r[1] * v[0] != 0.0L)
+      throw error(who + ": the elements of this state are not finite numbers (its values overflow)");
+    if (!(pos[1] > 0.0L))
+      throw error(who + ": the state is not bound (e = 1: it moves along the radius at or above the escape "
+                        "speed): no ellipse");
+    throw error(who + ": the angular momentum is zero (zero velocity, or motion along the radius below the escape "
+                      "speed): the state falls straight, with no orbital plane");
+  }
+  if (!(pos[1] > 0.0L && pos[2] < 1.0L))
+    throw error(who + ": the state is not bound (e = " + num(pos[2]) + "): no ellipse");
+  // Near the reference plane (and in it) and on a circle the library's
+  // routine divides by sin i or finds no perigee; the plane's own axes give
+  // the elements there.
+  if (internal::sin_inclination(state.position, state.velocity) < 1.0E-3L || pos[2] == 0.0L) {
+    const auto el = internal::plane_elements(state.position, state.velocity);
+    return Elements{el[0], el[1], el[2], el[3], el[4], el[5]};
+  }
   const Elements el{pos[1], pos[2], pos[3], ang[1], ang[2], ang[3]};
-  const char* names[6] = {"a_km", "e", "i_deg", "node_deg", "argp_deg", "mean_anomaly_deg"};
-  const long double values[6] = {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg};
-  if (!(el.e < 1.0L) && !std::isnan(el.e))
-    throw error(who + ": the state is not bound (e = " + num(el.e) + "): no ellipse");
-  for (int k = 0; k < 6; ++k)
-    if (std::isnan(values[k]))
-      throw error(who + ": the element " + names[k] + " does not exist for this state (" +
-                  "zero position or velocity, motion along the radius, or an unbound orbit)");
+  for (const long double x : {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg})
+    if (!std::isfinite(x)) throw error(who + ": the elements of this state are not finite numbers (its values overflow)");
   return el;
 }
 
@@ -352,6 +372,10 @@ Propagator::Propagator(ForceModel model, long double step_s) {
   impl_ = std::make_unique<Impl>(std::move(model), step_s);
 }
 
+void detail::moved_from_propagator() {
+  throw error("Propagator: this Propagator was moved from and holds no trajectory; use the one it was moved to");
+}
+
 Propagator::~Propagator() = default;
 Propagator::Propagator(Propagator&&) noexcept = default;
 Propagator& Propagator::operator=(Propagator&&) noexcept = default;
@@ -372,8 +396,27 @@ void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std
 
 // ---------------------------------------------------------------- many orbits
 
+namespace {
+
+std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
+                        unsigned threads, const std::atomic<bool>* cancel);
+
+}  // namespace
+
 std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
                                   long double step_s, unsigned threads) {
+  return many(model, starts, to, step_s, threads, nullptr);
+}
+
+std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
+                                  long double step_s, unsigned threads, const std::atomic<bool>& cancel) {
+  return many(model, starts, to, step_s, threads, &cancel);
+}
+
+namespace {
+
+std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
+                        unsigned threads, const std::atomic<bool>* cancel) {
   const std::string who = "propagate_many";
   if (!(std::isfinite(step_s) && step_s > 0.0L))
     throw error(who + ": step_s = " + num(step_s) + " is not a finite number > 0");
@@ -388,6 +431,7 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   check_table(who, epoch, to);
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
+  threads = std::min(threads, std::max(256U, std::thread::hardware_concurrency()));
   if (threads > starts.size()) threads = static_cast<unsigned>(starts.size());
 
   const Clock clock(epoch);
@@ -416,6 +460,7 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
       }
       // Every flight has the same clock, so the first one's decides.
       while (flights.front().short_of(x1, h)) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw cancelled_error(who + ": cancelled");
         for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, names[k - first]);
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
@@ -426,14 +471,22 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   if (threads == 1) {
     work(0);
   } else {
+    // The parts whose thread the system does not start run here.
     std::vector<std::thread> pool;
     pool.reserve(threads);
-    for (unsigned p = 0; p < threads; ++p) pool.emplace_back(work, p);
+    unsigned started = 0;
+    try {
+      for (; started < threads; ++started) pool.emplace_back(work, started);
+    } catch (const std::system_error&) {
+    }
+    for (unsigned p = started; p < threads; ++p) work(p);
     for (std::thread& t : pool) t.join();
   }
   for (const std::exception_ptr& f : failure)
     if (f) std::rethrow_exception(f);
   return out;
 }
+
+}  // namespace
 
 }  // namespace satastro

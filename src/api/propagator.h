@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -62,9 +63,20 @@ struct Elements {
 /// The osculating elements of a state, in the frame of its vectors.
 ///
 /// Notes:
-///  - FROMCARTTOKEPLER, the same bits (angles reduced to [-180, 180]).
-///  - Throws satastro::error when an element does not exist for the state
-///    (zero position or velocity, e >= 1), naming the element.
+///  - FROMCARTTOKEPLER, the same bits (angles reduced to [-180, 180]), for
+///    orbits with sin i >= 1E-3 that are not exactly circular.
+///  - Closer to the reference plane (sin i < 1E-3, i = 0 and i = 180
+///    included) and for e = 0 the elements come from the orbit plane's own
+///    axes, with no division by sin i, so that from_elements of them gives
+///    the state back to about 1E-15 relative for any inclination. The
+///    conventions there: an orbit exactly in the x-y plane has node 0, its
+///    argument of perigee measured from the x axis in the direction of
+///    motion; a circular orbit has argument of perigee 0 and its mean
+///    anomaly counted from the node. Angles lie in (-180, 180].
+///  - Throws satastro::error when no ellipse exists for the state, naming
+///    the cause: a zero position, a zero angular momentum (zero velocity or
+///    motion along the radius, bound or not), or an unbound orbit (e >= 1,
+///    with its e).
 Elements to_elements(const State& state);
 
 /// The forces on a satellite. Immutable once built: share one among any
@@ -125,6 +137,32 @@ class ForceModel {
   std::shared_ptr<const TFORCEMODEL> model_;
 };
 
+namespace detail {
+
+/// Throws satastro::error: a propagator moved from was used.
+[[noreturn]] void moved_from_propagator();
+
+/// The owner of a Propagator's state: a std::unique_ptr whose -> throws
+/// satastro::error (moved_from_propagator) when it holds nothing, as in a
+/// propagator moved from, instead of dereferencing a null pointer.
+template <class T>
+class OwnedImpl {
+ public:
+  OwnedImpl() = default;  ///< holds nothing
+  /// Takes over p.
+  OwnedImpl(std::unique_ptr<T> p) noexcept : p_(std::move(p)) {}  // NOLINT: converting on purpose
+  /// The state; throws when there is none.
+  T* operator->() const {
+    if (!p_) moved_from_propagator();
+    return p_.get();
+  }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
+}  // namespace detail
+
 /// The progress of a propagation: steps taken and the number it will take.
 using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 
@@ -138,7 +176,7 @@ using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 ///    state: fixed steps of step_s seconds while the step's end is before
 ///    the moment asked for (backwards, with -step_s, for an earlier one),
 ///    then the state there from the polynomial of the last step (dense
-///    output). Before 2015 July 1 (where TT - UTC is the library's) the
+///    output). Before 2015 July 1 (where TT - UTC is the library's; 1960-1961 aside) the
 ///    result is the bits of the library's call sequence EVERCOEFNULLO,
 ///    POSVELEVERGRATOR..., CLCVECTFROMPOLINOM with the same force model.
 ///  - The integrator's clock runs in uniform seconds: across a leap second
@@ -156,7 +194,9 @@ class Propagator {
   explicit Propagator(ForceModel model, long double step_s = 300.0L);
   /// Ends the trajectory's state.
   ~Propagator();
-  /// Takes over another propagator's model, step and trajectory.
+  /// Takes over another propagator's model, step and trajectory; the one
+  /// moved from holds nothing, and each of its members throws
+  /// satastro::error saying so until another is assigned to it.
   Propagator(Propagator&&) noexcept;
   /// Takes over another propagator's model, step and trajectory.
   Propagator& operator=(Propagator&&) noexcept;
@@ -198,7 +238,7 @@ class Propagator {
   struct Impl;  ///< the trajectory's state (the integrator, the cache, the drag diagnostics)
 
  private:
-  std::unique_ptr<Impl> impl_;
+  detail::OwnedImpl<Impl> impl_;
 };
 
 /// Many orbits of one epoch propagated to one moment, on several threads.
@@ -224,5 +264,26 @@ class Propagator {
 ///    the orbit's index when one enters the Earth.
 std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
                                   long double step_s = 300.0L, unsigned threads = 0);
+
+/// propagate_many that stops between steps on request.
+///
+/// Given:
+///  - as propagate_many; cancel: a flag another thread may set at any time.
+///
+/// Returned:
+///  - the states, as propagate_many (the same bits) when cancel stays clear.
+///
+/// Notes:
+///  - Every thread looks at cancel before each step (a step of a few
+///    hundred orbits takes milliseconds); once it is set, the threads stop,
+///    are joined, and satastro::cancelled_error is thrown: no thread runs on
+///    after the call and no result is half-written.
+///  - The threads are capped at max(256, std::thread::hardware_concurrency())
+///    and at the number of orbits (the results do not depend on them). When
+///    the system cannot start a thread (std::system_error: a limit of
+///    processes or of memory), the parts of the threads not started run on
+///    the calling thread, with the same results.
+std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
+                                  long double step_s, unsigned threads, const std::atomic<bool>& cancel);
 
 }  // namespace satastro
