@@ -60,6 +60,8 @@ check(guide_python.html "import satastro as sa" "TypeError: State: position" "nu
   "propagate_many:" "coastlines" "def ground_track(out):")
 check(guide_library.html "HARMCSVALUE();" "CHARSELF" "RHSMOMENTCACHE" "FROMDATETOMJD" "TVECT3")
 check(guide_performance.html "BM_MANY_BATCHED" "orbits/s" "propagate_many")
+check(guide_sgp4.html "TEME" "tcppver.out" "Error codes" "const Sgp4 sat(vanguard);"
+  "sgp4_catalogue_minutes({sat, minotaur}, {0.0L, 30.0L, 60.0L}, 2);")
 
 # Every class and struct page: the include line an installed user writes.
 file(GLOB class_pages RELATIVE ${HTML} ${HTML}/classsatastro_1_1*.html ${HTML}/structsatastro_1_1*.html)
@@ -74,7 +76,7 @@ foreach(page IN LISTS class_pages)
     set(failures "${failures}\n  ${page}: no include line")
   endif()
   foreach(line IN LISTS includes)
-    if(NOT line MATCHES "^#include <satastro/[a-z_]+\\.h>$")
+    if(NOT line MATCHES "^#include <satastro/[a-z0-9_]+\\.h>$")
       set(failures "${failures}\n  ${page}: ${line}")
     endif()
   endforeach()
