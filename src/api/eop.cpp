@@ -189,6 +189,10 @@ long double interpolate(const std::vector<EopRecord>& r, const std::vector<long 
   return sum;
 }
 
+std::string day_count(std::size_t n) {
+  return "holds " + std::to_string(n) + (n == 1 ? " day" : " days") + ": a table needs at least two";
+}
+
 long double tai_minus_utc(const LeapSecondTable& t, long double mjd) { return t.tt_minus_utc(mjd) - TTMINUSTAI; }
 
 }  // namespace
@@ -197,9 +201,7 @@ EopTable::EopTable(std::vector<EopRecord> records, std::string format, std::stri
     : records_(std::move(records)), format_(std::move(format)), source_(std::move(source)), options_(std::move(options)) {
   if (!options_.leap_seconds) options_.leap_seconds = LeapSecondTable::standard();
   const std::string who = "EopTable";
-  if (records_.size() < 2)
-    throw error(who + " \"" + source_ + "\": " + std::to_string(records_.size()) +
-                " days: a table needs at least two");
+  if (records_.size() < 2) throw error(who + " \"" + source_ + "\": " + day_count(records_.size()));
   for (std::size_t k = 0; k < records_.size(); ++k) {
     const EopRecord& r = records_[k];
     const std::string at = who + " \"" + source_ + "\": records[" + std::to_string(k) + "].";
@@ -248,8 +250,7 @@ std::shared_ptr<const EopTable> EopTable::from_text(std::string_view text, const
       ended = !rd.finals(line);
   }
   if (format == Format::Unknown) throw error(rd.where + ": no line of EOP C04 or finals2000A data");
-  if (rd.records.size() < 2)
-    throw error(rd.where + ": " + std::to_string(rd.records.size()) + " days: a table needs at least two");
+  if (rd.records.size() < 2) throw error(rd.where + ": " + day_count(rd.records.size()));
   return std::make_shared<const EopTable>(std::move(rd.records), format == Format::C04 ? "EOP C04" : "finals2000A",
                                           source, options);
 }
