@@ -35,7 +35,7 @@ std::shared_ptr<const EopTable> c04() {
 
 // A table of the given days, values from f(mjd).
 std::shared_ptr<const EopTable> made(long double first, int days, long double (*f)(long double),
-                                     EopInterpolation how = EopInterpolation::Lagrange4,
+                                     EopInterpolation how,
                                      EopOutside outside = EopOutside::Refuse) {
   std::vector<EopRecord> r;
   for (int k = 0; k < days; ++k) {
@@ -110,7 +110,7 @@ TEST(EopTable, InterpolationMethods) {
     return 0.1L + 0.2L * u - 0.05L * u * u + 0.01L * u * u * u;
   };
   auto line = [](long double m) { return 0.3L + 0.001L * (m - 50000.0L); };
-  const auto lag = made(50000.0L, 20, cubic);
+  const auto lag = made(50000.0L, 20, cubic, EopInterpolation::Lagrange4);
   const auto lin = made(50000.0L, 20, line, EopInterpolation::Linear);
   for (const long double m : {50001.25L, 50007.5L, 50012.999L, 50017.0001L}) {
     EXPECT_NEAR(static_cast<double>(lag->at(m).x_pole_arcsec - cubic(m)), 0.0, 1e-15) << m;
