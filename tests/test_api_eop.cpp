@@ -102,6 +102,20 @@ TEST(EopTable, Finals2000A) {
   EXPECT_FALSE(g->at(57419.0L).predicted);
 }
 
+// The 20 C04 layout (an hour column before a fractional MJD) reads as 14 C04.
+TEST(EopTable, C04WithHourColumn) {
+  const std::string text =
+      "# YR  MM  DD  HH       MJD        x          y     UT1-UTC\n"
+      "1962  01  01  00  37665.00  -0.012700   0.213000   0.0326338   0.0017230\n"
+      "1962  01  02  00  37666.00  -0.015900   0.214100   0.0320547   0.0016690\n";
+  const auto t = EopTable::from_text(text, "c04-20");
+  ASSERT_EQ(t->records().size(), 2U);
+  EXPECT_EQ(t->format(), "EOP C04");
+  EXPECT_EQ(t->records()[1].mjd, 37666.0L);
+  EXPECT_EQ(t->records()[1].ut1_minus_utc_s, 0.0320547L);
+  EXPECT_EQ(t->records()[0].x_pole_arcsec, -0.012700L);
+}
+
 // Lagrange on four days reproduces a cubic and linear a line; the first and
 // last intervals are linear under both.
 TEST(EopTable, InterpolationMethods) {
@@ -197,7 +211,9 @@ TEST(EopTable, MalformedFiles) {
        "EOP table \"bad\", line 2: \"1962   1   2  37666  -0.015900\" has fewer than 7 fields (date, MJD, x, y, "
        "UT1-UTC)"},
       {day1 + "1962 1 2.5 37666 0.1 0.2 0.3\n",
-       "EOP table \"bad\", line 2: the date and MJD \"1962 1 2.5 37666\" are not whole numbers"},
+       "EOP table \"bad\", line 2: the date and MJD \"1962 1 2.5 37666\" are not numbers"},
+      {day1 + "1962  01  02  06  37666.25  -0.015900   0.214100   0.0320547\n",
+       "EOP table \"bad\", line 2: the hour 6 is not 0: the table holds days at 0 h"},
       {day1 + day1, "EOP table \"bad\", line 2: the MJD 37665 does not follow the one before (37665)"},
       {day1 + "1962   3   1  37724  -0.015900   0.214100   0.0320547\n",
        "EOP table \"bad\", line 2: the MJD 37724 leaves a gap of 59 days after the one before"},

@@ -85,9 +85,10 @@ class EopTable {
   /// A table from a file of EOP C04 or finals2000A, told apart by its lines.
   ///
   /// Given:
-  ///  - path: the file. EOP C04 (the IERS 05/14/20 C04 series, lines
-  ///    "YYYY MM DD MJD x y UT1-UTC ..." after a header; lines that do not
-  ///    start with a year are header lines) or finals2000A (the IERS
+  ///  - path: the file. EOP C04 (the IERS 14 C04 series, lines
+  ///    "YYYY MM DD MJD x y UT1-UTC ..." after a header, or the 20 C04
+  ///    layout "YYYY MM DD HH MJD.00 x y UT1-UTC ..."; lines that do not
+  ///    start with a digit are header lines) or finals2000A (the IERS
   ///    Rapid Service fixed columns: MJD in 8-15, x in 19-27, y in 38-46,
   ///    UT1 - UTC in 59-68, the Bulletin A values; the lines of future days
   ///    without values end the table).
