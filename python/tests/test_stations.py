@@ -131,3 +131,40 @@ def test_bad_arguments(call, exc, message):
     with pytest.raises(exc) as e:
         call()
     assert message in str(e.value)
+
+
+def test_look_angles_against_astropy_altaz(c04):
+    """astropy's AltAz of the same geometric position with the same C04
+    table (auto-download off): the fixed-system vector taken as GCRS (the
+    frame bias, 0.02", and the IAU 2006/2000A models against the library's
+    IAU 1976/1980 make the difference), carried to ITRS, made topocentric
+    and turned to AltAz (astropy's geometric ITRS path). Within 1" from LEO
+    to GEO distances; found 0.11"."""
+    coords = pytest.importorskip("astropy.coordinates")
+    iers = pytest.importorskip("astropy.utils.iers")
+    from astropy.time import Time as ATime
+    import astropy.units as u
+    iers.conf.auto_download = False
+    if not hasattr(coords.ITRS(), "location"):
+        pytest.skip("astropy without topocentric ITRS (before 5.2)")
+    worst = 0.0
+    with iers.earth_orientation_table.set(iers.IERS_B.open(C04)):
+        for lat, lon, h in ((48.2, 16.37, 0.2), (78.23, 15.4, 0.5), (-0.5, -78.6, 2.8)):
+            st = sa.Station(lat, lon, h)
+            loc = coords.EarthLocation.from_geodetic(lon * u.deg, lat * u.deg, h * u.km, ellipsoid="WGS84")
+            for iso in ("1990-03-04T05:06:07", "2021-05-01T00:00:00"):
+                t, at = sa.Time.parse(iso), ATime(iso, scale="utc")
+                for dist in (6778, 20000, 42164):
+                    for k in range(8):
+                        p = sa.from_ra_dec(k * 0.77, (k % 5 - 2) * 0.6, dist)
+                        la = sa.look_angles(st, sa.State(t, p, np.zeros(3, dtype=LD)), eop=c04)
+                        g = coords.GCRS(coords.CartesianRepresentation(*(p.astype(float) * u.km)), obstime=at)
+                        itrs = g.transform_to(coords.ITRS(obstime=at))
+                        topo = coords.ITRS(itrs.cartesian - loc.get_itrs(at).cartesian, obstime=at, location=loc)
+                        aa = topo.transform_to(coords.AltAz(obstime=at, location=loc))
+                        a1, e1, a2, e2 = float(la.azimuth_rad), float(la.elevation_rad), aa.az.rad, aa.alt.rad
+                        v1 = np.array([np.cos(e1) * np.cos(a1), np.cos(e1) * np.sin(a1), np.sin(e1)])
+                        v2 = np.array([np.cos(e2) * np.cos(a2), np.cos(e2) * np.sin(a2), np.sin(e2)])
+                        worst = max(worst, np.degrees(np.arctan2(np.linalg.norm(np.cross(v1, v2)), v1 @ v2)) * 3600)
+    print(f"look angles against astropy AltAz: worst {worst:.3g} arcsec")
+    assert worst < 1.0, worst
