@@ -118,14 +118,39 @@ void bind_eop(py::module_& m) {
            })
       .def(py::pickle(
           [](const EopTable& e) {
-            return py::make_tuple(e.source(), interpolation_name(e.options().interpolation),
+            // The days themselves (10 bytes a value), so that a table of a
+            // text or of a file since moved unpickles the same.
+            const std::size_t n = e.records().size();
+            std::string days(n * 41, '\0');
+            for (std::size_t k = 0; k < n; ++k) {
+              const satastro::EopRecord& r = e.records()[k];
+              char* p = days.data() + k * 41;
+              std::memcpy(p, &r.mjd, 10);
+              std::memcpy(p + 10, &r.x_pole_arcsec, 10);
+              std::memcpy(p + 20, &r.y_pole_arcsec, 10);
+              std::memcpy(p + 30, &r.ut1_minus_utc_s, 10);
+              p[40] = r.predicted ? 1 : 0;
+            }
+            return py::make_tuple(py::bytes(days), e.format(), e.source(), interpolation_name(e.options().interpolation),
                                   outside_name(e.options().outside), e.options().leap_seconds->source());
           },
           [](const py::tuple& s) {
-            if (s.size() != 4) throw py::value_error("EopTable: a bad pickle");
-            const TablePtr leap = table_of_source(s[3].cast<std::string>());
-            return std::const_pointer_cast<EopTable>(EopTable::from_file(
-                s[0].cast<std::string>(), options_of(s[1].cast<std::string>(), s[2].cast<std::string>(), leap)));
+            if (s.size() != 6) throw py::value_error("EopTable: a bad pickle");
+            const std::string days = s[0].cast<py::bytes>();
+            if (days.size() % 41 != 0) throw py::value_error("EopTable: a bad pickle");
+            std::vector<satastro::EopRecord> records(days.size() / 41);
+            for (std::size_t k = 0; k < records.size(); ++k) {
+              const char* p = days.data() + k * 41;
+              satastro::EopRecord& r = records[k];
+              std::memcpy(&r.mjd, p, 10);
+              std::memcpy(&r.x_pole_arcsec, p + 10, 10);
+              std::memcpy(&r.y_pole_arcsec, p + 20, 10);
+              std::memcpy(&r.ut1_minus_utc_s, p + 30, 10);
+              r.predicted = p[40] != 0;
+            }
+            const TablePtr leap = table_of_source(s[5].cast<std::string>());
+            return std::make_shared<EopTable>(std::move(records), s[1].cast<std::string>(), s[2].cast<std::string>(),
+                                              options_of(s[3].cast<std::string>(), s[4].cast<std::string>(), leap));
           }));
 
   // frame_matrix(from, to, t, eop): tried before the form with a constant

@@ -55,6 +55,11 @@ def test_eop_span_refused_or_held(c04):
     assert c04.at(t) == c04.at_mjd(t.mjd("utc"))
     again = pickle.loads(pickle.dumps(hold))
     assert again.outside == "hold" and len(again) == len(hold) and again.source == C04
+    mjd = np.array([41000.25, 57753.5, 59000.9], dtype=LD)
+    assert (again.at_mjd(mjd).ut1_minus_utc_s == hold.at_mjd(mjd).ut1_minus_utc_s).all()
+    text = sa.EopTable.from_text(open(C04).read()[:5000], "excerpt", interpolation="lagrange")
+    copy = pickle.loads(pickle.dumps(text))
+    assert copy.source == "excerpt" and copy.interpolation == "lagrange" and len(copy) == len(text)
 
 
 def test_look_angles_over_arrays(c04):
