@@ -57,7 +57,7 @@ def test_eop_span_refused_or_held(c04):
     assert again.outside == "hold" and len(again) == len(hold) and again.source == C04
     mjd = np.array([41000.25, 57753.5, 59000.9], dtype=LD)
     assert (again.at_mjd(mjd).ut1_minus_utc_s == hold.at_mjd(mjd).ut1_minus_utc_s).all()
-    text = sa.EopTable.from_text(open(C04).read()[:5000], "excerpt", interpolation="lagrange")
+    text = sa.EopTable.from_text("".join(open(C04).readlines()[:60]), "excerpt", interpolation="lagrange")
     copy = pickle.loads(pickle.dumps(text))
     assert copy.source == "excerpt" and copy.interpolation == "lagrange" and len(copy) == len(text)
 
