@@ -196,7 +196,30 @@ void bind_station(py::module_& m) {
                     std::to_string(static_cast<double>(s.geodetic().latitude_rad / DEG)) + ", " +
                     std::to_string(static_cast<double>(s.geodetic().longitude_rad / DEG)) + ", " +
                     std::to_string(static_cast<double>(s.geodetic().height_km)) + ", '" + s.ellipsoid().name + "')";
-           });
+           })
+      .def(py::pickle([](const Station& s) {
+             py::list mask;
+             for (const auto& p : s.mask().points()) mask.append(py::make_tuple(ld_bytes(p.azimuth_rad), ld_bytes(p.elevation_rad)));
+             const Ellipsoid& e = s.ellipsoid();
+             return py::make_tuple(ld_bytes(s.geodetic().latitude_rad), ld_bytes(s.geodetic().longitude_rad),
+                                   ld_bytes(s.geodetic().height_km),
+                                   py::make_tuple(ld_bytes(e.equatorial_radius_km), ld_bytes(e.flattening), e.name),
+                                   s.name(), s.mask().is_constant(), mask);
+           },
+           [](const py::tuple& t) {
+             if (t.size() != 7) throw py::value_error("Station: a bad pickle");
+             const py::tuple e = t[3].cast<py::tuple>();
+             std::vector<satastro::MaskPoint> pts;
+             for (py::handle p : t[6].cast<py::list>()) {
+               const py::tuple q = py::reinterpret_borrow<py::tuple>(p);
+               pts.push_back({ld_from_bytes(q[0]), ld_from_bytes(q[1])});
+             }
+             const HorizonMask mask = t[5].cast<bool>() ? HorizonMask::constant(pts.at(0).elevation_rad)
+                                                        : HorizonMask::by_azimuth(std::move(pts));
+             return Station(Geodetic{ld_from_bytes(t[0]), ld_from_bytes(t[1]), ld_from_bytes(t[2])},
+                            Ellipsoid{ld_from_bytes(e[0]), ld_from_bytes(e[1]), e[2].cast<std::string>()},
+                            t[4].cast<std::string>(), mask);
+           }));
 
   m.def("look_angles", [](const Station& st, py::handle first, py::handle position, py::handle velocity,
                           py::handle eop, py::handle dut, bool refraction) {

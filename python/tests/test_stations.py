@@ -90,6 +90,12 @@ def test_look_angles_over_arrays(c04):
     assert np.all(np.abs(sub.latitude_rad.astype(float)) <= np.radians(51.6 + 0.2))  # geodetic exceeds geocentric by up to 0.19 deg
     sun = sa.sun_look_angles(st, t[:3])
     assert sun.range_km.shape == (3,)
+    # A station pickles with its ellipsoid and mask (for worker processes).
+    masked = sa.Station(48.2, 16.37, 0.2, ellipsoid="reference", name="Vienna", mask=[(0, 5), (180, 12)])
+    copy = pickle.loads(pickle.dumps(masked))
+    assert copy.name == "Vienna" and copy.ellipsoid.name == "reference"
+    assert copy.mask_elevation_rad(np.pi / 2) == masked.mask_elevation_rad(np.pi / 2)
+    assert (sa.look_angles(copy, states[:5]).elevation_rad == sa.look_angles(masked, states[:5]).elevation_rad).all()
 
 
 def test_geodetic_arrays_against_erfa():
