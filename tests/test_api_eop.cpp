@@ -87,6 +87,13 @@ TEST(EopTable, Finals2000A) {
   EXPECT_EQ(e->records()[0].ut1_minus_utc_s, -0.4867876L);
   EXPECT_FALSE(e->records()[0].predicted);
   EXPECT_TRUE(e->records().back().predicted);
+  // Bulletin B where a day has it, A on the predicted days after.
+  const auto b = EopTable::from_file(EXCERPT, EopOptions{EopInterpolation::Linear, EopOutside::Refuse, nullptr, true});
+  EXPECT_EQ(b->records()[0].x_pole_arcsec, 0.002890L);
+  EXPECT_EQ(b->records()[0].y_pole_arcsec, 0.302200L);
+  EXPECT_EQ(b->records()[0].ut1_minus_utc_s, -0.4867861L);
+  EXPECT_EQ(b->records().back().x_pole_arcsec, e->records().back().x_pole_arcsec);
+  EXPECT_TRUE(b->records().back().predicted);
   const auto f = EopTable::from_file(FINALS);
   EXPECT_EQ(f->records().size(), 181U);
   EXPECT_EQ(f->first_mjd(), 57419.0L);

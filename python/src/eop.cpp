@@ -23,8 +23,15 @@ using satastro::EopValues;
 
 py::handle EopValuesRecord;
 
-EopOptions options_of(const std::string& interpolation, const std::string& outside, const std::optional<TablePtr>& leap) {
+EopOptions options_of(const std::string& interpolation, const std::string& outside, const std::optional<TablePtr>& leap,
+                      const std::string& bulletin = "A") {
   EopOptions o;
+  if (bulletin == "A" || bulletin == "a")
+    o.bulletin_b = false;
+  else if (bulletin == "B" || bulletin == "b")
+    o.bulletin_b = true;
+  else
+    throw py::value_error("EopTable: bulletin = '" + bulletin + "' is not one of 'A', 'B'");
   if (interpolation == "lagrange")
     o.interpolation = EopInterpolation::Lagrange4;
   else if (interpolation == "linear")
@@ -79,16 +86,20 @@ void bind_eop(py::module_& m) {
       "with the leap-second steps taken out; interpolation 'linear' (the default) or 'lagrange' (4 points, "
       "IERS Gazette 13); outside the span 'refuse' (ValueError) or 'hold' (the end values, flagged).")
       .def_static("from_file", [](const std::string& path, const std::string& interpolation, const std::string& outside,
-                                  std::optional<TablePtr> leap_seconds) {
-             return std::const_pointer_cast<EopTable>(EopTable::from_file(path, options_of(interpolation, outside, leap_seconds)));
-           }, py::arg("path"), py::arg("interpolation") = "linear", py::arg("outside") = "refuse",
-           py::arg("leap_seconds") = py::none(), "A table from an EOP C04 or finals2000A file.")
-      .def_static("from_text", [](const std::string& text, const std::string& source, const std::string& interpolation,
-                                  const std::string& outside, std::optional<TablePtr> leap_seconds) {
+                                  std::optional<TablePtr> leap_seconds, const std::string& bulletin) {
              return std::const_pointer_cast<EopTable>(
-                 EopTable::from_text(text, source, options_of(interpolation, outside, leap_seconds)));
+                 EopTable::from_file(path, options_of(interpolation, outside, leap_seconds, bulletin)));
+           }, py::arg("path"), py::arg("interpolation") = "linear", py::arg("outside") = "refuse",
+           py::arg("leap_seconds") = py::none(), py::arg("bulletin") = "A",
+           "A table from an EOP C04 or finals2000A file; bulletin 'B': finals2000A's Bulletin B values where a day "
+           "has them.")
+      .def_static("from_text", [](const std::string& text, const std::string& source, const std::string& interpolation,
+                                  const std::string& outside, std::optional<TablePtr> leap_seconds,
+                                  const std::string& bulletin) {
+             return std::const_pointer_cast<EopTable>(
+                 EopTable::from_text(text, source, options_of(interpolation, outside, leap_seconds, bulletin)));
            }, py::arg("text"), py::arg("source") = "text", py::arg("interpolation") = "linear",
-           py::arg("outside") = "refuse", py::arg("leap_seconds") = py::none(),
+           py::arg("outside") = "refuse", py::arg("leap_seconds") = py::none(), py::arg("bulletin") = "A",
            "A table from the text of such a file; source names it in messages.")
       .def("at", [](const EopTable& e, const Times& t) {
              std::vector<LD> mjd;

@@ -44,6 +44,25 @@ def test_eop_against_astropy_between_the_days(c04):
     assert np.max(np.abs(lag.x_pole_arcsec.astype(float) - x)) < 1e-3
 
 
+@pytest.mark.parametrize("name", ["finals2000A-2016-04-30-test", "iers_a_excerpt"])
+def test_finals_against_astropy_iers_a(name):
+    """finals2000A with bulletin 'B' (Bulletin B where a day has it, A after)
+    is astropy's IERS_A of the same file: to the rounding of double."""
+    iers = pytest.importorskip("astropy.utils.iers")
+    iers.conf.auto_download = False
+    path = "/usr/lib/python3/dist-packages/astropy/utils/iers/tests/data/" + name
+    a = iers.IERS_A.open(path)
+    e = sa.EopTable.from_file(path, bulletin="B")
+    mjd = np.linspace(float(e.first_mjd), min(float(e.last_mjd), float(np.max(a["MJD"].value))) - 1, 997)
+    jd1 = np.full(mjd.size, 2400000.5)
+    v = e.at_mjd(mjd.astype(LD))
+    assert np.max(np.abs(v.ut1_minus_utc_s.astype(float) - a.ut1_utc(jd1, mjd).to_value("s"))) < 1e-12
+    x, y = (q.to_value("arcsec") for q in a.pm_xy(jd1, mjd))
+    assert np.max(np.abs(v.x_pole_arcsec.astype(float) - x)) < 1e-12
+    assert np.max(np.abs(v.y_pole_arcsec.astype(float) - y)) < 1e-12
+    assert sa.EopTable.from_file(path).at_mjd(mjd[0]).x_pole_arcsec != v.x_pole_arcsec[0]  # A is another series
+
+
 def test_eop_span_refused_or_held(c04):
     with pytest.raises(ValueError, match=r"outside the table .*MJD 37665 to 59912"):
         c04.at_mjd(59913)
@@ -130,6 +149,7 @@ def test_frame_matrix_with_a_table(c04):
     (lambda: sa.Station(10, 0, 0, ellipsoid="grs80"), ValueError, "is not one of reference"),
     (lambda: sa.Station(10, 0, 0, mask=[(0, 5), (0, 6)]), ValueError, "two points at azimuth_rad = 0"),
     (lambda: sa.EopTable.from_file(C04, interpolation="cubic"), ValueError, "interpolation = 'cubic'"),
+    (lambda: sa.EopTable.from_file(C04, bulletin="C"), ValueError, "bulletin = 'C' is not one of 'A', 'B'"),
     (lambda: sa.EopTable.from_text("", "empty"), ValueError, "no line of EOP C04 or finals2000A data"),
     (lambda: sa.to_geodetic(np.zeros(3)), TypeError, "expected an array of dtype numpy.longdouble"),
     (lambda: sa.look_angles(sa.Station(0, 0, 0), sa.Time.parse("2020-01-01"), np.zeros(3, dtype=LD)), TypeError,

@@ -96,6 +96,7 @@ bool c04_line(std::string_view line) {
 
 struct Reader {
   std::string where;  // "EOP table \"source\""
+  bool bulletin_b = false;
   std::vector<EopRecord> records;
   int line_number = 0;
 
@@ -186,6 +187,14 @@ struct Reader {
     if (!read_real(dut, r.ut1_minus_utc_s))
       fail("UT1-UTC \"" + std::string(dut) + "\" in columns 59-68 is not a number");
     r.predicted = line[16] == 'P' || line[57] == 'P';
+    const std::string_view bx = field(line, 135, 144), by = field(line, 145, 154), bdut = field(line, 155, 165);
+    if (bulletin_b && line.size() >= 165 && !blank(bx) && !blank(by) && !blank(bdut)) {
+      if (!read_real(bx, r.x_pole_arcsec)) fail("x \"" + std::string(bx) + "\" in columns 135-144 is not a number");
+      if (!read_real(by, r.y_pole_arcsec)) fail("y \"" + std::string(by) + "\" in columns 145-154 is not a number");
+      if (!read_real(bdut, r.ut1_minus_utc_s))
+        fail("UT1-UTC \"" + std::string(bdut) + "\" in columns 155-165 is not a number");
+      r.predicted = false;
+    }
     add(r);
     return true;
   }
@@ -243,6 +252,7 @@ std::shared_ptr<const EopTable> EopTable::from_text(std::string_view text, const
                                                     const EopOptions& options) {
   Reader rd;
   rd.where = "EOP table \"" + source + "\"";
+  rd.bulletin_b = options.bulletin_b;
   if (text.size() > MAXFILEBYTES) throw error(rd.where + ": larger than 64 MiB");
   Format format = Format::Unknown;
   bool ended = false;

@@ -57,6 +57,10 @@ struct EopOptions {
   /// The table of TAI - UTC whose steps are taken out of UT1 - UTC before
   /// interpolating (nullptr: LeapSecondTable::standard()).
   std::shared_ptr<const LeapSecondTable> leap_seconds;
+  /// finals2000A: the Bulletin B values (columns 135-165) on the days that
+  /// have them, Bulletin A on the others (as astropy's IERS_A does); false
+  /// (default): Bulletin A throughout. EOP C04 has one series and ignores it.
+  bool bulletin_b = false;
 };
 
 /// The Earth orientation at one moment.
@@ -90,8 +94,9 @@ class EopTable {
   ///    layout "YYYY MM DD HH MJD.00 x y UT1-UTC ..."; lines that do not
   ///    start with a digit are header lines) or finals2000A (the IERS
   ///    Rapid Service fixed columns: MJD in 8-15, x in 19-27, y in 38-46,
-  ///    UT1 - UTC in 59-68, the Bulletin A values; the lines of future days
-  ///    without values end the table).
+  ///    UT1 - UTC in 59-68, the Bulletin A values, or with
+  ///    EopOptions::bulletin_b those of Bulletin B in 135-165 where a day
+  ///    has them; the lines of future days without values end the table).
   ///  - options: interpolation, what to do outside the span, leap seconds.
   ///
   /// Notes:
