@@ -214,6 +214,8 @@ TEST(EopTable, MalformedFiles) {
        "EOP table \"bad\", line 2: the MJD 37667 is not that of the date 1962-1-2 (37666)"},
       {day1 + "1962  13   2  37666  -0.015900   0.214100   0.0320547\n",
        "EOP table \"bad\", line 2: the date 1962 13 2 is not a calendar date"},
+      {day1 + "777777000000002415   1   2  37666  0.1 0.2 0.3\n",
+       "EOP table \"bad\", line 2: the date 777777000000002415 1 2 is not a calendar date"},
       {day1 + "1962   1   2  37666  -0.015900\n",
        "EOP table \"bad\", line 2: \"1962   1   2  37666  -0.015900\" has fewer than 7 fields (date, MJD, x, y, "
        "UT1-UTC)"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,13 +35,19 @@ std::string_view trim(std::string_view s) {
 }
 
 // A decimal number, the whole of TEXT (blanks around it allowed), in the
-// classic notation whatever the locale; false if it is not one.
+// classic notation whatever the locale; false if it is not one. The text
+// is copied, NUL-terminated, into a buffer of its own first: the library's
+// long double from_chars may read its input up to a NUL, past the end of
+// a field in the middle of a file.
 bool read_real(std::string_view text, long double& x) {
   text = trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  const auto r = std::from_chars(text.data(), end, x, std::chars_format::fixed);
+  char buf[64];
+  if (text.empty() || text.size() >= sizeof buf) return false;
+  std::memcpy(buf, text.data(), text.size());
+  buf[text.size()] = '\0';
+  const char* end = buf + text.size();
+  const auto r = std::from_chars(buf, end, x, std::chars_format::fixed);
   return r.ec == std::errc() && r.ptr == end && std::isfinite(x);
 }
 
@@ -105,7 +112,7 @@ struct Reader {
   }
 
   void check_date(long long y, long long m, long long d, long double mjd) const {
-    if (m < 1 || m > 12 || d < 1 || d > 31) fail("the date " + std::to_string(y) + " " + std::to_string(m) + " " +
+    if (y < 1900 || y > 2100 || m < 1 || m > 12 || d < 1 || d > 31) fail("the date " + std::to_string(y) + " " + std::to_string(m) + " " +
                                                   std::to_string(d) + " is not a calendar date");
     const long long day = internal::days_from_civil(y, m, d) + internal::MJDOF1970;
     if (static_cast<long double>(day) != mjd)
