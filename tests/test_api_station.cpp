@@ -350,6 +350,8 @@ TEST(Station, BadArguments) {
       {[] { Ellipsoid::custom(-1.0L, 0.0L); }, "Ellipsoid::custom: equatorial_radius_km = -1 is not positive"},
       {[] { Ellipsoid::custom(6378.0L, 1.0L); }, "Ellipsoid::custom: flattening = 1 is not in [0, 1)"},
       {[] { to_geodetic({NAN80, 0.0L, 0.0L}); }, "to_geodetic: position_km[0] = nan is not a finite number"},
+      {[] { to_geodetic({1e300L, 0.0L, 1.0L}); },
+       "to_geodetic: position_km[0] = 1e+300 is beyond 1e30 km, where the squares of the coordinates overflow"},
       {[] { from_geodetic({2.0L, 0.0L, 0.0L}); }, "from_geodetic: latitude_rad = 2 is not in [-pi/2, pi/2]"},
       {[] { Station::from_degrees(91.0L, 0.0L, 0.0L); }, "Station::from_degrees: latitude_deg = 91 is not in [-90, 90]"},
       {[] { Station::from_degrees(0.0L, 0.0L, -2000.0L); }, "Station: height_km = -2000 is below -1000"},

@@ -157,6 +157,10 @@ Ellipsoid Ellipsoid::custom(long double equatorial_radius_km, long double flatte
 
 Geodetic to_geodetic(const Vec3& r, const Ellipsoid& ell) {
   require_finite("to_geodetic", "position_km", r);
+  for (std::size_t k = 0; k < 3; ++k)
+    if (std::fabs(r[k]) > 1e30L)
+      throw error("to_geodetic: position_km[" + std::to_string(k) + "] = " + num(r[k]) +
+                  " is beyond 1e30 km, where the squares of the coordinates overflow");
   const long double a = ell.equatorial_radius_km;
   const long double b = a * (1.0L - ell.flattening);
   const long double rho = xm::sqrt(r[0] * r[0] + r[1] * r[1]);

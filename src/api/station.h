@@ -73,7 +73,8 @@ struct Geodetic {
 ///    distance.
 ///  - On the polar axis the longitude is 0 and the latitude +-pi/2 (the
 ///    sign of z; +pi/2 at the centre).
-///  - Throws satastro::error for a NaN or infinite component.
+///  - Throws satastro::error for a NaN or infinite component, or one beyond
+///    1e30 km.
 Geodetic to_geodetic(const Vec3& position_km, const Ellipsoid& ellipsoid = Ellipsoid::reference());
 
 /// The terrestrial Cartesian position of geodetic coordinates, km.
