@@ -365,6 +365,8 @@ TEST(Station, BadArguments) {
        "to_terrestrial: position[0] = nan is not a finite number"},
       {[&] { look_angles(st, State{t, {7000.0L, 0.0L, 0.0L}, {}}, {NAN80, nullptr}); },
        "to_terrestrial: ut1_minus_utc_s = nan is not a finite number"},
+      {[&] { look_angles(st, TerrestrialState{{1e4000L, 1e4000L, 0.0L}, {}}); },
+       "look_angles: the range or its rate overflows: the position or velocity is too large"},
       {[&] { look_angles(st, TerrestrialState{st.position_km(), {}}); },
        "look_angles: the position coincides with the station: no direction exists"},
       {[&] { topocentric_ra_dec(st, State{t, {7000.0L, 0.0L, 0.0L}, {}}, {}, Frame::ITRF); },

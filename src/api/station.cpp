@@ -106,6 +106,8 @@ LookAngles look_of(const Station& station, const Vec3& r, const Vec3& v, const c
   const long double range = xm::sqrt(dot(d, d));
   if (range == 0.0L)
     throw error(std::string(who) + ": the position coincides with the station: no direction exists");
+  if (!std::isfinite(range) || !std::isfinite(dot(d, v)))
+    throw error(std::string(who) + ": the range or its rate overflows: the position or velocity is too large");
   LookAngles a;
   a.azimuth_rad = horizontal == 0.0L ? 0.0L : DATAN2(e, n);
   if (a.azimuth_rad >= PI22) a.azimuth_rad = 0.0L;
