@@ -225,8 +225,10 @@ using IntervalHandler = std::function<bool(const State& state)>;
 ///    position within 2 mm of a drift-free reference after 7 days in LEO,
 ///    Molniya, GTO and GEO with every force (see the guide page on steps
 ///    for the table of tolerance, error and evaluations).
-///  - The step is redone when the step wanted is below a quarter of the
-///    one taken, and grows by at most 4 times from one step to the next.
+///  - The step wanted is h (relative / e)^(1/7) for a step h of estimate
+///    e. A step is redone when the step wanted is below a quarter of it
+///    (so a step kept has an estimate below 4^7 times the tolerance), and
+///    the steps grow by at most 4 times from one to the next.
 ///  - A step held at min_step_s with its estimate above the tolerance
 ///    throws satastro::error naming the moment and the estimate.
 struct Tolerance {
