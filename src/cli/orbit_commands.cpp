@@ -265,7 +265,7 @@ ForceModel force_model(const PropagateArgs& a) {
   if (!a.drag.empty()) {
     // AREA,MASS or AREA,MASS,CD (the drag coefficient, 2 by default).
     const bool with_cd = std::count(a.drag.begin(), a.drag.end(), ',') == 2;
-    const auto v = with_cd ? parse_reals(a.drag, 3, "AREA,MASS,CD", "--drag") : parse_reals(a.drag, 2, "AREA,MASS", "--drag");
+    const auto v = with_cd ? parse_reals(a.drag, 3, "AREA,MASS,CD", "--drag") : parse_reals(a.drag, 2, "AREA,MASS[,CD]", "--drag");
     model = for_argument("--drag", [&] { return model.with_drag(v[0], v[1], with_cd ? v[2] : 2.0L); });
   }
   if (!a.radiation.empty()) {
