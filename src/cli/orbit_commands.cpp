@@ -505,8 +505,8 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                     "fixed integration step, s (default 300); a step whose error estimate exceeds 1 is refused")
         ->type_name("SECONDS");
     sub->add_option("--tolerance", a->tolerance,
-                    "adaptive steps instead: the relative tolerance of a step's error estimate (1e-6: under a "
-                    "centimetre a day from LEO to GEO)")
+                    "adaptive steps instead: the relative tolerance of a step's error estimate (1e-5: about a "
+                    "millimetre in 7 days from LEO to GEO with every force)")
         ->type_name("REL");
     sub->add_option("--to", a->to, "the end moment")->type_name("MOMENT");
     sub->add_option("--span", a->span, "the end, s after the start (negative: backwards)")->type_name("SECONDS");
