@@ -229,7 +229,7 @@ void run_tle(Context& cx, const TleArgs& a) {
 
 struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
-  std::string atmosphere;
+  std::string atmosphere, error_bound;
   bool rotating = false, shadow = false, tle_drag = false;
 };
 
@@ -318,10 +318,15 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   const std::string steps_option = adaptive ? "--tolerance" : "--step";
   const long double step = adaptive ? 0.0L : parse_real(a.step.empty() ? "300" : a.step, "--step");
   const long double tolerance = adaptive ? parse_real(a.tolerance, "--tolerance") : 0.0L;
+  if (adaptive && !a.error_bound.empty())
+    throw BadInput("--error-bound", "bounds the estimate of fixed steps; --tolerance bounds the adaptive ones");
+  const long double bound = a.error_bound.empty() ? 0.0L : parse_real(a.error_bound, "--error-bound");
   const auto make_propagator = [&](const ForceModel& m) {
-    return for_argument(steps_option, [&] {
+    Propagator p = for_argument(steps_option, [&] {
       return adaptive ? Propagator(m, Tolerance{tolerance}) : Propagator(m, step);
     });
+    if (!a.error_bound.empty()) for_argument("--error-bound", [&] { p.set_error_bound(bound); });
+    return p;
   };
   make_propagator(model);
   std::optional<long double> every;
@@ -508,6 +513,10 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                     "adaptive steps instead: the relative tolerance of a step's error estimate (1e-5: about a "
                     "millimetre in 7 days from LEO to GEO with every force)")
         ->type_name("REL");
+    sub->add_option("--error-bound", a->error_bound,
+                    "refuse a fixed step whose error estimate exceeds this (default 1; 1e-3 refuses steps of "
+                    "metres a day in LEO)")
+        ->type_name("E");
     sub->add_option("--to", a->to, "the end moment")->type_name("MOMENT");
     sub->add_option("--span", a->span, "the end, s after the start (negative: backwards)")->type_name("SECONDS");
     sub->add_option("--every", a->every, "output every SECONDS from the start (default: the start and the end)")
