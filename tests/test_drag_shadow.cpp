@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include <satastro/astro.h>
 #include <satastro/harris_priester.h>
+#include <satastro/time.h>
 #include <satastro/shadow.h>
 #include <satastro/uncontyp.h>
 #include <satastro/unforatm.h>
@@ -81,6 +83,31 @@ TEST(HarrisPriester, DiurnalBulgeLagsTheSun) {
   }
   EXPECT_TRUE(std::isnan(HPDENSITY(400.0L, apex, sun, 7)));
   EXPECT_TRUE(std::isnan(HPDENSITY(400.0L, TVECT3{}, sun, 2)));
+}
+
+// An independent evaluation of the bulge at 2018-06-19T18:35:00 UTC,
+// geodetic latitude -22 deg, longitude -45 deg (WGS-84), 700 km, n = 4:
+// astropy's Sun in the true equator and equinox of date (TETE), its
+// apparent sidereal time and the same table row give 1.525279e-13 kg/m^3
+// (1.525279e-16 g/cm^3). (SatelliteToolboxAtmosphericModels.jl documents
+// 1.522941e-13 for the case, 0.15 per cent lower: astropy's Sun of J2000
+// with the sidereal time of date gives 1.522618e-13, so that it seems to
+// mix the two frames.)
+TEST(HarrisPriester, AgreesWithAnIndependentEvaluation) {
+  const Time t = Time::parse("2018-06-19T18:35:00Z");
+  const long double lat = -22.0L * GRARAD, lon = -45.0L * GRARAD, h = 700.0L;
+  // WGS-84 geodetic to the Earth-fixed frame, then to the fixed system.
+  const long double f = 1.0L / 298.257223563L, a = 6378.137L, e2 = f * (2.0L - f);
+  const long double n = a / std::sqrt(1.0L - e2 * std::sin(lat) * std::sin(lat));
+  const Vec3 itrf = {(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
+                     (n * (1.0L - e2) + h) * std::sin(lat)};
+  const Mat33 m = frame_matrix(Frame::Terrestrial, Frame::Fixed, t);
+  const Vec3 r = satastro::apply(m, itrf);
+  const Vec3 pole = satastro::apply(m, Vec3{0.0L, 0.0L, 1.0L});
+  const Vec3 sun = sun_position(t);
+  const long double rho = HPDENSITY(h, TVECT3{{r[0], r[1], r[2]}}, TVECT3{{sun[0], sun[1], sun[2]}}, 4,
+                                    TVECT3{{pole[0], pole[1], pole[2]}});
+  EXPECT_NEAR(static_cast<double>(rho / 1.525278987869687e-16L), 1.0, 2e-4);
 }
 
 namespace {
