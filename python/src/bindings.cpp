@@ -11,6 +11,7 @@
 #include <satastro/time.h>
 #include <satastro/tle.h>
 
+#include <charconv>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,25 @@
 #include "ld.h"
 
 namespace satastro_py {
+
+// A real in 6 significant digits, as %Lg writes it but independent of the
+// C locale.
+std::string short_text(LD x) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 6);
+  return std::string(buf, r.ptr);
+}
+
+// The repr of a force model's B*, atmosphere and shadow options.
+std::string forces_options_text(const Forces& f) {
+  std::string s;
+  if (f.bstar) s += ".with_bstar(" + short_text(*f.bstar) + ")";
+  if (f.atmosphere != 0 || f.rotating || f.exponent != 0)
+    s += std::string(".with_atmosphere('") + (f.atmosphere ? "harris-priester" : "exponential") + "', " +
+         (f.rotating ? "True" : "False") + ", " + std::to_string(f.exponent) + ")";
+  if (f.shadow) s += ".with_shadow()";
+  return s;
+}
 
 // Runs a propagation, naming Python's argument of adaptive steps in a
 // refused step's message (the C++ one names the Tolerance type).
@@ -514,20 +534,11 @@ void bind(py::module_& m) {
                s += b;
              }
              if (f.drag) {
-               if (f.cd == 2.0L) std::snprintf(b, sizeof b, ".with_drag(%Lg, %Lg)", (*f.drag)[0], (*f.drag)[1]);
-               else std::snprintf(b, sizeof b, ".with_drag(%Lg, %Lg, %Lg)", (*f.drag)[0], (*f.drag)[1], f.cd);
+               std::snprintf(b, sizeof b, ".with_drag(%Lg, %Lg", (*f.drag)[0], (*f.drag)[1]);
                s += b;
+               s += f.cd == 2.0L ? ")" : ", " + short_text(f.cd) + ")";
              }
-             if (f.bstar) {
-               std::snprintf(b, sizeof b, ".with_bstar(%Lg)", *f.bstar);
-               s += b;
-             }
-             if (f.atmosphere != 0 || f.rotating || f.exponent != 0) {
-               std::snprintf(b, sizeof b, ".with_atmosphere('%s', %s, %d)", f.atmosphere ? "harris-priester" : "exponential",
-                             f.rotating ? "True" : "False", f.exponent);
-               s += b;
-             }
-             if (f.shadow) s += ".with_shadow()";
+             s += forces_options_text(f);
              return s;
            })
       .def(py::pickle(&pickle_forces, &unpickle_forces));
