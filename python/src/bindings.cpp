@@ -24,43 +24,6 @@
 
 namespace satastro_py {
 
-// A real in 6 significant digits, as %Lg writes it but independent of the
-// C locale.
-std::string short_text(LD x) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 6);
-  return std::string(buf, r.ptr);
-}
-
-// The repr of a force model's B*, atmosphere and shadow options.
-std::string forces_options_text(const Forces& f) {
-  std::string s;
-  if (f.bstar) s += ".with_bstar(" + short_text(*f.bstar) + ")";
-  if (f.atmosphere != 0 || f.rotating || f.exponent != 0)
-    s += std::string(".with_atmosphere('") + (f.atmosphere ? "harris-priester" : "exponential") + "', " +
-         (f.rotating ? "True" : "False") + ", " + std::to_string(f.exponent) + ")";
-  if (f.shadow) s += ".with_shadow()";
-  return s;
-}
-
-// Runs a propagation, naming Python's argument of adaptive steps in a
-// refused step's message (the C++ one names the Tolerance type).
-template <class F>
-auto pythonic_steps(F&& f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (const satastro::reentry_error&) {
-    throw;
-  } catch (const satastro::error& e) {
-    std::string m = e.what();
-    const std::string api = "adaptive steps (a Tolerance)";
-    const auto at = m.find(api);
-    if (at == std::string::npos) throw;
-    m.replace(at, api.size(), "adaptive steps (tolerance=...)");
-    throw satastro::error(m);
-  }
-}
-
 // ------------------------------------------------------------- leap seconds
 
 // The table of a source name, for unpickling: the built-in table, the
@@ -213,6 +176,43 @@ TwoLineElements unpickle_tle(const py::tuple& s) {
 }
 
 // ------------------------------------------------------------------ module
+
+// A real in 6 significant digits, as %Lg writes it but independent of the
+// C locale.
+std::string short_text(LD x) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 6);
+  return std::string(buf, r.ptr);
+}
+
+// The repr of a force model's B*, atmosphere and shadow options.
+std::string forces_options_text(const Forces& f) {
+  std::string s;
+  if (f.bstar) s += ".with_bstar(" + short_text(*f.bstar) + ")";
+  if (f.atmosphere != 0 || f.rotating || f.exponent != 0)
+    s += std::string(".with_atmosphere('") + (f.atmosphere ? "harris-priester" : "exponential") + "', " +
+         (f.rotating ? "True" : "False") + ", " + std::to_string(f.exponent) + ")";
+  if (f.shadow) s += ".with_shadow()";
+  return s;
+}
+
+// Runs a propagation, naming Python's argument of adaptive steps in a
+// refused step's message (the C++ one names the Tolerance type).
+template <class F>
+auto pythonic_steps(F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const satastro::reentry_error&) {
+    throw;
+  } catch (const satastro::error& e) {
+    std::string m = e.what();
+    const std::string api = "adaptive steps (a Tolerance)";
+    const auto at = m.find(api);
+    if (at == std::string::npos) throw;
+    m.replace(at, api.size(), "adaptive steps (tolerance=...)");
+    throw satastro::error(m);
+  }
+}
 
 void bind(py::module_& m) {
   m.doc() = "satastro: satellite orbits and fundamental astrometry in 80-bit arithmetic";
@@ -637,7 +637,7 @@ void bind(py::module_& m) {
           std::vector<State> starts;
           starts.reserve(p.size());
           for (std::size_t k = 0; k < p.size(); ++k) starts.push_back(State{e, p[k], v[k]});
-          out = pythonic_steps([&] { return satastro::propagate_many(f.model, starts, t, h, threads); });
+          out = satastro::propagate_many(f.model, starts, t, h, threads);
         }
         std::vector<Vec> po(out.size()), vo(out.size());
         for (std::size_t k = 0; k < out.size(); ++k) {

@@ -144,7 +144,7 @@ struct Forces {
   bool rotating = false, shadow = false;
 };
 
-py::tuple pickle_forces(const Forces& f) {
+inline py::tuple pickle_forces(const Forces& f) {
   py::object r = py::none(), d = py::none(), b = py::none();
   if (f.radiation) r = py::make_tuple(ld_bytes((*f.radiation)[0]), ld_bytes((*f.radiation)[1]), ld_bytes((*f.radiation)[2]));
   if (f.drag) d = py::make_tuple(ld_bytes((*f.drag)[0]), ld_bytes((*f.drag)[1]), ld_bytes(f.cd));
@@ -152,7 +152,7 @@ py::tuple pickle_forces(const Forces& f) {
   return py::make_tuple(std::string(1, f.base), r, d, py::make_tuple(b, f.atmosphere, f.rotating, f.exponent, f.shadow));
 }
 
-Forces unpickle_forces(const py::tuple& s) {
+inline Forces unpickle_forces(const py::tuple& s) {
   if (s.size() != 3 && s.size() != 4) throw py::value_error("ForceModel: a bad pickle");
   Forces f = Forces::of_base(s[0].cast<std::string>().at(0));
   if (!s[1].is_none()) {
