@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -381,6 +383,10 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
 
   const int d = iso_decimals(c);
   std::vector<std::string> text(starts.size());
+  // The largest error estimate of a fixed step over the runs, for the
+  // warning of a step long for the orbit.
+  std::mutex largest_lock;
+  long double largest = 0.0L;
   Progress progress(Progress::wanted(c.quiet), starts.size(), "propagate");
   for_each_index(starts.size(), c.thread_count(), [&](std::size_t k) {
     const Start& s = *starts[k];
@@ -435,6 +441,10 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       out += cx.format.row(columns, row, false, true);
     }
     text[k] = std::move(out);
+    {
+      const std::lock_guard<std::mutex> hold(largest_lock);
+      if (p.largest_error_estimate() > largest) largest = p.largest_error_estimate();
+    }
     progress.update(k, 1.0);
   });
   progress.finish();
@@ -444,6 +454,18 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                       "; J2000: the fixed system, mean equator and equinox of J2000.0";
   cx.sink.write(cx.format.header(title, columns, false));
   for (const auto& t : text) cx.sink.write(t);
+  // Refused above the bound (1 by default); between 1e-2 and it, a word:
+  // in low orbit such a step loses kilometres a day.
+  constexpr long double WARN = 1.0E-2L;
+  if (!adaptive && largest > WARN) {
+    char e[32];
+    const auto r = std::to_chars(e, e + sizeof e, largest, std::chars_format::scientific, 1);
+    std::fflush(cx.sink.stream());
+    std::fprintf(stderr,
+                 "satastro: warning: --step %s s: a step's error estimate reached %s (above 1e-2): a step this "
+                 "long for the orbit loses metres to kilometres a day; a shorter --step or --tolerance\n",
+                 a.step.empty() ? "300" : a.step.c_str(), std::string(e, r.ptr).c_str());
+  }
 }
 
 }  // namespace

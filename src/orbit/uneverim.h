@@ -89,7 +89,7 @@ struct TEVERVECT8 {
 ///  - The library's default context is one TEVERSTATE of the module whose
 ///    TABLES are filled by EVERINIT (zero before it), so the routines
 ///    without X keep their behaviour (see @ref stores).
-///  - One per trajectory in flight; not for concurrent use. About 2.5 KB.
+///  - One per trajectory in flight; not for concurrent use. About 3 KB.
 struct TEVERSTATE {
   /// The constants (node spacings and factors); EVERTABLES by default.
   const TEVERTABLES* TABLES = &EVERTABLES;
