@@ -41,24 +41,6 @@ auto at_index(const char* what, std::size_t k, F&& f) -> decltype(f()) {
   }
 }
 
-// Runs a propagation, naming Python's argument of adaptive steps in a
-// refused step's message (the C++ one names the Tolerance type).
-template <class F>
-auto pythonic_steps(F&& f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (const satastro::reentry_error&) {
-    throw;
-  } catch (const satastro::error& e) {
-    std::string m = e.what();
-    const std::string api = "adaptive steps (a Tolerance)";
-    const auto at = m.find(api);
-    if (at == std::string::npos) throw;
-    m.replace(at, api.size(), "adaptive steps (tolerance=...)");
-    throw satastro::error(m);
-  }
-}
-
 // ------------------------------------------------------------- leap seconds
 
 // The table of a source name, for unpickling: the built-in table, the
@@ -222,6 +204,35 @@ TwoLineElements unpickle_tle(const py::tuple& s) {
 }
 
 // ------------------------------------------------------------------ module
+
+// The repr of a force model's B*, atmosphere and shadow options.
+std::string forces_options_text(const Forces& f) {
+  std::string s;
+  if (f.bstar) s += ".with_bstar(" + real_text(*f.bstar, false) + ")";
+  if (f.atmosphere != 0 || f.rotating || f.exponent != 0)
+    s += std::string(".with_atmosphere('") + (f.atmosphere ? "harris-priester" : "exponential") + "', " +
+         (f.rotating ? "True" : "False") + ", " + std::to_string(f.exponent) + ")";
+  if (f.shadow) s += ".with_shadow()";
+  return s;
+}
+
+// Runs a propagation, naming Python's argument of adaptive steps in a
+// refused step's message (the C++ one names the Tolerance type).
+template <class F>
+auto pythonic_steps(F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const satastro::reentry_error&) {
+    throw;
+  } catch (const satastro::error& e) {
+    std::string m = e.what();
+    const std::string api = "adaptive steps (a Tolerance)";
+    const auto at = m.find(api);
+    if (at == std::string::npos) throw;
+    m.replace(at, api.size(), "adaptive steps (tolerance=...)");
+    throw satastro::error(m);
+  }
+}
 
 void bind(py::module_& m) {
   m.doc() = "satastro: satellite orbits and fundamental astrometry in 80-bit arithmetic";
@@ -569,14 +580,9 @@ void bind(py::module_& m) {
                     real_text((*f.radiation)[1], false) + ", " + real_text((*f.radiation)[2], false) + ")";
              if (f.drag) {
                s += ".with_drag(" + real_text((*f.drag)[0], false) + ", " + real_text((*f.drag)[1], false);
-               if (f.cd != 2.0L) s += ", " + real_text(f.cd, false);
-               s += ")";
+               s += f.cd == 2.0L ? ")" : ", " + real_text(f.cd, false) + ")";
              }
-             if (f.bstar) s += ".with_bstar(" + real_text(*f.bstar, false) + ")";
-             if (f.atmosphere != 0 || f.rotating || f.exponent != 0)
-               s += std::string(".with_atmosphere('") + (f.atmosphere ? "harris-priester" : "exponential") + "', " +
-                    (f.rotating ? "True" : "False") + ", " + std::to_string(f.exponent) + ")";
-             if (f.shadow) s += ".with_shadow()";
+             s += forces_options_text(f);
              return s;
            })
       .def(py::pickle(&pickle_forces, &unpickle_forces));

@@ -37,6 +37,11 @@ using internal::num;
 using internal::require_finite;
 using internal::to_lib;
 
+// The defaults of a fixed step's checks: the bound of its error estimate
+// and the most steps of a call.
+constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
+constexpr long DEFAULT_STEP_LIMIT = 10000000L;
+
 // The integrator's clock of one trajectory. It counts uniform days from the
 // start's UTC MJD: x = UTC + (TAI - UTC at x  -  TAI - UTC at the start)/86400,
 // so that x equals the UTC MJD (bit for bit) wherever no leap second lies
@@ -122,6 +127,8 @@ struct Flight {
   long steps = 0;
   long evals = 0;              // right-hand-side evaluations of the trajectory
   long double largest = 0.0L;  // the largest error estimate of a step
+  long double bound = 0.0L;    // the bound of a fixed step's estimate
+  long total = 0;              // the fixed steps the trajectory takes, for the messages
   int call = 0;                // the evaluation of the step under way, 0 to 28 (fixed steps)
   bool adaptive = false;       // heights from the accepted polynomial, not in the passes
   // The force model, the moment cache and the clock it is evaluated with.
@@ -146,6 +153,8 @@ struct Flight {
     steps = 0;
     evals = 0;
     largest = 0.0L;
+    bound = DEFAULT_ERROR_BOUND;
+    total = 0;
   }
 
   // The evaluations of a step: the start, then four passes over the seven
@@ -186,7 +195,7 @@ struct Flight {
   // One step of h seconds; throws when the orbit entered the Earth, the
   // state is no longer finite, the clock did not advance, or the step's
   // error estimate exceeds bound.
-  void step(long double h, long double bound, long total, const std::string& who) {
+  void step(long double h, const std::string& who) {
     const long double before = tend;
     call = 0;
     adaptive = false;
@@ -288,11 +297,6 @@ long planned_steps(long double x0, long double x1, long double step_s) {
   }
   return steps;
 }
-
-// The defaults of a fixed step's checks: the bound of its error estimate
-// and the most steps of a call.
-constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
-constexpr long DEFAULT_STEP_LIMIT = 10000000L;
 
 // The library's model of a trajectory from start: the model's own, or,
 // for Harris-Priester with its exponent by inclination, a copy in local
@@ -666,6 +670,8 @@ struct Propagator::Impl {
     check_height(who, start);
     cache.CLEAR();
     flight.start(start, x0, model_for(model.library_model(), start, local_model), cache, clock);
+    flight.bound = error_bound;
+    flight.total = total;
     stopped = false;
     const TEVERADAPT ctl = control();
     long double next = h * (adaptive ? first_step(start) : 1.0L);
@@ -688,7 +694,7 @@ struct Propagator::Impl {
       const long double x = xs[k];
       while (!stopped && flight.short_of(x, h)) {
         if (!adaptive) {
-          flight.step(h, error_bound, total, who);
+          flight.step(h, who);
         } else {
           if (flight.steps >= step_limit)
             throw error(who + ": " + std::to_string(flight.steps) + " adaptive steps reach only " +
@@ -870,12 +876,13 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
       std::vector<std::string> names;  // for the messages, formed once
       for (std::size_t k = first; k < last; ++k) {
         flights[k - first].start(starts[k], x0, model_for(m, starts[k], local[k - first]), cache, clock);
+        flights[k - first].total = total;
         names.push_back(who + ": orbit " + std::to_string(k));
       }
       // Every flight has the same clock, so the first one's decides.
       while (flights.front().short_of(x1, h)) {
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw cancelled_error(who + ": cancelled");
-        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, DEFAULT_ERROR_BOUND, total, names[k - first]);
+        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, names[k - first]);
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
     } catch (...) {

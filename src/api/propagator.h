@@ -5,8 +5,10 @@
 ///
 /// Positions are km and velocities km/s in the fixed system (mean equator and
 /// equinox of J2000.0), Vec3 indexed from 0 (x, y, z). The integrator is the
-/// library's Everhart method of order 15 in fixed steps, on the library's
-/// right-hand side; its clock is uniform across leap seconds.
+/// library's Everhart method of order 15, in fixed steps or in adaptive
+/// steps of a Tolerance, on the library's right-hand side; its clock is
+/// uniform across leap seconds. The guide's page on steps gives the figures
+/// for choosing between them.
 #pragma once
 
 #include <array>
@@ -98,6 +100,9 @@ inline constexpr long double BSTAR_RHO0 = 2.461E-5L * 6378.135L;
 ///  - central(): the central field ('P'); geopotential(): with the harmonics
 ///    to degree and order 12 ('H'); all(): with the Moon, the Sun, and
 ///    radiation pressure and drag once their coefficients are set ('A').
+///  - An all() model's options (the drag coefficient, the density model,
+///    the atmosphere's rotation, the shadow, B*) are off by default, and
+///    each at its default is the library's force bit for bit.
 ///  - The geopotential coefficients are the model's own (HARMCSVALUE's
 ///    table), not the library's stores.
 ///  - TT - UTC of the force model's moments comes from the leap-second table
@@ -263,8 +268,10 @@ using IntervalHandler = std::function<bool(const State& state)>;
 ///    position within 2 mm of a drift-free reference after 7 days in LEO,
 ///    Molniya, GTO and GEO with every force (see the guide page on steps
 ///    for the table of tolerance, error and evaluations).
-///  - The step is redone when the step wanted is below a quarter of the
-///    one taken, and grows by at most 4 times from one step to the next.
+///  - The step wanted is h (relative / e)^(1/7) for a step h of estimate
+///    e. A step is redone when the step wanted is below a quarter of it
+///    (so a step kept has an estimate below 4^7 times the tolerance), and
+///    the steps grow by at most 4 times from one to the next.
 ///  - A step held at min_step_s with its estimate above the tolerance
 ///    throws satastro::error naming the moment and the estimate.
 struct Tolerance {
@@ -491,7 +498,8 @@ class Propagator {
 ///  - The orbits of a thread are stepped in lock-step, so the work of each
 ///    moment (Earth orientation with both nutations, the Moon, the Sun) is
 ///    formed once for all of them; each result is the same bits as
-///    Propagator(model, step_s).propagate(starts[k], to), whatever threads.
+///    Propagator(model, step_s).propagate(starts[k], to), whatever threads,
+///    with the default error bound and step limit of the Propagator.
 ///  - Throws satastro::error for starts of different epochs or a bad
 ///    argument (named with its value), and satastro::reentry_error naming
 ///    the orbit's index when one enters the Earth.

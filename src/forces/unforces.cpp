@@ -204,7 +204,9 @@ void ATMOSPHERE(const TMODELVIEW& V, long double UTC, const TVECT3& RC, const TV
   }
   const long double VV = xm::sqrt(VR[1] * VR[1] + VR[2] * VR[2] + VR[3] * VR[3]);
   const long double RH = TOGETFLYHEIGHT(RC);
-  const long double RO = V.ATM == 'H' ? HPDENSITY(RH, RC, SUN(UTC, W).PP, V.HPN) : ATMDENSITY(RH);
+  const long double RO = V.ATM == 'H' ? HPDENSITY(RH, RC, SUN(UTC, W).PP, V.HPN,
+                                                  TVECT3{{W.TC[1][3], W.TC[2][3], W.TC[3][3]}})
+                                       : ATMDENSITY(RH);
   const long double AC = RO * V.BALL * VV;
   for (int I = 1; I <= 3; ++I) FORCE[I] = FORCE[I] - VR[I] * AC;
   V.DENS = RO;
