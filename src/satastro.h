@@ -41,6 +41,7 @@
 
 #include <satastro/astro.h>
 #include <satastro/error.h>
+#include <satastro/events.h>
 #include <satastro/propagator.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>

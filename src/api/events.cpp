@@ -1,0 +1,419 @@
+#include <satastro/events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include <satastro/astro.h>
+#include <satastro/error.h>
+#include <satastro/shadow.h>
+#include <satastro/uncontyp.h>
+#include <satastro/unmathfn.h>
+
+#include "internal/common.h"
+#include "internal/moment_grid.h"
+
+namespace satastro {
+
+namespace {
+
+using internal::num;
+using internal::require_finite;
+
+void require_positive(const std::string& who, const char* name, long double v) {
+  if (!(std::isfinite(v) && v > 0.0L)) throw error(who + ": " + name + " = " + num(v) + " is not a finite positive number");
+}
+
+void check_detector(const std::string& who, const EventDetector& d) {
+  if (!d.g) throw error(who + ": detector \"" + d.name + "\" has no event function");
+  require_positive(who + ": detector \"" + d.name + "\"", "max_check_s", d.max_check_s);
+  require_positive(who + ": detector \"" + d.name + "\"", "threshold_s", d.threshold_s);
+}
+
+int sign_of(long double g) { return g > 0.0L ? 1 : (g < 0.0L ? -1 : 0); }
+
+// A root of f in the bracket [a, b] (f(a), f(b) of opposite signs, neither
+// 0) by Brent's method (R. P. Brent, Algorithms for Minimization without
+// Derivatives, 1973, chapter 4): inverse quadratic interpolation and the
+// secant where they stay safely within the bracket, bisection otherwise.
+// Returns the best estimate and the bracket [lo, hi] around it (with the
+// values at its ends) once narrower than tol.
+struct Root {
+  long double x, lo, hi, flo, fhi;
+};
+
+template <class F>
+Root brent(F&& f, long double a, long double b, long double fa, long double fb, long double tol) {
+  constexpr long double EPS = std::numeric_limits<long double>::epsilon();
+  long double c = a, fc = fa, d = b - a, e = d;
+  for (int iter = 0; iter < 200; ++iter) {
+    if ((fb > 0.0L) == (fc > 0.0L)) {
+      c = a;
+      fc = fa;
+      d = e = b - a;
+    }
+    if (std::fabs(fc) < std::fabs(fb)) {
+      a = b;
+      b = c;
+      c = a;
+      fa = fb;
+      fb = fc;
+      fc = fa;
+    }
+    const long double tol1 = 2.0L * EPS * std::fabs(b) + 0.5L * tol;
+    const long double m = 0.5L * (c - b);
+    if (std::fabs(m) <= tol1 || fb == 0.0L) break;
+    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+      long double p, q, r;
+      const long double s = fb / fa;
+      if (a == c) {
+        p = 2.0L * m * s;
+        q = 1.0L - s;
+      } else {
+        q = fa / fc;
+        r = fb / fc;
+        p = s * (2.0L * m * q * (q - r) - (b - a) * (r - 1.0L));
+        q = (q - 1.0L) * (r - 1.0L) * (s - 1.0L);
+      }
+      if (p > 0.0L) q = -q;
+      else p = -p;
+      if (2.0L * p < std::min(3.0L * m * q - std::fabs(tol1 * q), std::fabs(e * q))) {
+        e = d;
+        d = p / q;
+      } else {
+        d = m;
+        e = m;
+      }
+    } else {
+      d = m;
+      e = m;
+    }
+    a = b;
+    fa = fb;
+    b += std::fabs(d) > tol1 ? d : (m > 0.0L ? tol1 : -tol1);
+    fb = f(b);
+  }
+  if (fb == 0.0L) return {b, b, b, fb, fb};
+  return b < c ? Root{b, b, c, fb, fc} : Root{b, c, b, fc, fb};
+}
+
+// A view clipped to the part up to an offset of another.
+class ClippedView : public StepView {
+ public:
+  ClippedView(const StepView& v, long double duration_s, const Time& end) : v_(v), d_(duration_s), end_(end) {}
+  Time start() const override { return v_.start(); }
+  Time end() const override { return end_; }
+  long double duration_s() const override { return d_; }
+  State state_at(long double offset_s) const override { return v_.state_at(offset_s); }
+
+ private:
+  const StepView& v_;
+  long double d_;
+  Time end_;
+};
+
+}  // namespace
+
+// The search state of one detector between steps: the last sample with a
+// nonzero value of g (its sign), and the value at the last step's end.
+struct EventFinder::Track {
+  int sign = 0;            // the sign of the last nonzero g, 0 before any
+  long double g_end = 0;   // g at the last step's end
+  bool has_end = false;
+};
+
+EventFinder::EventFinder(std::vector<EventDetector> detectors) : detectors_(std::move(detectors)) {
+  for (const EventDetector& d : detectors_) check_detector("EventFinder", d);
+  for (std::size_t k = 0; k < detectors_.size(); ++k) tracks_.push_back(std::make_shared<Track>());
+}
+
+void EventFinder::set_limit(const Time& until) { limit_ = until; }
+
+StepHandler EventFinder::handler() {
+  return [this](const StepView& step) { return on_step(step); };
+}
+
+bool EventFinder::on_step(const StepView& full) {
+  if (done_) return false;
+  long double dur = full.duration_s();
+  const bool forward = dur >= 0.0L;
+  std::optional<ClippedView> clipped;
+  bool last = false;
+  if (limit_) {
+    const long double lim = limit_->seconds_since(full.start());
+    if (forward ? lim < dur : lim > dur) {
+      dur = (forward ? lim < 0.0L : lim > 0.0L) ? 0.0L : lim;
+      clipped.emplace(full, dur, *limit_);
+      last = true;
+    }
+  }
+  const StepView& step = clipped ? static_cast<const StepView&>(*clipped) : full;
+  const Time t0 = step.start();
+  // Joined to the last step when it starts where that one ended.
+  const bool joined = last_end_ && std::fabs(t0.seconds_since(*last_end_)) < 1.0e-6L;
+  last_end_ = step.end();
+
+  // The states of the step at the offsets the detectors sample, shared by
+  // the detectors of one max_check.
+  std::vector<std::pair<long double, State>> samples;
+  auto state_at = [&](long double x) -> State {
+    for (const auto& s : samples)
+      if (s.first == x) return s.second;
+    samples.emplace_back(x, step.state_at(x));
+    return samples.back().second;
+  };
+
+  std::vector<Event> found;
+  for (std::size_t k = 0; k < detectors_.size(); ++k) {
+    const EventDetector& det = detectors_[k];
+    Track& tr = *tracks_[k];
+    auto g_at = [&](const State& s) {
+      const long double g = det.g(s);
+      if (std::isnan(g))
+        throw error("find_events: detector \"" + det.name + "\" gives NaN at " + s.epoch.iso_utc(6));
+      return g;
+    };
+    long double x_last = 0.0L, g_last;
+    if (joined && tr.has_end) {
+      g_last = tr.g_end;
+    } else {
+      g_last = g_at(state_at(0.0L));
+      tr.sign = sign_of(g_last);
+    }
+    const long double span = std::fabs(dur);
+    const long double n = span > 0.0L ? std::ceil(span / det.max_check_s) : 0.0L;
+    const long double h = n > 0.0L ? dur / n : 0.0L;
+    const long count = static_cast<long>(n);
+    for (long i = 1; i <= count; ++i) {
+      const long double x = i == count ? dur : h * static_cast<long double>(i);
+      if (forward ? x <= x_last : x >= x_last) continue;  // passed by a refined root
+      const long double gx = g_at(state_at(x));
+      const int sx = sign_of(gx);
+      if (sx == 0 || tr.sign == 0 || sx == tr.sign) {
+        if (sx != 0) tr.sign = sx;
+        x_last = x;
+        g_last = gx;
+        continue;
+      }
+      // A sign change between x_last and x.
+      long double xe;
+      long double resume = x, g_resume = gx;
+      if (g_last == 0.0L) {
+        xe = x_last;
+      } else {
+        auto f = [&](long double y) { return g_at(step.state_at(y)); };
+        const Root r = brent(f, x_last, x, g_last, gx, det.threshold_s);
+        xe = r.x;
+        // Go on from the bracket's end on the new side.
+        if (forward) {
+          resume = r.hi;
+          g_resume = r.fhi;
+        } else {
+          resume = r.lo;
+          g_resume = r.flo;
+        }
+        if (sign_of(g_resume) != sx) {  // the root fell on a bracket's end
+          resume = x;
+          g_resume = gx;
+        }
+      }
+      const bool increasing = (sx > 0) == forward;
+      tr.sign = sx;
+      const bool report = det.direction == EventDirection::Both ||
+                          (det.direction == EventDirection::Increasing) == increasing;
+      if (report)
+        found.push_back(Event{step.state_at(xe), increasing, k, increasing ? det.increasing_label : det.decreasing_label});
+      x_last = resume;
+      g_last = g_resume;
+      if (resume != x) --i;  // sample x again from the resumed point
+    }
+    tr.g_end = g_last;
+    tr.has_end = true;
+  }
+
+  // Report in the order of the trajectory; a handler may stop.
+  std::stable_sort(found.begin(), found.end(), [&](const Event& a, const Event& b) {
+    const long double xa = a.state.epoch.seconds_since(t0), xb = b.state.epoch.seconds_since(t0);
+    return forward ? xa < xb : xa > xb;
+  });
+  for (Event& e : found) {
+    const EventDetector& det = detectors_[e.detector];
+    const EventAction act = det.handler ? det.handler(e) : EventAction::Continue;
+    log_.events.push_back(std::move(e));
+    if (act == EventAction::Stop) {
+      log_.stopped = true;
+      done_ = true;
+      return false;
+    }
+  }
+  if (last) {
+    done_ = true;
+    return false;
+  }
+  return true;
+}
+
+EventDetector user_detector(const std::string& name, EventFunction g, long double max_check_s,
+                            long double threshold_s) {
+  EventDetector d;
+  d.name = name;
+  d.g = std::move(g);
+  d.max_check_s = max_check_s;
+  d.threshold_s = threshold_s;
+  d.increasing_label = name + " increasing";
+  d.decreasing_label = name + " decreasing";
+  check_detector("user_detector", d);
+  return d;
+}
+
+EventDetector node_detector(long double max_check_s) {
+  EventDetector d;
+  d.name = "node";
+  d.g = [](const State& s) { return s.position[2]; };
+  d.max_check_s = max_check_s;
+  d.increasing_label = "ascending node";
+  d.decreasing_label = "descending node";
+  check_detector("node_detector", d);
+  return d;
+}
+
+EventDetector apsis_detector(long double max_check_s) {
+  EventDetector d;
+  d.name = "apsis";
+  d.g = [](const State& s) {
+    return s.position[0] * s.velocity[0] + s.position[1] * s.velocity[1] + s.position[2] * s.velocity[2];
+  };
+  d.max_check_s = max_check_s;
+  d.increasing_label = "perigee";
+  d.decreasing_label = "apogee";
+  check_detector("apsis_detector", d);
+  return d;
+}
+
+namespace {
+
+EventDetector shadow_detector(const char* name, bool umbra, long double max_check_s) {
+  EventDetector d;
+  d.name = name;
+  internal::SunGrid sun;
+  d.g = [sun, umbra, name](const State& s) mutable {
+    const Vec3 p = sun.at(s.epoch);
+    long double a, b, c;
+    SHADOWANGLES(internal::to_lib(s.position), internal::to_lib(p), a, b, c);
+    if (std::isnan(c))
+      throw error(std::string(name) + "_detector: the state at " + s.epoch.iso_utc(6) +
+                  " is not outside the Earth's sphere");
+    return umbra ? c - (b - a) : c - (a + b);
+  };
+  d.max_check_s = max_check_s;
+  d.increasing_label = std::string(name) + " exit";
+  d.decreasing_label = std::string(name) + " entry";
+  check_detector(std::string(name) + "_detector", d);
+  return d;
+}
+
+}  // namespace
+
+EventDetector umbra_detector(long double max_check_s) { return shadow_detector("umbra", true, max_check_s); }
+EventDetector penumbra_detector(long double max_check_s) { return shadow_detector("penumbra", false, max_check_s); }
+
+EventDetector height_detector(long double height_km, long double max_check_s) {
+  require_finite("height_detector", "height_km", height_km);
+  EventDetector d;
+  d.name = "height";
+  internal::TrueGrid pole;
+  d.g = [pole, height_km](const State& s) mutable {
+    return internal::ellipsoid_height(pole.to_true(s.epoch, s.position)) - height_km;
+  };
+  d.max_check_s = max_check_s;
+  d.increasing_label = "height ascent";
+  d.decreasing_label = "height descent";
+  check_detector("height_detector", d);
+  return d;
+}
+
+namespace {
+
+// Views of a trajectory function: [start + a, start + b] of the function.
+class FunctionView : public StepView {
+ public:
+  FunctionView(const TrajectoryFunction& f, const Time& origin, long double a, long double b, const Time& s,
+               const Time& e)
+      : f_(f), origin_(origin), a_(a), b_(b), s_(s), e_(e) {}
+  Time start() const override { return s_; }
+  Time end() const override { return e_; }
+  long double duration_s() const override { return b_ - a_; }
+  State state_at(long double x) const override {
+    if (x == 0.0L) return f_(s_);
+    if (x == b_ - a_) return f_(e_);
+    return f_(origin_.plus_seconds(a_ + x));
+  }
+
+ private:
+  const TrajectoryFunction& f_;
+  const Time& origin_;
+  long double a_, b_;
+  Time s_, e_;
+};
+
+}  // namespace
+
+EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, const Time& until,
+                     std::vector<EventDetector> detectors, long double view_s) {
+  require_positive("find_events", "view_s", view_s);
+  if (!trajectory) throw error("find_events: the trajectory function is empty");
+  EventFinder finder(std::move(detectors));
+  const long double total = until.seconds_since(start);
+  const long double sgn = total < 0.0L ? -1.0L : 1.0L;
+  const long double n = std::max(1.0L, std::ceil(std::fabs(total) / view_s));
+  const long count = static_cast<long>(n);
+  Time a_t = start;
+  for (long i = 1; i <= count; ++i) {
+    const long double a = sgn * view_s * static_cast<long double>(i - 1);
+    const long double b = i == count ? total : sgn * view_s * static_cast<long double>(i);
+    const Time b_t = i == count ? until : start.plus_seconds(b);
+    const FunctionView v(trajectory, start, a, b, a_t, b_t);
+    if (!finder.on_step(v)) break;
+    a_t = b_t;
+  }
+  return finder.take_log();
+}
+
+StepHandler fixed_interval_handler(const Time& first, long double interval_s, std::function<bool(const State&)> f) {
+  require_positive("fixed_interval_handler", "interval_s", interval_s);
+  if (!f) throw error("fixed_interval_handler: the function is empty");
+  // The moments are first + k dir interval_s, k >= 0, dir the direction of
+  // the steps; y counts seconds from first in that direction. next: the k
+  // of the next call (-1 before the first step).
+  auto next = std::make_shared<long>(-1);
+  return [first, interval_s, f = std::move(f), next](const StepView& step) {
+    constexpr long double SLACK = 1.0e-8L;  // s: a moment on a step's end is within it
+    const long double d = step.duration_s();
+    const long double dir = d < 0.0L ? -1.0L : 1.0L;
+    const long double x0 = step.start().seconds_since(first);
+    const long double y0 = dir * x0, y1 = dir * (x0 + d);
+    if (*next < 0) *next = static_cast<long>(std::max(0.0L, std::ceil((y0 - SLACK) / interval_s)));
+    for (;;) {
+      const long double y = interval_s * static_cast<long double>(*next);
+      if (y > y1 + SLACK) break;
+      ++*next;
+      if (y < y0 - SLACK) continue;  // before this step (a gap in the steps)
+      const long double off = std::clamp(dir * y - x0, std::min(0.0L, d), std::max(0.0L, d));
+      if (!f(step.state_at(off))) return false;
+    }
+    return true;
+  };
+}
+
+StepHandler combine_step_handlers(std::vector<StepHandler> handlers) {
+  return [handlers = std::move(handlers)](const StepView& step) {
+    bool go = true;
+    for (const StepHandler& h : handlers)
+      if (h && !h(step)) go = false;
+    return go;
+  };
+}
+
+}  // namespace satastro

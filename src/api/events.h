@@ -1,0 +1,223 @@
+/// \file
+/// Events along a trajectory: the moments where a function of the state
+/// changes sign (a rise over a station, an entry into the Earth's shadow, a
+/// node, a perigee), found on the step views of any propagator, and the
+/// fixed-interval handler.
+///
+/// An event function g(state) is sampled at most every max_check seconds
+/// within each step (and at the step's ends); each sign change between two
+/// samples is bracketed and refined by Brent's method to the detector's
+/// threshold in time. Events are reported in the order of the trajectory,
+/// each with its moment, its state and whether g increased or decreased
+/// there; a detector's handler may stop the propagation at an event.
+///
+/// A sign change is one of nonzero values: a sample where g is exactly 0
+/// takes no side, so g touching 0 and turning back is no event, and a
+/// trajectory that starts on g = 0 reports no event at its start. Two sign
+/// changes closer than max_check may both go unseen: max_check must be
+/// below the shortest time between two zeros of g that matter.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <satastro/propagator.h>
+#include <satastro/time.h>
+#include <satastro/trajectory.h>
+
+namespace satastro {
+
+/// The sign changes a detector reports.
+enum class EventDirection {
+  Increasing,  ///< g from negative to positive only
+  Decreasing,  ///< g from positive to negative only
+  Both,        ///< either
+};
+
+/// What the propagation does after an event's handler.
+enum class EventAction {
+  Continue,  ///< go on
+  Stop,      ///< stop at the event: no later event is reported
+};
+
+/// One event: the moment a detector's function changed sign.
+struct Event {
+  State state;               ///< the state at the event (its epoch the moment)
+  bool increasing = false;   ///< g increased through 0 (in time)
+  std::size_t detector = 0;  ///< the detector's index in the list given
+  std::string label;         ///< what happened, e.g. "rise", "umbra entry", "ascending node"
+
+  /// The moment of the event.
+  const Time& time() const { return state.epoch; }
+};
+
+/// An event function: positive on one side of the event, negative on the
+/// other, continuous in time.
+using EventFunction = std::function<long double(const State& state)>;
+
+/// Called for each event a detector reports.
+using EventHandler = std::function<EventAction(const Event& event)>;
+
+/// A detector: an event function, how it is searched and what is reported.
+///
+/// Notes:
+///  - The function is called on one thread at a time; EventFinder copies
+///    its detectors, so a built-in detector's private cache is its own.
+///  - A detector with a NaN value of g on the way fails the search with
+///    satastro::error naming the detector and the moment.
+struct EventDetector {
+  std::string name;                                ///< e.g. "umbra", "elevation", for messages
+  EventFunction g;                                 ///< the event function
+  long double max_check_s = 60.0L;                 ///< the longest interval between samples, s (> 0)
+  long double threshold_s = 1.0e-6L;               ///< the width of the bracket of a root, s (> 0)
+  EventDirection direction = EventDirection::Both; ///< the sign changes reported
+  std::string increasing_label = "increasing";     ///< the label of an increasing change
+  std::string decreasing_label = "decreasing";     ///< the label of a decreasing change
+  EventHandler handler;                            ///< called for each reported event; empty: continue
+};
+
+/// A detector of a user's function.
+///
+/// Given:
+///  - name: the detector's name; g: the function (not empty).
+///  - max_check_s, threshold_s: as EventDetector's.
+///
+/// Notes:
+///  - The labels are name + " increasing" and name + " decreasing".
+///  - Throws satastro::error for an empty g or a max_check_s or
+///    threshold_s that is not finite and positive.
+EventDetector user_detector(const std::string& name, EventFunction g, long double max_check_s = 60.0L,
+                            long double threshold_s = 1.0e-6L);
+
+/// The nodes: g = z of the position (the equator of the states' frame, the
+/// fixed system for the numerical propagator), km. Increasing is the
+/// "ascending node", decreasing the "descending node".
+EventDetector node_detector(long double max_check_s = 60.0L);
+
+/// The apsides: g = r . v, km^2/s; increasing (the distance passing a
+/// minimum) is the "perigee", decreasing the "apogee".
+EventDetector apsis_detector(long double max_check_s = 60.0L);
+
+/// The Earth's umbra: g = C - (B - A) of SHADOWANGLES, rad, negative within
+/// it; decreasing is the "umbra entry", increasing the "umbra exit".
+///
+/// Notes:
+///  - The Sun is sun_position at the state's moment (Newcomb's series, the
+///    fixed system), linear between its values at a 600 s grid of the TT
+///    clock (the Sun's direction within 1e-11 rad of the series').
+///  - Beyond the umbra's apex (about 1.4 million km) there is no umbra.
+EventDetector umbra_detector(long double max_check_s = 60.0L);
+
+/// The Earth's penumbra (the umbra included): g = C - (A + B), rad,
+/// negative within it; decreasing is the "penumbra entry", increasing the
+/// "penumbra exit". The Sun as umbra_detector's.
+EventDetector penumbra_detector(long double max_check_s = 60.0L);
+
+/// A geodetic height: g = h - height_km, h the height above the library's
+/// ellipsoid (GEOR0, GEOAL) in the terrestrial system; increasing is the
+/// "height ascent", decreasing the "height descent".
+///
+/// Notes:
+///  - The position turned into the true system of date (whose pole is the
+///    terrestrial system's; the rotation about it does not enter h), then
+///    the exact height on the ellipsoid of equatorial radius GEOR0 and
+///    flattening GEOAL.
+///  - Throws satastro::error for a height_km or max_check_s that is not
+///    finite (and positive, for max_check_s).
+EventDetector height_detector(long double height_km, long double max_check_s = 60.0L);
+
+/// The result of a search.
+struct EventLog {
+  std::vector<Event> events;  ///< the events reported, in the trajectory's order
+  bool stopped = false;       ///< a handler stopped the propagation (at events.back())
+};
+
+/// The search of events over a sequence of step views: one step at a time,
+/// in the order of the trajectory.
+///
+/// Notes:
+///  - Holds copies of its detectors and their state between steps; one
+///    trajectory, one thread. Consecutive steps are joined when the next
+///    starts where the last ended (within 1 us), else the search starts
+///    afresh at the new step's start.
+///  - A limit (set_limit) ends the search at a moment within a step: a view
+///    that runs past it is searched up to it, and later steps are ignored.
+class EventFinder {
+ public:
+  /// A search with these detectors.
+  ///
+  /// Notes:
+  ///  - Throws satastro::error naming the detector for an empty function or
+  ///    a max_check_s or threshold_s that is not finite and positive.
+  explicit EventFinder(std::vector<EventDetector> detectors);
+
+  /// Searches one step; false when a handler stopped (or the limit is
+  /// passed), so that the propagator stops.
+  bool on_step(const StepView& step);
+
+  /// A StepHandler calling on_step of this finder (which must outlive it).
+  StepHandler handler();
+
+  /// Ends the search at a moment (events after it are not reported).
+  void set_limit(const Time& until);
+
+  /// The events so far and whether a handler stopped.
+  const EventLog& log() const { return log_; }
+  /// Takes the log out of the finder.
+  EventLog take_log() { return std::move(log_); }
+
+  /// The detectors.
+  const std::vector<EventDetector>& detectors() const { return detectors_; }
+
+ private:
+  struct Track;
+  std::vector<EventDetector> detectors_;
+  std::vector<std::shared_ptr<Track>> tracks_;
+  EventLog log_;
+  std::optional<Time> limit_;
+  std::optional<Time> last_end_;
+  bool done_ = false;
+};
+
+/// A trajectory given as a function of time (an analytical theory).
+using TrajectoryFunction = std::function<State(const Time& t)>;
+
+/// The events of a trajectory function between two moments.
+///
+/// Given:
+///  - trajectory: the state at any moment of [start, until].
+///  - start, until: the span (until may be before start: a search backwards).
+///  - detectors: the detectors.
+///  - view_s: the length of the views the span is cut into, s (> 0); the
+///    detectors sample within each at their own max_check.
+///
+/// Notes:
+///  - Throws satastro::error for a view_s not finite and positive, and as
+///    EventFinder.
+EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, const Time& until,
+                     std::vector<EventDetector> detectors, long double view_s = 600.0L);
+
+/// A step handler calling a function at fixed intervals of time.
+///
+/// Given:
+///  - first: the first moment of a call; interval_s: the interval, s (> 0;
+///    the direction of the trajectory is the steps').
+///  - f: called with the state at first + k interval_s for every k >= 0 whose
+///    moment lies within a step (each moment once, also where two steps
+///    meet); returning false stops the propagation at the step's end.
+///
+/// Notes:
+///  - Throws satastro::error for an interval_s that is not finite and
+///    positive, or an empty f.
+StepHandler fixed_interval_handler(const Time& first, long double interval_s, std::function<bool(const State&)> f);
+
+/// One step handler calling several in turn at every step; false (stop)
+/// when any of them returns false (the others are still called for that
+/// step).
+StepHandler combine_step_handlers(std::vector<StepHandler> handlers);
+
+}  // namespace satastro

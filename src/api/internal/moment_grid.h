@@ -1,0 +1,172 @@
+// The slowly varying quantities of a moment that the event functions need
+// at every evaluation (the Sun, the precession and nutation of the Earth's
+// pole, the equation of the equinoxes), formed at the nodes of a 600 s grid
+// of the TT clock and linear between them, and the geodetic height on the
+// library's ellipsoid. Each grid keeps the one interval last used: an event
+// search runs along the trajectory, so a node is formed about once.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+
+#include <satastro/astro.h>
+#include <satastro/time.h>
+#include <satastro/uncontyp.h>
+#include <satastro/unforfun.h>
+#include <satastro/unforrom.h>
+#include <satastro/unforsit.h>
+#include <satastro/unfornut.h>
+#include <satastro/unmathfn.h>
+
+namespace satastro::internal {
+
+// N values of a moment, linear between the nodes of a grid of STEP seconds
+// of TT.
+template <std::size_t N>
+class LinearGrid {
+ public:
+  using Values = std::array<long double, N>;
+  static constexpr long double STEP = 600.0L;
+
+  // The values at the node moment t (a Time on the grid).
+  using NodeFunction = Values (*)(const Time& t);
+  explicit LinearGrid(NodeFunction f) : f_(f) {}
+
+  Values at(const Time& t) {
+    const long double s = t.mjd(Scale::TT) * (SECDAY / STEP);
+    const long double j = std::floor(s);
+    if (!(have_ && j == j0_)) {
+      if (have_ && j == j0_ + 1.0L) {
+        v0_ = v1_;
+      } else {
+        v0_ = f_(Time::from_mjd(j * (STEP / SECDAY), Scale::TT, t.table()));
+      }
+      v1_ = f_(Time::from_mjd((j + 1.0L) * (STEP / SECDAY), Scale::TT, t.table()));
+      j0_ = j;
+      have_ = true;
+    }
+    const long double u = s - j;
+    Values r;
+    for (std::size_t k = 0; k < N; ++k) r[k] = v0_[k] + (v1_[k] - v0_[k]) * u;
+    return r;
+  }
+
+ private:
+  NodeFunction f_;
+  bool have_ = false;
+  long double j0_ = 0.0L;
+  Values v0_{}, v1_{};
+};
+
+// The Sun, geocentric, km, fixed system (sun_position).
+class SunGrid {
+ public:
+  Vec3 at(const Time& t) { return grid_.at(t); }
+
+ private:
+  static std::array<long double, 3> node(const Time& t) { return sun_position(t); }
+  LinearGrid<3> grid_{&SunGrid::node};
+};
+
+// The matrix from the fixed system to the true system of date
+// (FROMFIXTOTRUEEQUM at TDB) and the equation of the equinoxes (the
+// nutation in longitude times the cosine of the mean obliquity at TT, as
+// TOGETGASTIMETT adds it to the mean sidereal time).
+class TrueGrid {
+ public:
+  // The matrix at t.
+  TMATR33 matrix(const Time& t) {
+    const auto v = grid_.at(t);
+    TMATR33 m;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) m[i][j] = v[static_cast<std::size_t>((i - 1) * 3 + (j - 1))];
+    ee_ = v[9];
+    return m;
+  }
+  // The equation of the equinoxes at the moment of the last matrix, rad.
+  long double equation_of_equinoxes() const { return ee_; }
+
+  // A fixed-system position in the true system of t.
+  TVECT3 to_true(const Time& t, const Vec3& p) {
+    TVECT3 r;
+    const TMATR33 m = matrix(t);
+    for (int i = 1; i <= 3; ++i) r[i] = m[i][1] * p[0] + m[i][2] * p[1] + m[i][3] * p[2];
+    return r;
+  }
+
+  // The matrix from the fixed to the terrestrial system at t (the true pole,
+  // no polar motion): R3(GAST) times the true system's, GAST the mean
+  // sidereal time of UTC and UT1 - UTC (TOGETGMSTIME) plus the equation of
+  // the equinoxes.
+  TMATR33 terrestrial(const Time& t, long double ut1_minus_utc_s) {
+    const TMATR33 pn = matrix(t);
+    TMATR33 rz, ptm;
+    FORROTMATR(3, TOGETGMSTIME(t.mjd(Scale::UTC), ut1_minus_utc_s) + ee_, rz);
+    TOMULTMATR(rz, pn, ptm);
+    return ptm;
+  }
+
+ private:
+  static std::array<long double, 10> node(const Time& t) {
+    TMATR33 m;
+    FROMFIXTOTRUEEQUM(t.mjd(Scale::TDB), m);
+    std::array<long double, 10> v{};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) v[static_cast<std::size_t>((i - 1) * 3 + (j - 1))] = m[i][j];
+    const long double tt = t.mjd(Scale::TT);
+    long double dpsi, deps;
+    CLCNUT(tt, dpsi, deps);
+    v[9] = dpsi * xm::cos(TOGETEPSMEAN(tt));
+    return v;
+  }
+  LinearGrid<10> grid_{&TrueGrid::node};
+  long double ee_ = 0.0L;
+};
+
+// atan2(y, x) in (-pi, pi] by the library's arctangent.
+inline long double atan2_of(long double y, long double x) {
+  if (x > 0.0L) return xm::atan(y / x);
+  if (x < 0.0L) return y >= 0.0L ? xm::atan(y / x) + PI : xm::atan(y / x) - PI;
+  return y > 0.0L ? PI / 2.0L : (y < 0.0L ? -PI / 2.0L : 0.0L);
+}
+
+// The geodetic latitude (rad) and height (km) of a position in a system
+// whose z axis is the ellipsoid's polar axis, on the ellipsoid of
+// equatorial radius A and flattening F: Bowring's parametric iteration to
+// convergence, the height as p cos(phi) + z sin(phi) - A sqrt(1 - e^2
+// sin^2(phi)), well conditioned at every latitude.
+inline void ellipsoid_coordinates(const TVECT3& r, long double A, long double F, long double& lat, long double& h) {
+  const long double e2 = F * (2.0L - F);
+  const long double b = A * (1.0L - F);
+  const long double ep2 = e2 / ((1.0L - F) * (1.0L - F));
+  const long double p = xm::sqrt(r[1] * r[1] + r[2] * r[2]);
+  const long double z = r[3];
+  long double beta = atan2_of(z, (1.0L - F) * p);
+  long double phi = beta;
+  for (int k = 0; k < 8; ++k) {
+    long double sb, cb;
+    xm::sincos(beta, sb, cb);
+    const long double next = atan2_of(z + ep2 * b * sb * sb * sb, p - e2 * A * cb * cb * cb);
+    const bool done = std::fabs(next - phi) < 1.0e-18L;
+    phi = next;
+    long double sp, cp;
+    xm::sincos(phi, sp, cp);
+    beta = atan2_of((1.0L - F) * sp, cp);
+    if (done) break;
+  }
+  long double sp, cp;
+  xm::sincos(phi, sp, cp);
+  lat = phi;
+  h = p * cp + z * sp - A * xm::sqrt(1.0L - e2 * sp * sp);
+}
+
+// The height above the library's ellipsoid (GEOR0, GEOAL), km.
+inline long double ellipsoid_height(const TVECT3& r) {
+  long double lat, h;
+  ellipsoid_coordinates(r, GEOR0, GEOAL, lat, h);
+  return h;
+}
+
+}  // namespace satastro::internal
