@@ -1,8 +1,10 @@
 #include <satastro/propagator.h>
+#include <satastro/trajectory.h>
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -299,15 +301,115 @@ long double ForceModel::ballistic_coefficient() const { return model_->SATBALLCO
 
 // ---------------------------------------------------------------- Propagator
 
+namespace {
+
+// The view of the last step of a flight, from clock moment xbeg to xend
+// (the step's end, or the call's last moment inside the step), with the
+// Times of its ends.
+class FlightStep final : public StepView {
+ public:
+  FlightStep(const Flight& f, long double xbeg, long double xend, const Time& tbeg, const Time& tend)
+      : f_(f), xbeg_(xbeg), xend_(xend), tbeg_(tbeg), tend_(tend) {}
+  Time start() const override { return tbeg_; }
+  Time end() const override { return tend_; }
+  long double duration_s() const override { return (xend_ - xbeg_) * SECDAY; }
+  State state_at(long double offset_s) const override {
+    if (!std::isfinite(offset_s))
+      throw error("StepView::state_at: offset_s = " + num(offset_s) + " is not a finite number");
+    const long double d = duration_s();
+    // Held to the step: outside it the polynomial extrapolates.
+    if (d >= 0.0L ? offset_s < 0.0L : offset_s > 0.0L) offset_s = 0.0L;
+    if (d >= 0.0L ? offset_s > d : offset_s < d) offset_s = d;
+    TVECT3 r, v;
+    CLCVECTFROMPOLINOMX(f_.ever, offset_s, f_.rbeg, f_.vbeg, r, v);
+    const Time t = offset_s == 0.0L ? tbeg_ : (offset_s == d ? tend_ : tbeg_.plus_seconds(offset_s));
+    return State{t, from_lib(r), from_lib(v)};
+  }
+
+ private:
+  const Flight& f_;
+  long double xbeg_, xend_;
+  Time tbeg_, tend_;
+};
+
+}  // namespace
+
 struct Propagator::Impl {
   ForceModel model;
   long double step_s;
   ProgressFunction progress;
+  std::function<bool(const StepView&)> step_handler;
+  IntervalHandler interval_handler;
+  long double interval_s = 0.0L;
+  bool stopped = false;
+  std::optional<State> stop_state;
+  long double stop_x = 0.0L;  // the clock moment of stop_state
   TMOMENTCACHE cache;
   Flight flight;
   Impl(ForceModel m, long double s) : model(std::move(m)), step_s(s) {}
 
-  // One trajectory from start through the moments at (one direction).
+  // The handlers of one call: the next interval moment and the Time of the
+  // step's start.
+  struct Handlers {
+    long k = 0;           // the next interval moment's index
+    Time xbeg_time;       // the Time of the last step's start
+  };
+
+  // The Time and clock moment of interval moment k of a call from start
+  // (direction d), snapped to the last moment within a microsecond.
+  std::pair<Time, long double> interval_moment(const Clock& clock, const State& start, int d, long k,
+                                               long double xlast, const Time& tlast) const {
+    const Time t = start.epoch.plus_seconds(static_cast<long double>(d) * static_cast<long double>(k) * interval_s);
+    const long double x = clock.x_of(t);
+    if (std::fabs(x - xlast) * SECDAY < 1.0E-6L) return {tlast, xlast};
+    return {t, x};
+  }
+
+  // Calls the interval handler at its moments up to clock moment xupto
+  // (inside the last step, or the start when no step was taken); false when
+  // it stopped the call.
+  bool intervals_upto(const Clock& clock, const State& start, int d, long double xlast, const Time& tlast,
+                      long double xupto, Handlers& hs) {
+    if (!interval_handler) return true;
+    for (;;) {
+      const auto [t, x] = interval_moment(clock, start, d, hs.k, xlast, tlast);
+      if (hs.k > 0 && (d > 0 ? x > xupto : (d < 0 ? x < xupto : true))) return true;
+      const State s = flight.state_at(x, t, start);
+      ++hs.k;
+      if (!interval_handler(s)) {
+        stopped = true;
+        stop_state = s;
+        stop_x = x;
+        return false;
+      }
+      if (d == 0) return true;
+    }
+  }
+
+  // The handlers after a step: the interval moments inside it, then the
+  // step handler on the step up to xlast; false when one stopped the call.
+  bool after_step(const Clock& clock, const State& start, int d, long double xlast, const Time& tlast,
+                  Handlers& hs) {
+    const bool clipped = d > 0 ? flight.tend > xlast : flight.tend < xlast;
+    const long double xend = clipped ? xlast : flight.tend;
+    const Time tend = clipped ? tlast : clock.time_of(xend);
+    if (!intervals_upto(clock, start, d, xlast, tlast, xend, hs)) return false;
+    if (step_handler) {
+      const FlightStep view(flight, flight.tbeg, xend, hs.xbeg_time, tend);
+      if (!step_handler(view)) {
+        stopped = true;
+        stop_state = flight.state_at(xend, tend, start);
+        stop_x = xend;
+        hs.xbeg_time = tend;
+        return false;
+      }
+    }
+    hs.xbeg_time = tend;
+    return true;
+  }
+
+  // One trajectory from start through the moments at (one direction); the
+  // states of the moments reached (all of them unless a handler stopped).
   std::vector<State> run(const State& start, std::span<const Time> at, const std::string& who) {
     check_start(who, start);
     const Clock clock(start.epoch);
@@ -329,17 +431,24 @@ struct Propagator::Impl {
     }
     cache.CLEAR();
     flight.start(start, x0, model.library_model(), cache, clock);
+    stopped = false;
     const long double h = direction < 0 ? -step_s : step_s;
     const long total = xs.empty() ? 0 : planned_steps(x0, xs.back(), step_s);
     if (progress) progress(0, total);
+    const long double xlast = xs.empty() ? x0 : xs.back();
+    const Time tlast = at.empty() ? start.epoch : at.back();
+    Handlers hs{0, start.epoch};
+    intervals_upto(clock, start, direction, xlast, tlast, x0, hs);
     std::vector<State> out;
     out.reserve(at.size());
     for (std::size_t k = 0; k < xs.size(); ++k) {
       const long double x = xs[k];
-      while (flight.short_of(x, h)) {
+      while (!stopped && flight.short_of(x, h)) {
         flight.step(h, who);
         if (progress) progress(flight.steps, total);
+        after_step(clock, start, direction, xlast, tlast, hs);
       }
+      if (stopped && (direction > 0 ? x > stop_x : x < stop_x)) break;
       out.push_back(flight.state_at(x, at[k], start));
     }
     return out;
@@ -357,7 +466,8 @@ Propagator::Propagator(Propagator&&) noexcept = default;
 Propagator& Propagator::operator=(Propagator&&) noexcept = default;
 
 State Propagator::propagate(const State& start, const Time& to) {
-  return impl_->run(start, std::span<const Time>(&to, 1), "Propagator::propagate").front();
+  std::vector<State> out = impl_->run(start, std::span<const Time>(&to, 1), "Propagator::propagate");
+  return impl_->stopped ? *impl_->stop_state : out.front();
 }
 
 std::vector<State> Propagator::ephemeris(const State& start, std::span<const Time> at) {
@@ -369,6 +479,16 @@ long Propagator::steps_taken() const { return impl_->flight.steps; }
 const ForceModel& Propagator::model() const { return impl_->model; }
 long double Propagator::step_s() const { return impl_->step_s; }
 void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std::move(progress); }
+void Propagator::set_step_handler(std::function<bool(const StepView&)> handler) {
+  impl_->step_handler = std::move(handler);
+}
+void Propagator::set_interval_handler(long double every_s, IntervalHandler handler) {
+  if (!(std::isfinite(every_s) && every_s > 0.0L))
+    throw error("Propagator::set_interval_handler: every_s = " + num(every_s) + " is not a finite number > 0");
+  impl_->interval_s = every_s;
+  impl_->interval_handler = std::move(handler);
+}
+bool Propagator::stopped() const { return impl_->stopped; }
 
 // ---------------------------------------------------------------- many orbits
 

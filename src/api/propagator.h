@@ -22,6 +22,7 @@
 namespace satastro {
 
 struct TFORCEMODEL;
+class StepView;
 
 /// A Cartesian 3-vector, 0-based: [0] x, [1] y, [2] z (km, km/s or km/s^2).
 using Vec3 = std::array<long double, 3>;
@@ -128,6 +129,10 @@ class ForceModel {
 /// The progress of a propagation: steps taken and the number it will take.
 using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 
+/// Called with the state at moments a fixed interval apart; returning false
+/// stops the propagation at that moment.
+using IntervalHandler = std::function<bool(const State& state)>;
+
 /// The propagator of one orbit in flight: owns the integrator's polynomial
 /// and memory, the per-moment cache and the drag diagnostics of its
 /// trajectory. Not to be shared between threads; make one per thread (they
@@ -194,6 +199,48 @@ class Propagator {
   /// Calls progress after each step of later calls (and once before the
   /// first); an empty function turns it off.
   void set_progress(ProgressFunction progress);
+
+  /// Calls handler once per step of later calls, in the order of the
+  /// trajectory; an empty function turns it off.
+  ///
+  /// Given:
+  ///  - handler: a StepHandler (satastro/trajectory.h). Its StepView spans
+  ///    one integrator step, from its start to its end, except the last
+  ///    step of a call, which ends at the call's last moment (the
+  ///    integrator's step runs past it; the view stops where the
+  ///    trajectory asked for does). state_at is the step's dense output,
+  ///    the same bits as the propagate of that moment.
+  ///
+  /// Notes:
+  ///  - Returning false stops the call at the step's (view's) end: propagate
+  ///    then returns the state there, ephemeris the states of the moments
+  ///    up to it, and stopped() is true.
+  ///  - A handler only reads the trajectory: with or without one, every
+  ///    state is the same bits. Its exceptions pass through the call.
+  ///  - No step is taken, and the handler is not called, when the moment
+  ///    asked for is the start's.
+  void set_step_handler(std::function<bool(const StepView& step)> handler);
+
+  /// Calls handler with the state at the start and every every_s seconds
+  /// of uniform time after it (before it, backwards), up to the call's last
+  /// moment included; an empty function turns it off.
+  ///
+  /// Given:
+  ///  - every_s: the interval, s (finite, > 0).
+  ///  - handler: called with each state, in the order of the trajectory;
+  ///    returning false stops the call at that moment (propagate returns
+  ///    that state, ephemeris the states of the moments up to it).
+  ///
+  /// Notes:
+  ///  - Each state is the dense output of the step that holds its moment;
+  ///    the trajectory's bits do not depend on the handler.
+  ///  - A moment within 1 microsecond of the last moment is taken as it.
+  ///  - Throws satastro::error for an every_s that is not finite and
+  ///    positive.
+  void set_interval_handler(long double every_s, IntervalHandler handler);
+
+  /// Whether a step or interval handler stopped the last call.
+  bool stopped() const;
 
   struct Impl;  ///< the trajectory's state (the integrator, the cache, the drag diagnostics)
 
