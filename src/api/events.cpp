@@ -381,6 +381,19 @@ EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, co
   return finder.take_log();
 }
 
+EventLog find_events(Propagator& propagator, const State& start, const Time& until,
+                     std::vector<EventDetector> detectors) {
+  EventFinder finder(std::move(detectors));
+  finder.set_limit(until);
+  struct Unset {
+    Propagator& p;
+    ~Unset() { p.set_step_handler(nullptr); }
+  } unset{propagator};
+  propagator.set_step_handler(finder.handler());
+  propagator.propagate(start, until);
+  return finder.take_log();
+}
+
 StepHandler fixed_interval_handler(const Time& first, long double interval_s, std::function<bool(const State&)> f) {
   require_positive("fixed_interval_handler", "interval_s", interval_s);
   if (!f) throw error("fixed_interval_handler: the function is empty");

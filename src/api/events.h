@@ -201,6 +201,23 @@ using TrajectoryFunction = std::function<State(const Time& t)>;
 EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, const Time& until,
                      std::vector<EventDetector> detectors, long double view_s = 600.0L);
 
+/// The events of a numerical propagation from a start state to a moment.
+///
+/// Given:
+///  - propagator: the propagator (its model and step); start: the start
+///    state; until: the last moment (before start: backwards).
+///  - detectors: the detectors.
+///
+/// Notes:
+///  - Searches the dense output of each integrator step as the
+///    propagator's step handler (set for the call, none left after it); the
+///    trajectory is the same bits as propagator.propagate(start, until).
+///  - A handler's Stop ends the propagation at the step's end; the state of
+///    the stop is events.back().state.
+///  - Throws as EventFinder and as Propagator::propagate.
+EventLog find_events(Propagator& propagator, const State& start, const Time& until,
+                     std::vector<EventDetector> detectors);
+
 /// A step handler calling a function at fixed intervals of time.
 ///
 /// Given:

@@ -1,0 +1,116 @@
+// The brute-force reference of the event tests: functions of the state
+// sampled every few seconds along the same step views the detectors see,
+// each sign change narrowed by bisection and then located by a scan at 1 ms
+// steps: the zero lies between the last sample of the old sign and the first
+// of the new, and within that millisecond the line through the two values
+// places it (to microseconds for the smooth functions here).
+#pragma once
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <satastro/events.h>
+#include <satastro/time.h>
+#include <satastro/trajectory.h>
+
+namespace brute {
+
+using satastro::State;
+using satastro::StepView;
+using satastro::Time;
+
+// One sign change: seconds from the origin, the direction.
+struct Crossing {
+  long double x;
+  bool increasing;
+};
+
+// The scan of several functions along the steps of one trajectory.
+class Scan {
+ public:
+  Scan(Time origin, std::vector<std::function<long double(const State&)>> g, long double sample_s = 5.0L)
+      : origin_(origin), g_(std::move(g)), sample_s_(sample_s), last_(g_.size()), crossings_(g_.size()) {}
+
+  // The step handler of the scan (forward trajectories).
+  bool on_step(const StepView& v) {
+    const long double d = v.duration_s();
+    const long double x0 = v.start().seconds_since(origin_);
+    for (std::size_t k = 0; k < g_.size(); ++k) {
+      auto at = [&](long double off) { return g_[k](v.state_at(off)); };
+      Last& l = last_[k];
+      const long count = static_cast<long>(std::ceil(d / sample_s_));
+      for (long i = 0; i <= count; ++i) {
+        const long double off = i == count ? d : sample_s_ * static_cast<long double>(i);
+        const long double gv = at(off);
+        if (l.have && (gv > 0) != (l.g > 0) && gv != 0 && l.g != 0) {
+          if (i == 0) {  // on the joint of two steps
+            crossings_[k].push_back({x0, gv > 0});
+          } else {
+            crossings_[k].push_back({x0 + locate(at, l.off_in_step, off, l.g), gv > 0});
+          }
+        }
+        if (gv != 0) {
+          l.g = gv;
+          l.have = true;
+        }
+        l.off_in_step = off;
+      }
+      l.off_in_step = 0;
+    }
+    return true;
+  }
+
+  satastro::StepHandler handler() {
+    return [this](const StepView& v) { return on_step(v); };
+  }
+
+  const std::vector<Crossing>& crossings(std::size_t k) const { return crossings_[k]; }
+
+ private:
+  struct Last {
+    bool have = false;
+    long double g = 0, off_in_step = 0;
+  };
+
+  // The zero between a and b (offsets of one step, g(a) = ga of the old
+  // sign): bisection to a 8 ms bracket, then samples every 1 ms across it.
+  template <class F>
+  static long double locate(F& at, long double a, long double b, long double ga) {
+    const bool old_pos = ga > 0;
+    while (b - a > 0.008L) {
+      const long double m = 0.5L * (a + b);
+      if ((at(m) > 0) == old_pos) a = m;
+      else b = m;
+    }
+    long double prev = a, gprev = at(a);
+    for (long double x = a + 0.001L;; x += 0.001L) {
+      if (x > b) x = b;
+      const long double gx = at(x);
+      if ((gx > 0) != old_pos || x == b) return prev + (x - prev) * gprev / (gprev - gx);
+      prev = x;
+      gprev = gx;
+    }
+  }
+
+  Time origin_;
+  std::vector<std::function<long double(const State&)>> g_;
+  long double sample_s_;
+  std::vector<Last> last_;
+  std::vector<std::vector<Crossing>> crossings_;
+};
+
+// The span of the comparisons, days: $SATASTRO_EVENTS_DAYS (the full runs
+// take 7), else the default of the test.
+inline long double span_days(long double fallback) {
+  const char* s = std::getenv("SATASTRO_EVENTS_DAYS");
+  if (s == nullptr || *s == 0) return fallback;
+  const std::string text(s);
+  std::size_t used = 0;
+  const long double v = std::stold(text, &used);
+  return used == text.size() && v > 0 ? v : fallback;
+}
+
+}  // namespace brute
