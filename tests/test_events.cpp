@@ -125,6 +125,41 @@ TEST(Events, DirectionsHandlersAndMaxCheck) {
   const EventLog fine = find_events(k, T0, T0.plus_seconds(1000), {user_detector("narrow", narrow, 1)});
   EXPECT_EQ(fine.events.size(), 20u);
   EXPECT_EQ(fine.events.front().label, "narrow decreasing");
+  // With its rate, pairs 8 s apart every 400 s (none near a sample) are found at max_check = 60 s,
+  // at the moments a fine search gives.
+  const EventFunction slow = [](const State& s) { return std::sin(2 * PI * (s.epoch.seconds_since(T0) + 30) / 400) + 0.998L; };
+  EventDetector turning = user_detector("slow", slow, 60);
+  turning.rate = [](const State& s) { return 2 * PI / 400 * std::cos(2 * PI * (s.epoch.seconds_since(T0) + 30) / 400); };
+  const EventLog pairs = find_events(k, T0, T0.plus_seconds(4000), {turning});
+  const EventLog fine_slow = find_events(k, T0, T0.plus_seconds(4000), {user_detector("slow", slow, 1)});
+  EXPECT_EQ(find_events(k, T0, T0.plus_seconds(4000), {user_detector("slow", slow, 60)}).events.size(), 0u);
+  ASSERT_EQ(fine_slow.events.size(), 20u);
+  ASSERT_EQ(pairs.events.size(), fine_slow.events.size());
+  for (std::size_t j = 0; j < pairs.events.size(); ++j) {
+    EXPECT_NEAR(pairs.events[j].time().seconds_since(fine_slow.events[j].time()), 0.0L, 2e-6L);
+    EXPECT_EQ(pairs.events[j].increasing, fine_slow.events[j].increasing);
+  }
+}
+
+// An adaptive interval: few samples far from the root, across views and
+// backwards, the root found as on the grid.
+TEST(Events, AdaptiveInterval) {
+  const Kepler k{T0, 7000, 0.01L, 51.6L, 30, 40, 10};
+  for (const bool backward : {false, true}) {
+    int calls = 0;
+    EventDetector d = user_detector("t", [&](const State& s) {
+      ++calls;
+      return s.epoch.seconds_since(T0) - 15000.5L;
+    });
+    d.max_check_s = 5000;
+    d.check_interval = [](const State&, long double g) { return std::max(std::fabs(g) / 2, 1.0L); };
+    const Time a = backward ? T0.plus_seconds(20000) : T0, b = backward ? T0 : T0.plus_seconds(20000);
+    const EventLog log = find_events(k, a, b, {d}, 600);
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_NEAR(log.events[0].time().seconds_since(T0), 15000.5L, 1e-6L);
+    EXPECT_EQ(log.events[0].increasing, true);
+    EXPECT_LT(calls, 70) << backward;  // 334 on the grid of 60 s
+  }
 }
 
 // A function exactly 0 at the start and at samples: no event at the start,

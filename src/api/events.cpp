@@ -116,12 +116,16 @@ class ClippedView : public StepView {
 
 }  // namespace
 
-// The search state of one detector between steps: the last sample with a
-// nonzero value of g (its sign), and the value at the last step's end.
+// The search state of one detector between steps: its last sample
+// (offset from the next step's start, value, rate), the sign of the last
+// nonzero value, and where the next sample falls.
 struct EventFinder::Track {
-  int sign = 0;            // the sign of the last nonzero g, 0 before any
-  long double g_end = 0;   // g at the last step's end
-  bool has_end = false;
+  int sign = 0;              // the sign of the last nonzero g, 0 before any
+  bool has = false;          // a sample was taken
+  long double x = 0.0L;      // the last sample's offset (<= 0 forward, >= 0 backward)
+  long double g = 0.0L;      // g there
+  long double rate = 0.0L;   // dg/dt there (with a rate function)
+  long double next = 0.0L;   // the next sample's offset (adaptive intervals)
 };
 
 EventFinder::EventFinder(std::vector<EventDetector> detectors) : detectors_(std::move(detectors)) {
@@ -143,7 +147,7 @@ bool EventFinder::on_step(const StepView& full) {
   bool last = false;
   if (limit_) {
     const long double lim = limit_->seconds_since(full.start());
-    if (forward ? lim < dur : lim > dur) {
+    if (forward ? lim <= dur : lim >= dur) {
       dur = (forward ? lim < 0.0L : lim > 0.0L) ? 0.0L : lim;
       clipped.emplace(full, dur, *limit_);
       last = true;
@@ -154,13 +158,17 @@ bool EventFinder::on_step(const StepView& full) {
   // Joined to the last step when it starts where that one ended.
   const bool joined = last_end_ && std::fabs(t0.seconds_since(*last_end_)) < 1.0e-6L;
   last_end_ = step.end();
+  // a before b along the trajectory.
+  auto before = [forward](long double a, long double b) { return forward ? a < b : a > b; };
+  const long double dir = forward ? 1.0L : -1.0L;
 
-  // The states of the step at the offsets the detectors sample, shared by
-  // the detectors of one max_check.
+  // The states of the step at the offsets sampled, shared by the detectors
+  // that sample the same offsets.
   std::vector<std::pair<long double, State>> samples;
   auto state_at = [&](long double x) -> State {
     for (const auto& s : samples)
       if (s.first == x) return s.second;
+    if (samples.size() > 64) samples.clear();
     samples.emplace_back(x, step.state_at(x));
     return samples.back().second;
   };
@@ -169,68 +177,140 @@ bool EventFinder::on_step(const StepView& full) {
   for (std::size_t k = 0; k < detectors_.size(); ++k) {
     const EventDetector& det = detectors_[k];
     Track& tr = *tracks_[k];
-    auto g_at = [&](const State& s) {
-      const long double g = det.g(s);
-      if (std::isnan(g))
-        throw error("find_events: detector \"" + det.name + "\" gives NaN at " + s.epoch.iso_utc(6));
-      return g;
+    auto value = [&](const EventFunction& f, const State& s, const char* what) {
+      const long double v = f(s);
+      if (std::isnan(v))
+        throw error("find_events: detector \"" + det.name + "\" gives NaN" + what + " at " + s.epoch.iso_utc(6));
+      return v;
     };
-    long double x_last = 0.0L, g_last;
-    if (joined && tr.has_end) {
-      g_last = tr.g_end;
-    } else {
-      g_last = g_at(state_at(0.0L));
-      tr.sign = sign_of(g_last);
-    }
+    auto g_of = [&](const State& s) { return value(det.g, s, ""); };
+    auto rate_of = [&](const State& s) { return det.rate ? value(det.rate, s, " as its rate") : 0.0L; };
+    // The offset of the next sample after one at x (beyond the step's end
+    // when there is none in it).
     const long double span = std::fabs(dur);
-    const long double n = span > 0.0L ? std::ceil(span / det.max_check_s) : 0.0L;
+    const long double n = std::ceil(span / det.max_check_s);
     const long double h = n > 0.0L ? dur / n : 0.0L;
-    const long count = static_cast<long>(n);
-    for (long i = 1; i <= count; ++i) {
-      const long double x = i == count ? dur : h * static_cast<long double>(i);
-      if (forward ? x <= x_last : x >= x_last) continue;  // passed by a refined root
-      const long double gx = g_at(state_at(x));
-      const int sx = sign_of(gx);
-      if (sx == 0 || tr.sign == 0 || sx == tr.sign) {
-        if (sx != 0) tr.sign = sx;
-        x_last = x;
-        g_last = gx;
-        continue;
+    const long double beyond = dur + dir;
+    auto next_after = [&](long double x, const State& s, long double g) {
+      if (det.check_interval) {
+        long double i = det.check_interval(s, g);
+        if (std::isnan(i)) i = det.max_check_s;
+        i = std::clamp(i, det.threshold_s, det.max_check_s);
+        return x + dir * i;
       }
-      // A sign change between x_last and x.
-      long double xe;
-      long double resume = x, g_resume = gx;
-      if (g_last == 0.0L) {
-        xe = x_last;
-      } else {
-        auto f = [&](long double y) { return g_at(step.state_at(y)); };
-        const Root r = brent(f, x_last, x, g_last, gx, det.threshold_s);
-        xe = r.x;
-        // Go on from the bracket's end on the new side.
-        if (forward) {
-          resume = r.hi;
-          g_resume = r.fhi;
-        } else {
-          resume = r.lo;
-          g_resume = r.flo;
-        }
-        if (sign_of(g_resume) != sx) {  // the root fell on a bracket's end
-          resume = x;
-          g_resume = gx;
-        }
-      }
-      const bool increasing = (sx > 0) == forward;
-      tr.sign = sx;
-      const bool report = det.direction == EventDirection::Both ||
+      // The next point of the step's grid of n intervals, its end the last.
+      if (!before(x, dur)) return beyond;
+      long double j = std::max(0.0L, std::floor(x / h));
+      while (!before(x, j * h) && j < n) j += 1.0L;
+      return j >= n ? dur : j * h;
+    };
+    auto report = [&](long double xe, bool increasing) {
+      const bool wanted = det.direction == EventDirection::Both ||
                           (det.direction == EventDirection::Increasing) == increasing;
-      if (report)
+      if (wanted)
         found.push_back(Event{step.state_at(xe), increasing, k, increasing ? det.increasing_label : det.decreasing_label});
-      x_last = resume;
-      g_last = g_resume;
-      if (resume != x) --i;  // sample x again from the resumed point
+    };
+    auto g_at = [&](long double y) { return g_of(step.state_at(y)); };
+    // A root of g between a and b (values ga, gb of opposite signs, b after
+    // a along the trajectory): its offset xe, and the end of its bracket on
+    // b's side xr with g there.
+    auto refine = [&](long double a, long double b, long double ga, long double gb, long double& xe, long double& xr,
+                      long double& gr) {
+      if (ga == 0.0L) {  // a zero sample: the root itself
+        xe = a;
+        xr = b;
+        gr = gb;
+        return;
+      }
+      const Root r = brent(g_at, std::min(a, b), std::max(a, b), forward ? ga : gb, forward ? gb : ga, det.threshold_s);
+      xe = r.x;
+      xr = forward ? r.hi : r.lo;
+      gr = forward ? r.fhi : r.flo;
+      if (sign_of(gr) != sign_of(gb)) {  // the bracket closed on the root itself
+        xr = b;
+        gr = gb;
+      }
+    };
+
+    long double x_last, g_last, r_last, x_next;
+    if (joined && tr.has) {
+      x_last = tr.x;
+      g_last = tr.g;
+      r_last = tr.rate;
+      x_next = det.check_interval ? tr.next : next_after(x_last, state_at(0.0L), g_last);
+    } else {
+      const State s0 = state_at(0.0L);
+      x_last = 0.0L;
+      g_last = g_of(s0);
+      r_last = rate_of(s0);
+      tr.sign = sign_of(g_last);
+      tr.has = true;
+      x_next = next_after(0.0L, s0, g_last);
     }
-    tr.g_end = g_last;
-    tr.has_end = true;
+    if (dur == 0.0L) x_next = beyond;
+
+    while (!before(dur, x_next)) {
+      const long double x = x_next;
+      const State s = state_at(x);
+      const long double gx = g_of(s);
+      const long double rx = rate_of(s);
+      const int sx = sign_of(gx);
+      if (sx != 0 && tr.sign != 0 && sx != tr.sign) {
+        if (before(x_last, 0.0L)) {
+          // The last sample lies in an earlier step: bracket from this one's start.
+          const State s0 = state_at(0.0L);
+          const long double g0 = g_of(s0);
+          x_last = 0.0L;
+          g_last = g0;
+          r_last = rate_of(s0);
+        }
+        if (sign_of(g_last) == sx) {  // the change fell before this step's start
+          report(0.0L, (sx > 0) == forward);
+          tr.sign = sx;
+        } else {
+          long double xe, xr, gr;
+          refine(x_last, x, g_last, gx, xe, xr, gr);
+          report(xe, (sx > 0) == forward);
+          tr.sign = sx;
+          if (xr != x) {  // go on from the bracket's end on the new side, then x again
+            const State sr = step.state_at(xr);
+            x_last = xr;
+            g_last = gr;
+            r_last = rate_of(sr);
+            x_next = det.check_interval ? next_after(xr, sr, gr) : x;
+            continue;
+          }
+        }
+      } else if (det.rate && sx != 0 && sx == tr.sign && sign_of(g_last) == sx && !before(x_last, 0.0L)) {
+        // The same sign at both samples: g may have gone through 0 and back
+        // between them, where its rate turns from towards 0 to away from it.
+        const long double d0 = dir * r_last, d1 = dir * rx;  // dg/d(offset)
+        const bool turns = sx > 0 ? (d0 < 0.0L && d1 > 0.0L) : (d0 > 0.0L && d1 < 0.0L);
+        if (turns) {
+          auto rate_at = [&](long double y) { return rate_of(step.state_at(y)); };
+          const Root m = brent(rate_at, std::min(x_last, x), std::max(x_last, x), forward ? r_last : rx,
+                               forward ? rx : r_last, det.threshold_s);
+          const long double gm = g_at(m.x);
+          if (sign_of(gm) == -sx) {
+            long double xe1, xe2, xr, gr;
+            refine(x_last, m.x, g_last, gm, xe1, xr, gr);
+            refine(m.x, x, gm, gx, xe2, xr, gr);
+            report(xe1, (-sx > 0) == forward);
+            report(xe2, (sx > 0) == forward);
+          }
+        }
+      }
+      if (sx != 0) tr.sign = sx;
+      x_last = x;
+      g_last = gx;
+      r_last = rx;
+      x_next = next_after(x, s, gx);
+    }
+    // Offsets from the next step's start.
+    tr.x = x_last - dur;
+    tr.g = g_last;
+    tr.rate = r_last;
+    tr.next = x_next - dur;
   }
 
   // Report in the order of the trajectory; a handler may stop.

@@ -78,6 +78,16 @@ struct EventDetector {
   std::string increasing_label = "increasing";     ///< the label of an increasing change
   std::string decreasing_label = "decreasing";     ///< the label of a decreasing change
   EventHandler handler;                            ///< called for each reported event; empty: continue
+  /// dg/dt, per second (optional): where g keeps its sign at two samples
+  /// but its rate turns between them from towards 0 to away from it, the
+  /// turn is located and, if g changes sign there, both roots are found, so
+  /// that a pair of events closer than max_check_s is not lost.
+  EventFunction rate;
+  /// The interval after a sample with the state and g there, s (optional):
+  /// with it the detector samples adaptively, each interval this function's
+  /// value clamped to [threshold_s, max_check_s], the samples no longer tied
+  /// to the steps' ends. It must not exceed the time g needs to reach 0.
+  std::function<long double(const State& state, long double g)> check_interval;
 };
 
 /// A detector of a user's function.
