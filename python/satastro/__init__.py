@@ -71,3 +71,45 @@ __all__ = [
     "from_elements", "from_ra_dec", "gast", "gmst", "moon", "moon_ecliptic", "parse_tle", "propagate_many",
     "ra_dec", "sun", "sun_ecliptic", "tle_from_state", "to_condition_vector", "to_elements",
 ]
+
+# ---- events: the Earth's shadow, event detectors, find_events, passes
+from ._satastro import (  # noqa: E402
+    Event,
+    EventDetector,
+    apsis_detector,
+    height_detector,
+    illuminated_fraction,
+    node_detector,
+    penumbra_detector,
+    umbra_detector,
+    user_detector,
+)
+from ._satastro import _find_events_function, _find_events_propagator  # noqa: E402
+
+
+def find_events(source, start, until, detectors, view_s=600):
+    """The events of a trajectory between two moments: (events, stopped).
+
+    source is a Propagator (start a State: the events of the propagation
+    from it, on the dense output of each integrator step) or a callable of a
+    Time returning a State (start a Time; the span is cut into views of
+    view_s seconds). detectors is a list of EventDetectors; the events come
+    in the trajectory's order, and stopped tells whether a handler stopped
+    the search. The GIL is released during the search; a Python callable
+    (a trajectory, a user detector's function, a handler) takes it for its
+    call.
+    """
+    detectors = list(detectors)
+    if isinstance(source, Propagator):
+        if not isinstance(start, State):
+            raise TypeError(f"find_events: start: expected a State with a Propagator, got {type(start).__name__}")
+        return _find_events_propagator(source, start, until, detectors)
+    if callable(source):
+        return _find_events_function(source, start, until, detectors, view_s)
+    raise TypeError(f"find_events: source: expected a Propagator or a callable of a Time, got {type(source).__name__}")
+
+
+__all__ += [
+    "Event", "EventDetector", "apsis_detector", "find_events", "height_detector", "illuminated_fraction",
+    "node_detector", "penumbra_detector", "umbra_detector", "user_detector",
+]
