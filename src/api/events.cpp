@@ -116,16 +116,13 @@ class ClippedView : public StepView {
 
 }  // namespace
 
-// The search state of one detector between steps: its last sample
-// (offset from the next step's start, value, rate), the sign of the last
-// nonzero value, and where the next sample falls.
+// The search state of one detector between steps: the sign of the last
+// nonzero value of g, and g and its rate at the last step's end.
 struct EventFinder::Track {
-  int sign = 0;              // the sign of the last nonzero g, 0 before any
-  bool has = false;          // a sample was taken
-  long double x = 0.0L;      // the last sample's offset (<= 0 forward, >= 0 backward)
-  long double g = 0.0L;      // g there
-  long double rate = 0.0L;   // dg/dt there (with a rate function)
-  long double next = 0.0L;   // the next sample's offset (adaptive intervals)
+  int sign = 0;             // the sign of the last nonzero g, 0 before any
+  bool has = false;         // a step was searched
+  long double g = 0.0L;     // g at the last step's end
+  long double rate = 0.0L;  // dg/dt there (with a rate function)
 };
 
 EventFinder::EventFinder(std::vector<EventDetector> detectors) : detectors_(std::move(detectors)) {
@@ -192,14 +189,14 @@ bool EventFinder::on_step(const StepView& full) {
     const long double h = n > 0.0L ? dur / n : 0.0L;
     const long double beyond = dur + dir;
     auto next_after = [&](long double x, const State& s, long double g) {
+      if (!before(x, dur)) return beyond;
       if (det.check_interval) {
         long double i = det.check_interval(s, g);
         if (std::isnan(i)) i = det.max_check_s;
         i = std::clamp(i, det.threshold_s, det.max_check_s);
-        return x + dir * i;
+        return before(x + dir * i, dur) ? x + dir * i : dur;
       }
       // The next point of the step's grid of n intervals, its end the last.
-      if (!before(x, dur)) return beyond;
       long double j = std::max(0.0L, std::floor(x / h));
       while (!before(x, j * h) && j < n) j += 1.0L;
       return j >= n ? dur : j * h;
@@ -232,22 +229,19 @@ bool EventFinder::on_step(const StepView& full) {
       }
     };
 
-    long double x_last, g_last, r_last, x_next;
+    // Joined steps: the last one ended with a sample at its end, this one's start.
+    long double x_last = 0.0L, g_last, r_last;
     if (joined && tr.has) {
-      x_last = tr.x;
       g_last = tr.g;
       r_last = tr.rate;
-      x_next = det.check_interval ? tr.next : next_after(x_last, state_at(0.0L), g_last);
     } else {
       const State s0 = state_at(0.0L);
-      x_last = 0.0L;
       g_last = g_of(s0);
       r_last = rate_of(s0);
       tr.sign = sign_of(g_last);
       tr.has = true;
-      x_next = next_after(0.0L, s0, g_last);
     }
-    if (dur == 0.0L) x_next = beyond;
+    long double x_next = dur == 0.0L ? beyond : next_after(0.0L, state_at(0.0L), g_last);
 
     while (!before(dur, x_next)) {
       const long double x = x_next;
@@ -256,32 +250,19 @@ bool EventFinder::on_step(const StepView& full) {
       const long double rx = rate_of(s);
       const int sx = sign_of(gx);
       if (sx != 0 && tr.sign != 0 && sx != tr.sign) {
-        if (before(x_last, 0.0L)) {
-          // The last sample lies in an earlier step: bracket from this one's start.
-          const State s0 = state_at(0.0L);
-          const long double g0 = g_of(s0);
-          x_last = 0.0L;
-          g_last = g0;
-          r_last = rate_of(s0);
+        long double xe, xr, gr;
+        refine(x_last, x, g_last, gx, xe, xr, gr);
+        report(xe, (sx > 0) == forward);
+        tr.sign = sx;
+        if (xr != x) {  // go on from the bracket's end on the new side, then x again
+          const State sr = step.state_at(xr);
+          x_last = xr;
+          g_last = gr;
+          r_last = rate_of(sr);
+          x_next = det.check_interval ? next_after(xr, sr, gr) : x;
+          continue;
         }
-        if (sign_of(g_last) == sx) {  // the change fell before this step's start
-          report(0.0L, (sx > 0) == forward);
-          tr.sign = sx;
-        } else {
-          long double xe, xr, gr;
-          refine(x_last, x, g_last, gx, xe, xr, gr);
-          report(xe, (sx > 0) == forward);
-          tr.sign = sx;
-          if (xr != x) {  // go on from the bracket's end on the new side, then x again
-            const State sr = step.state_at(xr);
-            x_last = xr;
-            g_last = gr;
-            r_last = rate_of(sr);
-            x_next = det.check_interval ? next_after(xr, sr, gr) : x;
-            continue;
-          }
-        }
-      } else if (det.rate && sx != 0 && sx == tr.sign && sign_of(g_last) == sx && !before(x_last, 0.0L)) {
+      } else if (det.rate && sx != 0 && sx == tr.sign && sign_of(g_last) == sx) {
         // The same sign at both samples: g may have gone through 0 and back
         // between them, where its rate turns from towards 0 to away from it.
         const long double d0 = dir * r_last, d1 = dir * rx;  // dg/d(offset)
@@ -306,11 +287,8 @@ bool EventFinder::on_step(const StepView& full) {
       r_last = rx;
       x_next = next_after(x, s, gx);
     }
-    // Offsets from the next step's start.
-    tr.x = x_last - dur;
     tr.g = g_last;
     tr.rate = r_last;
-    tr.next = x_next - dur;
   }
 
   // Report in the order of the trajectory; a handler may stop.

@@ -85,8 +85,8 @@ struct EventDetector {
   EventFunction rate;
   /// The interval after a sample with the state and g there, s (optional):
   /// with it the detector samples adaptively, each interval this function's
-  /// value clamped to [threshold_s, max_check_s], the samples no longer tied
-  /// to the steps' ends. It must not exceed the time g needs to reach 0.
+  /// value clamped to [threshold_s, max_check_s] (and every step's end
+  /// sampled). It must not exceed the time g needs to reach 0.
   std::function<long double(const State& state, long double g)> check_interval;
 };
 
