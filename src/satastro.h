@@ -40,9 +40,11 @@
 #include <satastro/unforvec.h>
 
 #include <satastro/astro.h>
+#include <satastro/eop.h>
 #include <satastro/error.h>
 #include <satastro/events.h>
 #include <satastro/propagator.h>
+#include <satastro/station.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
 #include <satastro/sunlight.h>

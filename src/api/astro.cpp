@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include <satastro/eop.h>
 #include <satastro/error.h>
 #include <satastro/uncontyp.h>
 #include <satastro/unforcoo.h>
@@ -45,8 +46,9 @@ void check_dut(const char* who, long double dut) {
 }
 
 // The matrix from the fixed system to FRAME at T (identity for the fixed
-// system itself).
-TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
+// system itself). POLE, when given, is the polar motion matrix of the ITRF;
+// without it the ITRF is the terrestrial system.
+TMATR33 fixed_to(Frame frame, const Time& t, long double dut, const TMATR33* pole = nullptr) {
   TMATR33 m = identity();
   switch (frame) {
     case Frame::Fixed:
@@ -58,10 +60,12 @@ TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
     case Frame::True:
       FROMFIXTOTRUEEQUM(t.mjd(Scale::TDB), m);
       break;
-    case Frame::Terrestrial: {
+    case Frame::Terrestrial:
+    case Frame::ITRF: {
       TEARTHMOMENT w;
       FROMFIXTOTERRAMWTT(t.mjd(Scale::UTC), t.mjd(Scale::TT), dut, w);
       m = w.PTM;
+      if (frame == Frame::ITRF && pole != nullptr) TOMULTMATR(*pole, w.PTM, m);
       break;
     }
   }
@@ -71,18 +75,40 @@ TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
 // The matrix from FRAME to the fixed system at T: the transpose of
 // fixed_to, which is what the library's own routines for the way back
 // (FROMMEANTOFIXEQUM, FROMTRUETOFIXEQUM, FROMTERRATOFIXM) give, bit for bit.
-TMATR33 to_fixed(Frame frame, const Time& t, long double dut) {
+TMATR33 to_fixed(Frame frame, const Time& t, long double dut, const TMATR33* pole = nullptr) {
   TMATR33 m;
-  TRANSPMATR(fixed_to(frame, t, dut), m);
+  TRANSPMATR(fixed_to(frame, t, dut, pole), m);
   return m;
 }
 
-TMATR33 lib_frame_matrix(Frame from, Frame to, const Time& t, long double dut) {
+TMATR33 lib_frame_matrix(Frame from, Frame to, const Time& t, long double dut, const TMATR33* pole = nullptr) {
   if (from == to) return identity();
-  if (from == Frame::Fixed) return fixed_to(to, t, dut);
-  if (to == Frame::Fixed) return to_fixed(from, t, dut);
+  if (from == Frame::Fixed) return fixed_to(to, t, dut, pole);
+  if (to == Frame::Fixed) return to_fixed(from, t, dut, pole);
   TMATR33 m;
-  TOMULTMATR(fixed_to(to, t, dut), to_fixed(from, t, dut), m);
+  TOMULTMATR(fixed_to(to, t, dut, pole), to_fixed(from, t, dut, pole), m);
+  return m;
+}
+
+bool earth_fixed(Frame f) { return f == Frame::Terrestrial || f == Frame::ITRF; }
+
+// R1(-y) R2(-x) of the pole coordinates in rad.
+TMATR33 pole_matrix(long double x, long double y) {
+  const long double cx = xm::cos(x), sx = xm::sin(x), cy = xm::cos(y), sy = xm::sin(y);
+  TMATR33 r2;  // R2(-x)
+  r2[1][1] = cx;
+  r2[1][3] = sx;
+  r2[2][2] = 1.0L;
+  r2[3][1] = -sx;
+  r2[3][3] = cx;
+  TMATR33 r1;  // R1(-y)
+  r1[1][1] = 1.0L;
+  r1[2][2] = cy;
+  r1[2][3] = -sy;
+  r1[3][2] = sy;
+  r1[3][3] = cy;
+  TMATR33 m;
+  TOMULTMATR(r1, r2, m);
   return m;
 }
 
@@ -111,6 +137,8 @@ const char* frame_name(Frame frame) {
       return "true";
     case Frame::Terrestrial:
       return "terrestrial";
+    case Frame::ITRF:
+      return "itrf";
   }
   return "unknown";
 }
@@ -122,13 +150,27 @@ Frame frame_from_name(std::string_view name) {
   if (lower == "mean") return Frame::Mean;
   if (lower == "true") return Frame::True;
   if (lower == "terrestrial" || lower == "earth") return Frame::Terrestrial;
+  if (lower == "itrf" || lower == "itrs") return Frame::ITRF;
   throw error("frame_from_name: frame = \"" + std::string(name) +
-              "\" is not one of fixed, j2000, mean, true, terrestrial, earth");
+              "\" is not one of fixed, j2000, mean, true, terrestrial, earth, itrf, itrs");
 }
 
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s) {
   check_dut("frame_matrix", ut1_minus_utc_s);
   return from_lib(lib_frame_matrix(from, to, t, ut1_minus_utc_s));
+}
+
+Mat33 frame_matrix(Frame from, Frame to, const Time& t, const EopTable& eop) {
+  if (from == to || (!earth_fixed(from) && !earth_fixed(to))) return from_lib(lib_frame_matrix(from, to, t, 0.0L));
+  const EopValues v = eop.at(t);
+  const TMATR33 pole = pole_matrix(v.x_pole_arcsec * SECRAD, v.y_pole_arcsec * SECRAD);
+  return from_lib(lib_frame_matrix(from, to, t, v.ut1_minus_utc_s, &pole));
+}
+
+Mat33 polar_motion_matrix(long double x_pole_arcsec, long double y_pole_arcsec) {
+  internal::require_finite("polar_motion_matrix", "x_pole_arcsec", x_pole_arcsec);
+  internal::require_finite("polar_motion_matrix", "y_pole_arcsec", y_pole_arcsec);
+  return from_lib(pole_matrix(x_pole_arcsec * SECRAD, y_pole_arcsec * SECRAD));
 }
 
 Vec3 apply(const Mat33& m, const Vec3& v) {
