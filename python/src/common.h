@@ -163,6 +163,9 @@ satastro::TwoLineElements unpickle_tle(const py::tuple& s);
 // One binder per room (python/src/NAME.cpp), called from bind() in
 // bindings.cpp after the core types they use.
 
+/// SGP4/SDP4: Sgp4, sgp4_catalogue, sgp4_error_message (sgp4.cpp).
+void bind_sgp4(py::module_& m);
+
 /// Shadow, event detectors, find_events, passes (events.cpp).
 void bind_events(py::module_& m);
 

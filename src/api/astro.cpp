@@ -13,6 +13,7 @@
 #include <satastro/unformun.h>
 #include <satastro/unformup.h>
 #include <satastro/unformus.h>
+#include <satastro/unfornut.h>
 #include <satastro/unforrom.h>
 #include <satastro/unforsit.h>
 #include <satastro/unmathfn.h>
@@ -66,6 +67,17 @@ TMATR33 fixed_to(Frame frame, const Time& t, long double dut, const TMATR33* pol
       FROMFIXTOTERRAMWTT(t.mjd(Scale::UTC), t.mjd(Scale::TT), dut, w);
       m = w.PTM;
       if (frame == Frame::ITRF && pole != nullptr) TOMULTMATR(*pole, w.PTM, m);
+      break;
+    }
+    case Frame::TEME: {
+      // The true system turned by the equation of the equinoxes.
+      const long double tt = t.mjd(Scale::TT);
+      long double dpsi = 0.0L, deps = 0.0L;
+      CLCNUT(tt, dpsi, deps);
+      TMATR33 r, n;
+      FORROTMATR(3, dpsi * xm::cos(TOGETEPSMEAN(tt)), r);
+      FROMFIXTOTRUEEQUM(t.mjd(Scale::TDB), n);
+      TOMULTMATR(r, n, m);
       break;
     }
   }
@@ -139,6 +151,8 @@ const char* frame_name(Frame frame) {
       return "terrestrial";
     case Frame::ITRF:
       return "itrf";
+    case Frame::TEME:
+      return "teme";
   }
   return "unknown";
 }
@@ -151,8 +165,9 @@ Frame frame_from_name(std::string_view name) {
   if (lower == "true") return Frame::True;
   if (lower == "terrestrial" || lower == "earth") return Frame::Terrestrial;
   if (lower == "itrf" || lower == "itrs") return Frame::ITRF;
+  if (lower == "teme") return Frame::TEME;
   throw error("frame_from_name: frame = \"" + std::string(name) +
-              "\" is not one of fixed, j2000, mean, true, terrestrial, earth, itrf, itrs");
+              "\" is not one of fixed, j2000, mean, true, terrestrial, earth, itrf, itrs, teme");
 }
 
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s) {
