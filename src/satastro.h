@@ -44,6 +44,7 @@
 #include <satastro/eop.h>
 #include <satastro/error.h>
 #include <satastro/events.h>
+#include <satastro/passes.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
 #include <satastro/station.h>

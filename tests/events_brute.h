@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,11 @@ using satastro::State;
 using satastro::StepView;
 using satastro::Time;
 
-// One sign change: seconds from the origin, the direction.
+// One sign change: seconds from the origin, the direction, the state there.
 struct Crossing {
   long double x;
   bool increasing;
+  std::optional<State> state;
 };
 
 // The scan of several functions along the steps of one trajectory.
@@ -38,27 +40,24 @@ class Scan {
   bool on_step(const StepView& v) {
     const long double d = v.duration_s();
     const long double x0 = v.start().seconds_since(origin_);
-    for (std::size_t k = 0; k < g_.size(); ++k) {
-      auto at = [&](long double off) { return g_[k](v.state_at(off)); };
-      Last& l = last_[k];
-      const long count = static_cast<long>(std::ceil(d / sample_s_));
-      for (long i = 0; i <= count; ++i) {
-        const long double off = i == count ? d : sample_s_ * static_cast<long double>(i);
-        const long double gv = at(off);
+    const long count = static_cast<long>(std::ceil(d / sample_s_));
+    for (long i = 0; i <= count; ++i) {
+      const long double off = i == count ? d : sample_s_ * static_cast<long double>(i);
+      const State s = v.state_at(off);
+      for (std::size_t k = 0; k < g_.size(); ++k) {
+        Last& l = last_[k];
+        const long double gv = g_[k](s);
         if (l.have && (gv > 0) != (l.g > 0) && gv != 0 && l.g != 0) {
-          if (i == 0) {  // on the joint of two steps
-            crossings_[k].push_back({x0, gv > 0});
-          } else {
-            crossings_[k].push_back({x0 + locate(at, l.off_in_step, off, l.g), gv > 0});
-          }
+          auto at = [&](long double y) { return g_[k](v.state_at(y)); };
+          const long double x = i == 0 ? 0.0L : locate(at, l.off_in_step, off, l.g);  // 0: on a joint of two steps
+          crossings_[k].push_back({x0 + x, gv > 0, v.state_at(x)});
         }
         if (gv != 0) {
           l.g = gv;
           l.have = true;
         }
-        l.off_in_step = off;
+        l.off_in_step = i == count ? 0.0L : off;
       }
-      l.off_in_step = 0;
     }
     return true;
   }

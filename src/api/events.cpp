@@ -14,6 +14,7 @@
 
 #include "internal/common.h"
 #include "internal/moment_grid.h"
+#include "internal/topocentre.h"
 
 namespace satastro {
 
@@ -394,6 +395,86 @@ EventDetector height_detector(long double height_km, long double max_check_s) {
 
 namespace {
 
+// The slope of a mask by azimuth at az, rad/rad.
+long double mask_slope(const HorizonMask& mask, long double az) {
+  if (mask.is_constant()) return 0.0L;
+  constexpr long double D = 1.0e-7L;
+  return (mask.elevation_rad(az + D) - mask.elevation_rad(az - D)) / (2.0L * D);
+}
+
+}  // namespace
+
+EventDetector elevation_detector(const Station& station, const EarthOrientation& orientation,
+                                 long double min_elevation_rad, long double max_check_s) {
+  if (std::isnan(min_elevation_rad)) throw error("elevation_detector: min_elevation_rad = nan is not a number");
+  EventDetector d;
+  d.name = "elevation";
+  const internal::Topocentre top = internal::Topocentre::of(station, orientation);
+  const HorizonMask mask = station.mask();
+  const long double lowest = min_elevation_rad;
+  internal::TrueGrid grid;
+  auto floor_at = [mask, lowest](long double az) { return std::max(mask.elevation_rad(az), lowest); };
+  d.g = [top, grid, floor_at](const State& s) mutable {
+    TVECT3 rho, rhodot;
+    internal::topocentric(grid, top, s.epoch, s.position, nullptr, rho, rhodot);
+    const internal::Look l = internal::look_of(top, rho, nullptr);
+    return l.elevation - floor_at(l.azimuth);
+  };
+  d.rate = [top, grid, mask, lowest](const State& s) mutable {
+    TVECT3 rho, rhodot;
+    internal::topocentric(grid, top, s.epoch, s.position, &s.velocity, rho, rhodot);
+    const internal::Look l = internal::look_of(top, rho, &rhodot);
+    const bool masked = mask.elevation_rad(l.azimuth) > lowest;
+    return l.elevation_rate - (masked ? mask_slope(mask, l.azimuth) * l.azimuth_rate : 0.0L);
+  };
+  d.max_check_s = max_check_s;
+  d.increasing_label = "rise";
+  d.decreasing_label = "set";
+  check_detector("elevation_detector", d);
+  return d;
+}
+
+EventDetector culmination_detector(const Station& station, const EarthOrientation& orientation,
+                                   long double max_check_s) {
+  EventDetector d;
+  d.name = "culmination";
+  const internal::Topocentre top = internal::Topocentre::of(station, orientation);
+  internal::TrueGrid grid;
+  d.g = [top, grid](const State& s) mutable {
+    TVECT3 rho, rhodot;
+    internal::topocentric(grid, top, s.epoch, s.position, &s.velocity, rho, rhodot);
+    return internal::look_of(top, rho, &rhodot).elevation_rate;
+  };
+  d.max_check_s = max_check_s;
+  d.direction = EventDirection::Decreasing;
+  d.increasing_label = "elevation minimum";
+  d.decreasing_label = "culmination";
+  check_detector("culmination_detector", d);
+  return d;
+}
+
+EventDetector sun_elevation_detector(const Station& station, long double elevation_rad,
+                                     const EarthOrientation& orientation, long double max_check_s) {
+  require_finite("sun_elevation_detector", "elevation_rad", elevation_rad);
+  EventDetector d;
+  d.name = "sun elevation";
+  const internal::Topocentre top = internal::Topocentre::of(station, orientation);
+  internal::TrueGrid grid;
+  internal::SunGrid sun;
+  d.g = [top, grid, sun, elevation_rad](const State& s) mutable {
+    TVECT3 rho, rhodot;
+    internal::topocentric(grid, top, s.epoch, sun.at(s.epoch), nullptr, rho, rhodot);
+    return internal::look_of(top, rho, nullptr).elevation - elevation_rad;
+  };
+  d.max_check_s = max_check_s;
+  d.increasing_label = "sun ascent";
+  d.decreasing_label = "sun descent";
+  check_detector("sun_elevation_detector", d);
+  return d;
+}
+
+namespace {
+
 // Views of a trajectory function: [start + a, start + b] of the function.
 class FunctionView : public StepView {
  public:
@@ -437,6 +518,30 @@ EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, co
     a_t = b_t;
   }
   return finder.take_log();
+}
+
+TrajectoryFunction sgp4_trajectory(const Sgp4& sgp4) {
+  internal::TrueGrid grid;
+  return [sgp4, grid](const Time& t) mutable {
+    const State teme = sgp4.at(t);
+    // fixed = PN^T R3(-EE) teme: TEME is the true system turned by the
+    // equation of the equinoxes about its pole.
+    const TMATR33 pn = grid.matrix(t);
+    long double s, c;
+    xm::sincos(grid.equation_of_equinoxes(), s, c);
+    auto back = [&](const Vec3& v) {
+      const long double x = c * v[0] - s * v[1], y = s * v[0] + c * v[1], z = v[2];  // R3(EE)^T
+      Vec3 r;
+      for (int j = 1; j <= 3; ++j) r[static_cast<std::size_t>(j - 1)] = pn[1][j] * x + pn[2][j] * y + pn[3][j] * z;
+      return r;
+    };
+    return State{teme.epoch, back(teme.position), back(teme.velocity)};
+  };
+}
+
+EventLog find_events(const Sgp4& sgp4, const Time& start, const Time& until, std::vector<EventDetector> detectors,
+                     long double view_s) {
+  return find_events(sgp4_trajectory(sgp4), start, until, std::move(detectors), view_s);
 }
 
 EventLog find_events(Propagator& propagator, const State& start, const Time& until,

@@ -25,8 +25,12 @@
 #include <string>
 #include <vector>
 
+#include <satastro/eop.h>
 #include <satastro/propagator.h>
+#include <satastro/sgp4.h>
+#include <satastro/station.h>
 #include <satastro/time.h>
+#include <satastro/uncontyp.h>
 #include <satastro/trajectory.h>
 
 namespace satastro {
@@ -140,6 +144,51 @@ EventDetector penumbra_detector(long double max_check_s = 60.0L);
 ///    finite (and positive, for max_check_s).
 EventDetector height_detector(long double height_km, long double max_check_s = 60.0L);
 
+/// The elevation of a satellite over a station above its mask: g = el -
+/// max(mask(az), min_elevation_rad), rad; increasing is the "rise",
+/// decreasing the "set".
+///
+/// Given:
+///  - station: the station, with its horizon mask (constant or by
+///    azimuth); orientation: UT1 - UTC, or an EOP table (the ITRF).
+///  - min_elevation_rad: an elevation below which the satellite does not
+///    count as up, whatever the mask (-pi/2: the mask alone).
+///
+/// Notes:
+///  - The geometric elevation of look_angles (no refraction, no light
+///    time). The Earth's orientation is formed as frame_matrix's: the
+///    precession and nutation matrix and the equation of the equinoxes
+///    linear between the nodes of a 600 s grid (within 1e-12 rad), the mean
+///    sidereal time of each moment.
+///  - Its rate (the elevation rate, less the mask's slope times the azimuth
+///    rate) finds a rise and a set closer than max_check_s (a grazing pass).
+///  - Throws satastro::error for a NaN min_elevation_rad or a max_check_s
+///    that is not finite and positive.
+EventDetector elevation_detector(const Station& station, const EarthOrientation& orientation = {},
+                                 long double min_elevation_rad = -PI / 2.0L, long double max_check_s = 60.0L);
+
+/// The culmination of a satellite over a station: g = the elevation rate,
+/// rad/s; reported when it decreases through 0 (the "culmination", the
+/// elevation at a maximum); its increasing change, if asked for by
+/// direction, is the "elevation minimum".
+///
+/// Notes:
+///  - Every maximum, also below the horizon; the elevation of the event's
+///    state tells.
+EventDetector culmination_detector(const Station& station, const EarthOrientation& orientation = {},
+                                   long double max_check_s = 60.0L);
+
+/// The Sun's elevation at a station through a value: g = elevation of the
+/// Sun - elevation_rad; increasing is the "sun ascent", decreasing the "sun
+/// descent" (at -6 degrees, the ends of civil twilight; at about -0.83
+/// degrees, sunrise and sunset with the disc's radius and refraction).
+///
+/// Notes:
+///  - The Sun of sun_position (the grid of umbra_detector), geometric,
+///    from the station; it depends on the state's moment alone.
+EventDetector sun_elevation_detector(const Station& station, long double elevation_rad,
+                                     const EarthOrientation& orientation = {}, long double max_check_s = 60.0L);
+
 /// The result of a search.
 struct EventLog {
   std::vector<Event> events;  ///< the events reported, in the trajectory's order
@@ -210,6 +259,22 @@ using TrajectoryFunction = std::function<State(const Time& t)>;
 ///    EventFinder.
 EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, const Time& until,
                      std::vector<EventDetector> detectors, long double view_s = 600.0L);
+
+/// The trajectory of a two-line set in the fixed system: the TEME states of
+/// sgp4.at(t) turned into the fixed system.
+///
+/// Notes:
+///  - The rotation is frame_matrix(TEME, Fixed, t)'s, formed from the
+///    precession and nutation matrix and the equation of the equinoxes
+///    linear between the nodes of a 600 s grid (within 1e-12 rad of it).
+///  - The function holds a copy of the set; copies of it are independent
+///    (each keeps its own grid), one thread each.
+TrajectoryFunction sgp4_trajectory(const Sgp4& sgp4);
+
+/// The events of a two-line set between two moments (on its fixed-system
+/// states, sgp4_trajectory), as find_events of a trajectory function.
+EventLog find_events(const Sgp4& sgp4, const Time& start, const Time& until, std::vector<EventDetector> detectors,
+                     long double view_s = 600.0L);
 
 /// The events of a numerical propagation from a start state to a moment.
 ///

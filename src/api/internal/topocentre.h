@@ -7,11 +7,15 @@
 
 #include <cmath>
 
+#include <satastro/astro.h>
+#include <satastro/eop.h>
 #include <satastro/propagator.h>
+#include <satastro/station.h>
 #include <satastro/time.h>
 #include <satastro/uncontyp.h>
 #include <satastro/unmathfn.h>
 
+#include "common.h"
 #include "moment_grid.h"
 
 namespace satastro::internal {
@@ -21,33 +25,17 @@ namespace satastro::internal {
 inline constexpr long double EARTHRATE = PI22 * 1.002737909350795L / SECDAY;
 
 struct Topocentre {
-  TVECT3 r;          // the station, km, terrestrial
+  TVECT3 r;          // the station, km, terrestrial (or ITRF)
   TVECT3 e, n, u;    // east, north, up (the ellipsoid's normal), unit
-  long double ut1_minus_utc_s = 0.0L;
+  EarthOrientation orientation;
 
-  // A station of geodetic latitude and longitude (rad) and height (km) on
-  // the ellipsoid of equatorial radius a (km) and flattening f.
-  static Topocentre geodetic(long double lat, long double lon, long double h, long double a, long double f,
-                             long double dut = 0.0L) {
+  static Topocentre of(const Station& st, const EarthOrientation& o) {
     Topocentre t;
-    long double sp, cp, sl, cl;
-    xm::sincos(lat, sp, cp);
-    xm::sincos(lon, sl, cl);
-    const long double e2 = f * (2.0L - f);
-    const long double nn = a / xm::sqrt(1.0L - e2 * sp * sp);
-    t.r[1] = (nn + h) * cp * cl;
-    t.r[2] = (nn + h) * cp * sl;
-    t.r[3] = (nn * (1.0L - e2) + h) * sp;
-    t.e[1] = -sl;
-    t.e[2] = cl;
-    t.e[3] = 0.0L;
-    t.n[1] = -sp * cl;
-    t.n[2] = -sp * sl;
-    t.n[3] = cp;
-    t.u[1] = cp * cl;
-    t.u[2] = cp * sl;
-    t.u[3] = sp;
-    t.ut1_minus_utc_s = dut;
+    t.r = to_lib(st.position_km());
+    t.e = to_lib(st.enu()[0]);
+    t.n = to_lib(st.enu()[1]);
+    t.u = to_lib(st.enu()[2]);
+    t.orientation = o;
     return t;
   }
 };
@@ -65,18 +53,39 @@ struct Look {
 
 // The topocentric vector of a fixed-system position at t (terrestrial, km),
 // and of the velocity relative to the rotating Earth when v is given.
+// With an Earth orientation table, UT1 - UTC from it and the polar motion
+// W applied after the rotation (the ITRF), as frame_matrix with the table.
 inline void topocentric(TrueGrid& grid, const Topocentre& st, const Time& t, const Vec3& p, const Vec3* v,
                         TVECT3& rho, TVECT3& rhodot) {
-  const TMATR33 m = grid.terrestrial(t, st.ut1_minus_utc_s);
+  long double dut = st.orientation.ut1_minus_utc_s;
+  Mat33 w{};
+  const bool pole = static_cast<bool>(st.orientation.eop);
+  if (pole) {
+    const EopValues e = st.orientation.eop->at(t);
+    dut = e.ut1_minus_utc_s;
+    w = polar_motion_matrix(e.x_pole_arcsec, e.y_pole_arcsec);
+  }
+  const TMATR33 m = grid.terrestrial(t, dut);
   TVECT3 rt;
   for (int i = 1; i <= 3; ++i) rt[i] = m[i][1] * p[0] + m[i][2] * p[1] + m[i][3] * p[2];
-  for (int i = 1; i <= 3; ++i) rho[i] = rt[i] - st.r[i];
+  TVECT3 vt;
   if (v != nullptr) {
     // In the rotating system: M v - w x r, w = EARTHRATE along z.
-    for (int i = 1; i <= 3; ++i) rhodot[i] = m[i][1] * (*v)[0] + m[i][2] * (*v)[1] + m[i][3] * (*v)[2];
-    rhodot[1] += EARTHRATE * rt[2];
-    rhodot[2] -= EARTHRATE * rt[1];
+    for (int i = 1; i <= 3; ++i) vt[i] = m[i][1] * (*v)[0] + m[i][2] * (*v)[1] + m[i][3] * (*v)[2];
+    vt[1] += EARTHRATE * rt[2];
+    vt[2] -= EARTHRATE * rt[1];
   }
+  if (pole) {
+    const TVECT3 a = rt, b = vt;
+    for (int i = 1; i <= 3; ++i) {
+      rt[i] = w[static_cast<std::size_t>(i - 1)][0] * a[1] + w[static_cast<std::size_t>(i - 1)][1] * a[2] +
+              w[static_cast<std::size_t>(i - 1)][2] * a[3];
+      vt[i] = w[static_cast<std::size_t>(i - 1)][0] * b[1] + w[static_cast<std::size_t>(i - 1)][1] * b[2] +
+              w[static_cast<std::size_t>(i - 1)][2] * b[3];
+    }
+  }
+  for (int i = 1; i <= 3; ++i) rho[i] = rt[i] - st.r[i];
+  if (v != nullptr) rhodot = vt;
 }
 
 // The look of a topocentric vector (and its rates with rhodot).
