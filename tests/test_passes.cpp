@@ -29,6 +29,7 @@
 #include "test_errors.h"
 
 using namespace satastro;
+using namespace brute;
 
 namespace {
 
@@ -62,61 +63,6 @@ std::vector<Station> stations() {
 }
 
 const long double MINEL = 5.0L * GRARAD;
-
-// The exact terrestrial state of a state, and the Sun in the terrestrial
-// system, kept for the last moment asked (the functions of one sample share them).
-struct Exact {
-  long double tt = NAN;
-  Vec3 r{}, v{};
-  TerrestrialState terr;
-  Vec3 sun{}, sun_terr{};
-  void at(const State& s) {
-    if (s.epoch.mjd(Scale::TT) == tt && s.position == r && s.velocity == v) return;
-    tt = s.epoch.mjd(Scale::TT);
-    r = s.position;
-    v = s.velocity;
-    terr = to_terrestrial(s);
-    sun = sun_position(s.epoch);
-    sun_terr = satastro::apply(frame_matrix(Frame::Fixed, Frame::Terrestrial, s.epoch), sun);
-  }
-};
-thread_local Exact exact;
-
-long double elevation_of(const Station& st, const State& s) {
-  exact.at(s);
-  return look_angles(st, exact.terr).elevation_rad;
-}
-
-long double sun_elevation_of(const Station& st, const State& s) {
-  exact.at(s);
-  return look_angles(st, TerrestrialState{exact.sun_terr, {}}).elevation_rad;
-}
-
-// The exact elevation rate of a state from a station (to_terrestrial's
-// rotating velocity), rad/s.
-long double elevation_rate(const Station& st, const State& s) {
-  exact.at(s);
-  const TerrestrialState& t = exact.terr;
-  Vec3 rho, rd;
-  for (std::size_t k = 0; k < 3; ++k) {
-    rho[k] = t.position[k] - st.position_km()[k];
-    rd[k] = t.velocity[k];
-  }
-  const Vec3& u = st.enu()[2];
-  const long double pu = rho[0] * u[0] + rho[1] * u[1] + rho[2] * u[2];
-  const long double du = rd[0] * u[0] + rd[1] * u[1] + rd[2] * u[2];
-  const long double r2 = rho[0] * rho[0] + rho[1] * rho[1] + rho[2] * rho[2];
-  const long double rr = rho[0] * rd[0] + rho[1] * rd[1] + rho[2] * rd[2];
-  return (du * r2 - pu * rr) / (r2 * std::sqrt(r2 - pu * pu));
-}
-
-long double umbra_g(const State& s) {
-  long double a, b, c;
-  exact.at(s);
-  const Vec3 sun = exact.sun;
-  SHADOWANGLES(TVECT3{{s.position[0], s.position[1], s.position[2]}}, TVECT3{{sun[0], sun[1], sun[2]}}, a, b, c);
-  return c - (b - a);
-}
 
 // The brute force's passes over one station from its crossings.
 struct BrutePass {
