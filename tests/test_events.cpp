@@ -10,7 +10,11 @@
 #include <vector>
 
 #include <satastro/error.h>
+#include <satastro/astro.h>
 #include <satastro/events.h>
+#include <satastro/sgp4.h>
+#include <satastro/shadow.h>
+#include <satastro/station.h>
 #include <satastro/uncontyp.h>
 
 #include "test_errors.h"
@@ -268,4 +272,39 @@ TEST(Events, BadDetectorsAndArguments) {
       {[&] { fixed_interval_handler(T0, 1, nullptr); }, "fixed_interval_handler: the function is empty"},
   };
   for (const Bad& b : bad) EXPECT_EQ(MESSAGEOF<error>(b.call), b.message);
+}
+
+// The detectors' Earth orientation and Sun, interpolated between the nodes
+// of their grids, against the exact routines at moments over a month.
+TEST(Events, GridsAgainstTheExactRoutines) {
+  const Station st = Station::from_degrees(48.85L, 2.35L, 0.035L);
+  EventDetector elev = elevation_detector(st);
+  EventDetector umbra = umbra_detector();
+  TwoLineElements t;
+  t.satellite_number = 1;
+  t.epoch_year = 2024;
+  t.epoch_day = 122.0L;
+  t.inclination_deg = 51.6L;
+  t.node_deg = 10;
+  t.eccentricity = 0.001L;
+  t.mean_motion = 15.5L;
+  const Sgp4 sgp4(t);
+  const TrajectoryFunction f = sgp4_trajectory(sgp4);
+  long double worst_el = 0, worst_sat = 0, worst_sun = 0;
+  for (long double x = 0; x < 30 * 86400; x += 3917.3L) {
+    const Time at = T0.plus_seconds(x);
+    const State s = f(at);
+    const State teme = sgp4.at(at);
+    const Vec3 want = satastro::apply(frame_matrix(Frame::TEME, Frame::Fixed, at), teme.position);
+    for (std::size_t k = 0; k < 3; ++k) worst_sat = std::max(worst_sat, std::fabs(s.position[k] - want[k]) / 7000);
+    const LookAngles l = look_angles(st, s);
+    worst_el = std::max(worst_el, std::fabs(elev.g(s) - l.elevation_rad));
+    long double a, b, c;
+    const Vec3 sun = sun_position(at);
+    SHADOWANGLES(TVECT3{{s.position[0], s.position[1], s.position[2]}}, TVECT3{{sun[0], sun[1], sun[2]}}, a, b, c);
+    worst_sun = std::max(worst_sun, std::fabs(umbra.g(s) - (c - (b - a))));
+  }
+  EXPECT_LT(worst_sat, 5e-11L);
+  EXPECT_LT(worst_el, 5e-11L);
+  EXPECT_LT(worst_sun, 5e-11L);
 }

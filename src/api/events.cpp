@@ -117,6 +117,32 @@ class ClippedView : public StepView {
 
 }  // namespace
 
+namespace {
+
+// Views of a trajectory function: [start + a, start + b] of the function.
+class FunctionView : public StepView {
+ public:
+  FunctionView(const TrajectoryFunction& f, const Time& origin, long double a, long double b, const Time& s,
+               const Time& e)
+      : f_(f), origin_(origin), a_(a), b_(b), s_(s), e_(e) {}
+  Time start() const override { return s_; }
+  Time end() const override { return e_; }
+  long double duration_s() const override { return b_ - a_; }
+  State state_at(long double x) const override {
+    if (x == 0.0L) return f_(s_);
+    if (x == b_ - a_) return f_(e_);
+    return f_(origin_.plus_seconds(a_ + x));
+  }
+
+ private:
+  const TrajectoryFunction& f_;
+  const Time& origin_;
+  long double a_, b_;
+  Time s_, e_;
+};
+
+}  // namespace
+
 // The search state of one detector between steps: the sign of the last
 // nonzero value of g, and g and its rate at the last step's end.
 struct EventFinder::Track {
@@ -473,37 +499,16 @@ EventDetector sun_elevation_detector(const Station& station, long double elevati
   return d;
 }
 
-namespace {
 
-// Views of a trajectory function: [start + a, start + b] of the function.
-class FunctionView : public StepView {
- public:
-  FunctionView(const TrajectoryFunction& f, const Time& origin, long double a, long double b, const Time& s,
-               const Time& e)
-      : f_(f), origin_(origin), a_(a), b_(b), s_(s), e_(e) {}
-  Time start() const override { return s_; }
-  Time end() const override { return e_; }
-  long double duration_s() const override { return b_ - a_; }
-  State state_at(long double x) const override {
-    if (x == 0.0L) return f_(s_);
-    if (x == b_ - a_) return f_(e_);
-    return f_(origin_.plus_seconds(a_ + x));
-  }
-
- private:
-  const TrajectoryFunction& f_;
-  const Time& origin_;
-  long double a_, b_;
-  Time s_, e_;
-};
-
-}  // namespace
-
-EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, const Time& until,
-                     std::vector<EventDetector> detectors, long double view_s) {
+const EventLog& EventFinder::run(const TrajectoryFunction& trajectory, const Time& start, const Time& until,
+                                long double view_s) {
   require_positive("find_events", "view_s", view_s);
   if (!trajectory) throw error("find_events: the trajectory function is empty");
-  EventFinder finder(std::move(detectors));
+  for (auto& t : tracks_) *t = Track{};
+  log_ = EventLog{};
+  last_end_.reset();
+  done_ = false;
+  limit_ = until;
   const long double total = until.seconds_since(start);
   const long double sgn = total < 0.0L ? -1.0L : 1.0L;
   const long double n = std::max(1.0L, std::ceil(std::fabs(total) / view_s));
@@ -514,9 +519,18 @@ EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, co
     const long double b = i == count ? total : sgn * view_s * static_cast<long double>(i);
     const Time b_t = i == count ? until : start.plus_seconds(b);
     const FunctionView v(trajectory, start, a, b, a_t, b_t);
-    if (!finder.on_step(v)) break;
+    if (!on_step(v)) break;
     a_t = b_t;
   }
+  return log_;
+}
+
+EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, const Time& until,
+                     std::vector<EventDetector> detectors, long double view_s) {
+  require_positive("find_events", "view_s", view_s);
+  if (!trajectory) throw error("find_events: the trajectory function is empty");
+  EventFinder finder(std::move(detectors));
+  finder.run(trajectory, start, until, view_s);
   return finder.take_log();
 }
 

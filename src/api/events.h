@@ -121,8 +121,9 @@ EventDetector apsis_detector(long double max_check_s = 60.0L);
 ///
 /// Notes:
 ///  - The Sun is sun_position at the state's moment (Newcomb's series, the
-///    fixed system), linear between its values at a 600 s grid of the TT
-///    clock (the Sun's direction within 1e-11 rad of the series').
+///    fixed system), interpolated by four-point Lagrange polynomials
+///    between its values at the nodes of a 6 h grid of the TT clock (the
+///    shadow function within 5e-11 rad of the series').
 ///  - Beyond the umbra's apex (about 1.4 million km) there is no umbra.
 EventDetector umbra_detector(long double max_check_s = 60.0L);
 
@@ -158,7 +159,7 @@ EventDetector height_detector(long double height_km, long double max_check_s = 6
 ///  - The geometric elevation of look_angles (no refraction, no light
 ///    time). The Earth's orientation is formed as frame_matrix's: the
 ///    precession and nutation matrix and the equation of the equinoxes
-///    linear between the nodes of a 600 s grid (within 1e-12 rad), the mean
+///    interpolated as the Sun of umbra_detector (within 5e-11 rad), the mean
 ///    sidereal time of each moment.
 ///  - Its rate (the elevation rate, less the mask's slope times the azimuth
 ///    rate) finds a rise and a set closer than max_check_s (a grazing pass).
@@ -188,6 +189,9 @@ EventDetector culmination_detector(const Station& station, const EarthOrientatio
 ///    from the station; it depends on the state's moment alone.
 EventDetector sun_elevation_detector(const Station& station, long double elevation_rad,
                                      const EarthOrientation& orientation = {}, long double max_check_s = 60.0L);
+
+/// A trajectory given as a function of time (an analytical theory).
+using TrajectoryFunction = std::function<State(const Time& t)>;
 
 /// The result of a search.
 struct EventLog {
@@ -232,6 +236,16 @@ class EventFinder {
   /// The detectors.
   const std::vector<EventDetector>& detectors() const { return detectors_; }
 
+  /// Searches a trajectory function between two moments afresh: the log,
+  /// the limit and the state between steps are reset (the detectors keep
+  /// their private caches, so one finder serves many spans cheaply), then
+  /// the span is cut into views as find_events of a function does.
+  ///
+  /// Notes:
+  ///  - Throws as find_events(trajectory, ...).
+  const EventLog& run(const TrajectoryFunction& trajectory, const Time& start, const Time& until,
+                      long double view_s = 600.0L);
+
  private:
   struct Track;
   std::vector<EventDetector> detectors_;
@@ -241,9 +255,6 @@ class EventFinder {
   std::optional<Time> last_end_;
   bool done_ = false;
 };
-
-/// A trajectory given as a function of time (an analytical theory).
-using TrajectoryFunction = std::function<State(const Time& t)>;
 
 /// The events of a trajectory function between two moments.
 ///
@@ -266,7 +277,7 @@ EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, co
 /// Notes:
 ///  - The rotation is frame_matrix(TEME, Fixed, t)'s, formed from the
 ///    precession and nutation matrix and the equation of the equinoxes
-///    linear between the nodes of a 600 s grid (within 1e-12 rad of it).
+///    interpolated as the Sun of umbra_detector (within 5e-11 rad of it).
 ///  - The function holds a copy of the set; copies of it are independent
 ///    (each keeps its own grid), one thread each.
 TrajectoryFunction sgp4_trajectory(const Sgp4& sgp4);

@@ -195,11 +195,12 @@ std::vector<Pass> passes(const TrajectoryFunction& trajectory, const Station& st
   const EventLog log = find_events(trajectory, start, until, {elev}, STRIDE_MAX_S);
   std::vector<Pass> out;
   std::vector<EventDetector> inner = inner_detectors(station, options);
+  EventFinder finder(inner);  // one finder for every pass: its detectors keep their grids
   for (std::size_t k = 0; k + 1 < log.events.size(); ++k) {
     const Event& a = log.events[k];
     const Event& b = log.events[k + 1];
     if (!a.increasing || b.increasing) continue;
-    const EventLog in = find_events(trajectory, a.time(), b.time(), inner, STRIDE_MAX_S);
+    const EventLog& in = finder.run(trajectory, a.time(), b.time(), STRIDE_MAX_S);
     std::vector<const Event*> ev;
     for (const Event& e : in.events) ev.push_back(&e);
     Pass p = assemble(station, options, inner, a.state, b.state, ev, 0);

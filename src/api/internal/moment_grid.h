@@ -1,8 +1,8 @@
 // The slowly varying quantities of a moment that the event functions need
 // at every evaluation (the Sun, the precession and nutation of the Earth's
-// pole, the equation of the equinoxes), formed at the nodes of a 600 s grid
-// of the TT clock and linear between them, and the geodetic height on the
-// library's ellipsoid. Each grid keeps the one interval last used: an event
+// pole, the equation of the equinoxes), formed at the nodes of a 6 h grid
+// of the TT clock and interpolated between them, and the geodetic height on
+// the library's ellipsoid. Each grid keeps the nodes last used: an event
 // search runs along the trajectory, so a node is formed about once.
 #pragma once
 
@@ -22,42 +22,65 @@
 
 namespace satastro::internal {
 
-// N values of a moment, linear between the nodes of a grid of STEP seconds
-// of TT.
+// N values of a moment, interpolated by four-point Lagrange polynomials on
+// the nodes of a grid of STEP seconds of TT (the interval's two nodes and
+// one either side). For a term of period P the error is about
+// 0.023 (2 pi STEP / P)^4 of its amplitude: 4e-12 rad for the nutation's
+// fortnightly term at 6 h, less for the Sun.
 template <std::size_t N>
-class LinearGrid {
+class LagrangeGrid {
  public:
   using Values = std::array<long double, N>;
-  static constexpr long double STEP = 600.0L;
+  static constexpr long double STEP = 21600.0L;
 
   // The values at the node moment t (a Time on the grid).
   using NodeFunction = Values (*)(const Time& t);
-  explicit LinearGrid(NodeFunction f) : f_(f) {}
+  explicit LagrangeGrid(NodeFunction f) : f_(f) {}
 
   Values at(const Time& t) {
     const long double s = t.mjd(Scale::TT) * (SECDAY / STEP);
     const long double j = std::floor(s);
-    if (!(have_ && j == j0_)) {
-      if (have_ && j == j0_ + 1.0L) {
-        v0_ = v1_;
-      } else {
-        v0_ = f_(Time::from_mjd(j * (STEP / SECDAY), Scale::TT, t.table()));
-      }
-      v1_ = f_(Time::from_mjd((j + 1.0L) * (STEP / SECDAY), Scale::TT, t.table()));
-      j0_ = j;
-      have_ = true;
-    }
     const long double u = s - j;
+    const Values& a = node(j - 1.0L, t);
+    const Values& b = node(j, t);
+    const Values& c = node(j + 1.0L, t);
+    const Values& d = node(j + 2.0L, t);
+    const long double la = -u * (u - 1.0L) * (u - 2.0L) / 6.0L;
+    const long double lb = (u + 1.0L) * (u - 1.0L) * (u - 2.0L) / 2.0L;
+    const long double lc = -(u + 1.0L) * u * (u - 2.0L) / 2.0L;
+    const long double ld = (u + 1.0L) * u * (u - 1.0L) / 6.0L;
     Values r;
-    for (std::size_t k = 0; k < N; ++k) r[k] = v0_[k] + (v1_[k] - v0_[k]) * u;
+    for (std::size_t k = 0; k < N; ++k) r[k] = la * a[k] + lb * b[k] + lc * c[k] + ld * d[k];
     return r;
   }
 
  private:
+  static constexpr std::size_t SLOTS = 8;
+  struct Slot {
+    bool used = false;
+    long double j = 0.0L;
+    Values v{};
+  };
+  // Node j, formed when not kept (replacing the kept node farthest from it).
+  const Values& node(long double j, const Time& t) {
+    std::size_t far = 0;
+    long double farthest = -1.0L;
+    for (std::size_t k = 0; k < SLOTS; ++k) {
+      if (slots_[k].used && slots_[k].j == j) return slots_[k].v;
+      const long double d = slots_[k].used ? std::fabs(slots_[k].j - j) : 1.0e30L;
+      if (d > farthest) {
+        farthest = d;
+        far = k;
+      }
+    }
+    Slot& s = slots_[far];
+    s.used = true;
+    s.j = j;
+    s.v = f_(Time::from_mjd(j * (STEP / SECDAY), Scale::TT, t.table()));
+    return s.v;
+  }
   NodeFunction f_;
-  bool have_ = false;
-  long double j0_ = 0.0L;
-  Values v0_{}, v1_{};
+  std::array<Slot, SLOTS> slots_{};
 };
 
 // The Sun, geocentric, km, fixed system (sun_position).
@@ -67,7 +90,7 @@ class SunGrid {
 
  private:
   static std::array<long double, 3> node(const Time& t) { return sun_position(t); }
-  LinearGrid<3> grid_{&SunGrid::node};
+  LagrangeGrid<3> grid_{&SunGrid::node};
 };
 
 // The matrix from the fixed system to the true system of date
@@ -121,7 +144,7 @@ class TrueGrid {
     v[9] = dpsi * xm::cos(TOGETEPSMEAN(tt));
     return v;
   }
-  LinearGrid<10> grid_{&TrueGrid::node};
+  LagrangeGrid<10> grid_{&TrueGrid::node};
   long double ee_ = 0.0L;
 };
 
