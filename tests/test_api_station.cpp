@@ -7,6 +7,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -60,7 +61,7 @@ TEST(Geodetic, RoundTripAndErfaOnBothEllipsoids) {
   const long double heights[] = {-10.0L, 0.0L, 0.001L, 2.5L, 400.0L, 20200.0L, 35786.0L, 384400.0L};
   for (const Ellipsoid& ell : {Ellipsoid::reference(), Ellipsoid::wgs84()}) {
     const double a = static_cast<double>(ell.equatorial_radius_km), f = static_cast<double>(ell.flattening);
-    long double worst_trip = 0.0L, worst_erfa = 0.0L;
+    long double worst_trip = 0.0L, worst_erfa = 0.0L, worst_inverse = 0.0L;
     for (const long double lat : lats)
       for (const long double lon : lons)
         for (const long double h : heights) {
@@ -83,6 +84,8 @@ TEST(Geodetic, RoundTripAndErfaOnBothEllipsoids) {
           double rd[3] = {static_cast<double>(r[0]), static_cast<double>(r[1]), static_cast<double>(r[2])};
           ASSERT_EQ(eraGc2gde(a, f, rd, &elong, &phi, &height), 0);
           const long double reach = norm(r);
+          worst_inverse = std::max({worst_inverse, std::fabs(back.height_km - static_cast<long double>(height)),
+                                    std::fabs(back.latitude_rad - static_cast<long double>(phi)) * reach});
           EXPECT_NEAR(static_cast<double>(back.height_km), height, 1e-9) << lat << " " << lon << " " << h;
           EXPECT_NEAR(static_cast<double>(back.latitude_rad - phi) * static_cast<double>(reach), 0.0, 1e-9)
               << lat << " " << lon << " " << h;
@@ -93,6 +96,8 @@ TEST(Geodetic, RoundTripAndErfaOnBothEllipsoids) {
         }
     EXPECT_LT(worst_trip, 1e-12L) << ell.name;
     EXPECT_LT(worst_erfa, 1e-9L) << ell.name;
+    std::printf("geodetic %s: round trip %.3Lg km, against eraGd2gce %.3Lg km, against eraGc2gde %.3Lg km\n",
+                ell.name.c_str(), worst_trip, worst_erfa, worst_inverse);
   }
 }
 

@@ -603,6 +603,8 @@ void bind(py::module_& m) {
 
   // ---- the rooms, one source file each (common.h), after the types they use
   bind_sgp4(m);
+  bind_eop(m);
+  bind_station(m);
   bind_events(m);
 }
 

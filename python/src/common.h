@@ -163,6 +163,11 @@ satastro::TwoLineElements unpickle_tle(const py::tuple& s);
 // One binder per room (python/src/NAME.cpp), called from bind() in
 // bindings.cpp after the core types they use.
 
+/// EopTable and frame_matrix with a table (eop.cpp).
+void bind_eop(py::module_& m);
+/// Ellipsoids, geodetic coordinates, stations and look angles (station.cpp).
+void bind_station(py::module_& m);
+
 /// SGP4/SDP4: Sgp4, sgp4_catalogue, sgp4_error_message (sgp4.cpp).
 void bind_sgp4(py::module_& m);
 

@@ -172,7 +172,9 @@ Frame frame_from_name(std::string_view name) {
 
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s) {
   check_dut("frame_matrix", ut1_minus_utc_s);
-  return from_lib(lib_frame_matrix(from, to, t, ut1_minus_utc_s));
+  // Without a table the ITRF is the terrestrial system itself.
+  const auto plain = [](Frame f) { return f == Frame::ITRF ? Frame::Terrestrial : f; };
+  return from_lib(lib_frame_matrix(plain(from), plain(to), t, ut1_minus_utc_s));
 }
 
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, const EopTable& eop) {

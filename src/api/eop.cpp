@@ -129,18 +129,38 @@ struct Reader {
   void c04(std::string_view line) {
     const auto t = tokens(line);
     if (t.empty() || !(t[0].front() >= '0' && t[0].front() <= '9')) return;  // a header line
-    if (t.size() < 7) fail("\"" + std::string(line) + "\" has fewer than 7 fields (date, MJD, x, y, UT1-UTC)");
-    long long y = 0, m = 0, d = 0, mjd = 0;
-    if (!read_int(t[0], y) || !read_int(t[1], m) || !read_int(t[2], d) || !read_int(t[3], mjd))
-      fail("the date and MJD \"" + std::string(t[0]) + " " + std::string(t[1]) + " " + std::string(t[2]) + " " +
-           std::string(t[3]) + "\" are not whole numbers");
+    // 14 C04: year month day MJD x y UT1-UTC ...; 20 C04 has the hour
+    // before a fractional MJD: year month day hour MJD x y UT1-UTC ...
+    const bool hour = t.size() >= 5 && t[3].size() <= 2 && t[4].find('.') != std::string_view::npos;
+    const std::size_t first = hour ? 5 : 4;
+    if (t.size() < first + 3)
+      fail("\"" + std::string(line) + "\" has fewer than " + std::to_string(first + 3) +
+           " fields (date, MJD, x, y, UT1-UTC)");
+    long long y = 0, m = 0, d = 0, h = 0, mjd = 0;
+    long double fmjd = 0.0L;
+    const bool dated = read_int(t[0], y) && read_int(t[1], m) && read_int(t[2], d);
+    if (!dated || (hour ? !(read_int(t[3], h) && read_real(t[4], fmjd)) : !read_int(t[3], mjd))) {
+      std::string fields;
+      for (std::size_t k = 0; k < first; ++k) {
+        if (k > 0) fields.push_back(' ');
+        fields.append(t[k].data(), t[k].size());
+      }
+      fail("the date and MJD \"" + fields + "\" are not numbers");
+    }
     EopRecord r;
-    r.mjd = static_cast<long double>(mjd);
+    if (hour) {
+      if (h != 0) fail("the hour " + std::to_string(h) + " is not 0: the table holds days at 0 h");
+      if (fmjd != std::floor(fmjd)) fail("the MJD " + num(fmjd) + " is not a whole day");
+      r.mjd = fmjd;
+    } else {
+      r.mjd = static_cast<long double>(mjd);
+    }
     check_date(y, m, d, r.mjd);
     const char* names[3] = {"x", "y", "UT1-UTC"};
     long double* out[3] = {&r.x_pole_arcsec, &r.y_pole_arcsec, &r.ut1_minus_utc_s};
     for (std::size_t k = 0; k < 3; ++k)
-      if (!read_real(t[4 + k], *out[k])) fail(std::string(names[k]) + " \"" + std::string(t[4 + k]) + "\" is not a number");
+      if (!read_real(t[first + k], *out[k]))
+        fail(std::string(names[k]) + " \"" + std::string(t[first + k]) + "\" is not a number");
     add(r);
   }
 
@@ -189,6 +209,10 @@ long double interpolate(const std::vector<EopRecord>& r, const std::vector<long 
   return sum;
 }
 
+std::string day_count(std::size_t n) {
+  return "holds " + std::to_string(n) + (n == 1 ? " day" : " days") + ": a table needs at least two";
+}
+
 long double tai_minus_utc(const LeapSecondTable& t, long double mjd) { return t.tt_minus_utc(mjd) - TTMINUSTAI; }
 
 }  // namespace
@@ -197,9 +221,7 @@ EopTable::EopTable(std::vector<EopRecord> records, std::string format, std::stri
     : records_(std::move(records)), format_(std::move(format)), source_(std::move(source)), options_(std::move(options)) {
   if (!options_.leap_seconds) options_.leap_seconds = LeapSecondTable::standard();
   const std::string who = "EopTable";
-  if (records_.size() < 2)
-    throw error(who + " \"" + source_ + "\": " + std::to_string(records_.size()) +
-                " days: a table needs at least two");
+  if (records_.size() < 2) throw error(who + " \"" + source_ + "\": " + day_count(records_.size()));
   for (std::size_t k = 0; k < records_.size(); ++k) {
     const EopRecord& r = records_[k];
     const std::string at = who + " \"" + source_ + "\": records[" + std::to_string(k) + "].";
@@ -248,8 +270,7 @@ std::shared_ptr<const EopTable> EopTable::from_text(std::string_view text, const
       ended = !rd.finals(line);
   }
   if (format == Format::Unknown) throw error(rd.where + ": no line of EOP C04 or finals2000A data");
-  if (rd.records.size() < 2)
-    throw error(rd.where + ": " + std::to_string(rd.records.size()) + " days: a table needs at least two");
+  if (rd.records.size() < 2) throw error(rd.where + ": " + day_count(rd.records.size()));
   return std::make_shared<const EopTable>(std::move(rd.records), format == Format::C04 ? "EOP C04" : "finals2000A",
                                           source, options);
 }

@@ -7,6 +7,8 @@
 
 #include <satastro/astro.h>
 
+#include "look_command.h"
+
 namespace satastro::cli {
 
 namespace {
@@ -102,14 +104,16 @@ void run_body(Context& cx, const std::string& moment, bool moon, bool low) {
 }
 
 void run_frame(Context& cx, const std::string& moment, const std::string& from_name, const std::string& to_name,
-               const std::string& vector) {
+               const std::string& vector, const EopArgs& eop_args) {
   const Common& c = cx.common;
   const Frame from = for_argument("--from", [&] { return frame_from_name(from_name); });
   const Frame to = for_argument("--to", [&] { return frame_from_name(to_name); });
   const Time t = parse_moment(moment, c, "MOMENT");
   std::vector<long double> v;
   if (!vector.empty()) v = parse_reals(vector, 3, "x,y,z", "--vector");
-  const Mat33 m = for_argument("--ut1", [&] { return frame_matrix(from, to, t, c.ut1_minus_utc); });
+  const auto eop = read_eop(eop_args, c);
+  const Mat33 m = eop ? for_argument("--eop", [&] { return frame_matrix(from, to, t, *eop); })
+                      : for_argument("--ut1", [&] { return frame_matrix(from, to, t, c.ut1_minus_utc); });
   Columns columns = {{"utc", "UTC", ""}, {"from", "from", ""}, {"to", "to", ""}};
   Row row = {t.iso_utc(iso_decimals(c)), std::string(frame_name(from)), std::string(frame_name(to))};
   for (int i = 0; i < 3; ++i) {
@@ -164,14 +168,18 @@ void add_astro_commands(CLI::App& app, Common& common, Action& action) {
     auto* sub = app.add_subcommand("frame", "the rotation matrix between the fixed (J2000), mean, true and terrestrial systems");
     struct Args {
       std::string moment, from, to, vector;
+      EopArgs eop;
     };
     auto a = std::make_shared<Args>();
     sub->add_option("MOMENT", a->moment, MOMENT_HELP)->required();
-    sub->add_option("--from", a->from, "source system: fixed (j2000), mean, true, terrestrial (earth)")->required();
-    sub->add_option("--to", a->to, "target system: fixed (j2000), mean, true, terrestrial (earth)")->required();
+    sub->add_option("--from", a->from, "source system: fixed (j2000), mean, true, terrestrial (earth), itrf (with --eop: polar motion)")->required();
+    sub->add_option("--to", a->to, "target system: fixed (j2000), mean, true, terrestrial (earth), itrf (with --eop: polar motion)")->required();
     sub->add_option("--vector", a->vector, "a vector x,y,z in the source system (any unit) to rotate")->type_name("X,Y,Z");
+    add_eop_options(sub, a->eop);
     add_common(sub, common, OUTPUT | MOMENTS | UT1);
-    sub->callback([&action, a] { action = [a](Context& cx) { run_frame(cx, a->moment, a->from, a->to, a->vector); }; });
+    sub->callback([&action, a] {
+      action = [a](Context& cx) { run_frame(cx, a->moment, a->from, a->to, a->vector, a->eop); };
+    });
   }
 }
 
