@@ -6,7 +6,11 @@
 #include <pybind11/functional.h>
 #include <pybind11/stl.h>
 
+#include <satastro/eop.h>
 #include <satastro/events.h>
+#include <satastro/passes.h>
+#include <satastro/sgp4.h>
+#include <satastro/station.h>
 #include <satastro/sunlight.h>
 
 #include <memory>
@@ -26,6 +30,7 @@ using satastro::Event;
 using satastro::EventAction;
 using satastro::EventDetector;
 using satastro::EventDirection;
+using satastro::Sgp4;
 
 // A Python object held by C++ code that runs without the GIL: copies share
 // it without touching its reference count, and the last one lets it go
@@ -69,6 +74,29 @@ EventDirection direction_of(const std::string& s) {
 
 py::object log_result(satastro::EventLog log) {
   return py::make_tuple(py::cast(std::move(log.events)), log.stopped);
+}
+
+// The Earth orientation of eop (an EopTable or None) and UT1 - UTC.
+satastro::EarthOrientation orientation_of(py::handle eop, py::handle dut, const std::string& who) {
+  satastro::EarthOrientation o;
+  o.ut1_minus_utc_s = to_ld(dut, (who + ": ut1_minus_utc_s").c_str());
+  if (!eop.is_none()) {
+    if (!py::isinstance<satastro::EopTable>(eop))
+      type_error(who + ": eop: expected an EopTable or None, got " + type_name(eop));
+    o.eop = eop.cast<std::shared_ptr<satastro::EopTable>>();
+  }
+  return o;
+}
+
+satastro::PassOptions pass_options(py::handle min_el, py::handle twilight, py::handle eop, py::handle dut,
+                                   bool visible_only, py::handle max_check) {
+  satastro::PassOptions o;
+  o.min_elevation_rad = to_ld(min_el, "passes: min_elevation_rad");
+  o.twilight_rad = to_ld(twilight, "passes: twilight_rad");
+  o.orientation = orientation_of(eop, dut, "passes");
+  o.visible_only = visible_only;
+  o.max_check_s = to_ld(max_check, "passes: max_check_s");
+  return o;
 }
 
 }  // namespace
@@ -146,6 +174,130 @@ void bind_events(py::module_& m) {
   m.def("height_detector", [](py::handle h, py::handle mc) {
         return satastro::height_detector(to_ld(h, "height_detector: height_km"), to_ld(mc, "height_detector: max_check_s"));
       }, py::arg("height_km"), py::arg("max_check_s") = 60, "A geodetic height crossed (the library's ellipsoid).");
+
+  m.def("elevation_detector", [](const satastro::Station& st, py::handle eop, py::handle dut, py::handle min_el,
+                                 py::handle mc) {
+        return satastro::elevation_detector(st, orientation_of(eop, dut, "elevation_detector"),
+                                            to_ld(min_el, "elevation_detector: min_elevation_rad"),
+                                            to_ld(mc, "elevation_detector: max_check_s"));
+      }, py::arg("station"), py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0,
+      py::arg("min_elevation_rad") = -satastro::PI / 2, py::arg("max_check_s") = 60,
+      "Rise and set over a station above its mask (and min_elevation_rad).");
+  m.def("culmination_detector", [](const satastro::Station& st, py::handle eop, py::handle dut, py::handle mc) {
+        return satastro::culmination_detector(st, orientation_of(eop, dut, "culmination_detector"),
+                                              to_ld(mc, "culmination_detector: max_check_s"));
+      }, py::arg("station"), py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0, py::arg("max_check_s") = 60,
+      "The culminations over a station (maxima of the elevation).");
+  m.def("sun_elevation_detector", [](const satastro::Station& st, py::handle el, py::handle eop, py::handle dut,
+                                     py::handle mc) {
+        return satastro::sun_elevation_detector(st, to_ld(el, "sun_elevation_detector: elevation_rad"),
+                                                orientation_of(eop, dut, "sun_elevation_detector"),
+                                                to_ld(mc, "sun_elevation_detector: max_check_s"));
+      }, py::arg("station"), py::arg("elevation_rad"), py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0,
+      py::arg("max_check_s") = 60, "The Sun's elevation at a station through a value.");
+
+  py::class_<satastro::PassPoint>(m, "PassPoint", "A moment of a pass and the satellite's azimuth, elevation and range.")
+      .def_property_readonly("time", [](const satastro::PassPoint& p) { return Times::one(p.time); })
+      .def_property_readonly("azimuth_rad", [](const satastro::PassPoint& p) { return ld(p.azimuth_rad); })
+      .def_property_readonly("elevation_rad", [](const satastro::PassPoint& p) { return ld(p.elevation_rad); })
+      .def_property_readonly("range_km", [](const satastro::PassPoint& p) { return ld(p.range_km); })
+      .def("__repr__", [](const satastro::PassPoint& p) {
+        return "PassPoint(" + p.time.iso_utc(3) + ", az " + std::to_string(static_cast<double>(p.azimuth_rad / satastro::GRARAD)) +
+               " deg, el " + std::to_string(static_cast<double>(p.elevation_rad / satastro::GRARAD)) + " deg)";
+      });
+  auto spans = [](const std::vector<satastro::TimeSpan>& v) {
+    py::list out;
+    for (const auto& s : v) out.append(py::make_tuple(Times::one(s.start), Times::one(s.end)));
+    return out;
+  };
+  py::class_<satastro::Pass>(m, "Pass", "One pass over a station: rise, culmination, set, the sunlit and visible parts.")
+      .def_readonly("rise", &satastro::Pass::rise)
+      .def_readonly("culmination", &satastro::Pass::culmination)
+      .def_readonly("set", &satastro::Pass::set)
+      .def_property_readonly("sunlit", [spans](const satastro::Pass& p) { return spans(p.sunlit); },
+                             "The parts in sunlight (outside the umbra): a list of (start, end) Times.")
+      .def_property_readonly("visible", [spans](const satastro::Pass& p) { return spans(p.visible); },
+                             "The parts sunlit while the Sun is below the twilight elevation: (start, end) Times.")
+      .def_property_readonly("is_sunlit", &satastro::Pass::is_sunlit)
+      .def_property_readonly("is_visible", &satastro::Pass::is_visible)
+      .def_property_readonly("duration_s", [](const satastro::Pass& p) { return ld(p.duration_s()); })
+      .def_readonly("satellite", &satastro::Pass::satellite)
+      .def_readonly("station", &satastro::Pass::station)
+      .def("__repr__", [](const satastro::Pass& p) {
+        return "Pass(" + p.rise.time.iso_utc(0) + " to " + p.set.time.iso_utc(0) + ", max " +
+               std::to_string(static_cast<double>(p.culmination.elevation_rad / satastro::GRARAD)) + " deg" +
+               (p.is_visible() ? ", visible" : "") + ")";
+      });
+
+  m.def("_passes_sgp4", [](const Sgp4& s, const satastro::Station& st, const Times& start, const Times& until,
+                           py::handle min_el, py::handle tw, py::handle eop, py::handle dut, bool vis, py::handle mc) {
+        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc);
+        const Time& a = start.only("passes: start");
+        const Time& b = until.only("passes: until");
+        std::vector<satastro::Pass> out;
+        {
+          py::gil_scoped_release release;
+          out = satastro::passes(s, st, a, b, o);
+        }
+        return out;
+      });
+  m.def("_passes_function", [](py::function f, const satastro::Station& st, const Times& start, const Times& until,
+                               py::handle min_el, py::handle tw, py::handle eop, py::handle dut, bool vis, py::handle mc) {
+        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc);
+        Held h(std::move(f));
+        const satastro::TrajectoryFunction traj = [h](const Time& t) {
+          py::gil_scoped_acquire acquire;
+          return (*h.obj)(Times::one(t)).cast<State>();
+        };
+        const Time& a = start.only("passes: start");
+        const Time& b = until.only("passes: until");
+        std::vector<satastro::Pass> out;
+        {
+          py::gil_scoped_release release;
+          out = satastro::passes(traj, st, a, b, o);
+        }
+        return out;
+      });
+  m.def("_passes_propagator", [](PyPropagator& p, const State& start, const std::vector<satastro::Station>& st,
+                                 const Times& until, py::handle min_el, py::handle tw, py::handle eop, py::handle dut,
+                                 bool vis, py::handle mc) {
+        auto lock = p.lock();
+        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc);
+        const Time& b = until.only("passes: until");
+        std::vector<std::vector<satastro::Pass>> out;
+        {
+          py::gil_scoped_release release;
+          out = satastro::passes(p.p, start, st, b, o);
+        }
+        return out;
+      });
+  m.def("_passes_many", [](const std::vector<Sgp4>& sets, const std::vector<satastro::Station>& st, const Times& start,
+                           const Times& until, py::handle min_el, py::handle tw, py::handle eop, py::handle dut, bool vis,
+                           py::handle mc, unsigned threads) {
+        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc);
+        const Time& a = start.only("passes_many: start");
+        const Time& b = until.only("passes_many: until");
+        std::vector<satastro::PassList> out;
+        {
+          py::gil_scoped_release release;
+          out = satastro::passes_many(sets, st, a, b, o, threads);
+        }
+        py::list r;
+        for (auto& l : out) r.append(py::make_tuple(l.satellite, l.station, py::cast(std::move(l.passes)), l.error));
+        return r;
+      });
+  m.def("_find_events_sgp4", [](const Sgp4& s, const Times& start, const Times& until,
+                                std::vector<EventDetector> detectors, py::handle view) {
+        const LD view_s = to_ld(view, "find_events: view_s");
+        const Time& a = start.only("find_events: start");
+        const Time& b = until.only("find_events: until");
+        std::optional<satastro::EventLog> log;
+        {
+          py::gil_scoped_release release;
+          log = satastro::find_events(s, a, b, std::move(detectors), view_s);
+        }
+        return log_result(std::move(*log));
+      });
 
   m.def("_find_events_propagator", [](PyPropagator& p, const State& start, const Times& until,
                                       std::vector<EventDetector> detectors) {
