@@ -226,7 +226,9 @@ void run_events(Context& cx, const EventsArgs& a) {
   Progress progress(Progress::wanted(c.quiet), orbits.size(), "events");
   for_each_index(orbits.size(), c.thread_count(), [&](std::size_t k) {
     const Orbit& o = orbits[k];
-    const auto [first, last] = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
+    const std::pair<Time, Time> span = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
+    const Time& first = span.first;
+    const Time& last = span.second;
     EventLog log;
     if (o.sgp4) {
       log = for_argument(a.orbit.tle, [&] { return find_events(*o.sgp4, first, last, dets); });
@@ -318,7 +320,9 @@ void run_passes(Context& cx, const PassesArgs& a) {
   Progress progress(Progress::wanted(c.quiet), orbits.size(), "passes");
   for_each_index(orbits.size(), c.thread_count(), [&](std::size_t k) {
     const Orbit& o = orbits[k];
-    const auto [first, last] = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
+    const std::pair<Time, Time> span = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
+    const Time& first = span.first;
+    const Time& last = span.second;
     if (o.sgp4) {
       found[k] = for_argument(a.orbit.tle, [&] { return passes(*o.sgp4, station, first, last, opt); });
     } else {
