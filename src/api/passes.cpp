@@ -260,12 +260,24 @@ std::vector<PassList> passes_many(const std::vector<Sgp4>& sets, const std::vect
   if (pairs == 0) return out;
   std::atomic<std::size_t> next{0};
   auto work = [&] {
+    // The span's moments on a copy of their leap-second table of this
+    // thread's own: every Time of the search shares its table's count of
+    // owners, which threads updating one count at once would contend for.
+    const auto table = std::make_shared<const LeapSecondTable>(*start.table());
+    auto rebased = [&](const Time& t) {
+      for (const Scale sc : {Scale::UTC, Scale::TT}) {
+        const Time r = Time::from_mjd(t.mjd(sc), sc, table);
+        if (r == t) return r;  // the same moment, bit for bit
+      }
+      return t;
+    };
+    const Time a = rebased(start), b = rebased(until);
     for (;;) {
       const std::size_t k = next.fetch_add(1);
       if (k >= pairs) return;
       PassList& r = out[k];
       try {
-        r.passes = passes(sets[r.satellite], stations[r.station], start, until, options);
+        r.passes = passes(sets[r.satellite], stations[r.station], a, b, options);
         for (Pass& p : r.passes) {
           p.satellite = r.satellite;
           p.station = r.station;
