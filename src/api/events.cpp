@@ -14,6 +14,7 @@
 
 #include "internal/common.h"
 #include "internal/moment_grid.h"
+#include "internal/detectors.h"
 #include "internal/topocentre.h"
 
 namespace satastro {
@@ -377,14 +378,11 @@ EventDetector apsis_detector(long double max_check_s) {
   return d;
 }
 
-namespace {
-
-EventDetector shadow_detector(const char* name, bool umbra, long double max_check_s) {
+EventDetector internal::shadow_detector(const char* name, bool umbra, long double max_check_s, Grids grids) {
   EventDetector d;
   d.name = name;
-  internal::SunGrid sun;
-  d.g = [sun, umbra, name](const State& s) mutable {
-    const Vec3 p = sun.at(s.epoch);
+  d.g = [grids, umbra, name](const State& s) mutable {
+    const Vec3 p = grids.sun().at(s.epoch);
     long double a, b, c;
     SHADOWANGLES(internal::to_lib(s.position), internal::to_lib(p), a, b, c);
     if (std::isnan(c))
@@ -399,10 +397,12 @@ EventDetector shadow_detector(const char* name, bool umbra, long double max_chec
   return d;
 }
 
-}  // namespace
-
-EventDetector umbra_detector(long double max_check_s) { return shadow_detector("umbra", true, max_check_s); }
-EventDetector penumbra_detector(long double max_check_s) { return shadow_detector("penumbra", false, max_check_s); }
+EventDetector umbra_detector(long double max_check_s) {
+  return internal::shadow_detector("umbra", true, max_check_s, internal::Grids{});
+}
+EventDetector penumbra_detector(long double max_check_s) {
+  return internal::shadow_detector("penumbra", false, max_check_s, internal::Grids{});
+}
 
 EventDetector height_detector(long double height_km, long double max_check_s) {
   require_finite("height_detector", "height_km", height_km);
@@ -432,23 +432,27 @@ long double mask_slope(const HorizonMask& mask, long double az) {
 
 EventDetector elevation_detector(const Station& station, const EarthOrientation& orientation,
                                  long double min_elevation_rad, long double max_check_s) {
+  return internal::elevation_detector(station, orientation, min_elevation_rad, max_check_s, internal::Grids{});
+}
+
+EventDetector internal::elevation_detector(const Station& station, const EarthOrientation& orientation,
+                                           long double min_elevation_rad, long double max_check_s, Grids grids) {
   if (std::isnan(min_elevation_rad)) throw error("elevation_detector: min_elevation_rad = nan is not a number");
   EventDetector d;
   d.name = "elevation";
   const internal::Topocentre top = internal::Topocentre::of(station, orientation);
   const HorizonMask mask = station.mask();
   const long double lowest = min_elevation_rad;
-  internal::TrueGrid grid;
   auto floor_at = [mask, lowest](long double az) { return std::max(mask.elevation_rad(az), lowest); };
-  d.g = [top, grid, floor_at](const State& s) mutable {
+  d.g = [top, grids, floor_at](const State& s) mutable {
     TVECT3 rho, rhodot;
-    internal::topocentric(grid, top, s.epoch, s.position, nullptr, rho, rhodot);
+    internal::topocentric(grids.earth(), top, s.epoch, s.position, nullptr, rho, rhodot);
     const internal::Look l = internal::look_of(top, rho, nullptr);
     return l.elevation - floor_at(l.azimuth);
   };
-  d.rate = [top, grid, mask, lowest](const State& s) mutable {
+  d.rate = [top, grids, mask, lowest](const State& s) mutable {
     TVECT3 rho, rhodot;
-    internal::topocentric(grid, top, s.epoch, s.position, &s.velocity, rho, rhodot);
+    internal::topocentric(grids.earth(), top, s.epoch, s.position, &s.velocity, rho, rhodot);
     const internal::Look l = internal::look_of(top, rho, &rhodot);
     const bool masked = mask.elevation_rad(l.azimuth) > lowest;
     return l.elevation_rate - (masked ? mask_slope(mask, l.azimuth) * l.azimuth_rate : 0.0L);
@@ -462,13 +466,17 @@ EventDetector elevation_detector(const Station& station, const EarthOrientation&
 
 EventDetector culmination_detector(const Station& station, const EarthOrientation& orientation,
                                    long double max_check_s) {
+  return internal::culmination_detector(station, orientation, max_check_s, internal::Grids{});
+}
+
+EventDetector internal::culmination_detector(const Station& station, const EarthOrientation& orientation,
+                                             long double max_check_s, Grids grids) {
   EventDetector d;
   d.name = "culmination";
   const internal::Topocentre top = internal::Topocentre::of(station, orientation);
-  internal::TrueGrid grid;
-  d.g = [top, grid](const State& s) mutable {
+  d.g = [top, grids](const State& s) mutable {
     TVECT3 rho, rhodot;
-    internal::topocentric(grid, top, s.epoch, s.position, &s.velocity, rho, rhodot);
+    internal::topocentric(grids.earth(), top, s.epoch, s.position, &s.velocity, rho, rhodot);
     return internal::look_of(top, rho, &rhodot).elevation_rate;
   };
   d.max_check_s = max_check_s;
@@ -481,15 +489,19 @@ EventDetector culmination_detector(const Station& station, const EarthOrientatio
 
 EventDetector sun_elevation_detector(const Station& station, long double elevation_rad,
                                      const EarthOrientation& orientation, long double max_check_s) {
+  return internal::sun_elevation_detector(station, elevation_rad, orientation, max_check_s, internal::Grids{});
+}
+
+EventDetector internal::sun_elevation_detector(const Station& station, long double elevation_rad,
+                                               const EarthOrientation& orientation, long double max_check_s,
+                                               Grids grids) {
   require_finite("sun_elevation_detector", "elevation_rad", elevation_rad);
   EventDetector d;
   d.name = "sun elevation";
   const internal::Topocentre top = internal::Topocentre::of(station, orientation);
-  internal::TrueGrid grid;
-  internal::SunGrid sun;
-  d.g = [top, grid, sun, elevation_rad](const State& s) mutable {
+  d.g = [top, grids, elevation_rad](const State& s) mutable {
     TVECT3 rho, rhodot;
-    internal::topocentric(grid, top, s.epoch, sun.at(s.epoch), nullptr, rho, rhodot);
+    internal::topocentric(grids.earth(), top, s.epoch, grids.sun().at(s.epoch), nullptr, rho, rhodot);
     return internal::look_of(top, rho, nullptr).elevation - elevation_rad;
   };
   d.max_check_s = max_check_s;
@@ -534,12 +546,14 @@ EventLog find_events(const TrajectoryFunction& trajectory, const Time& start, co
   return finder.take_log();
 }
 
-TrajectoryFunction sgp4_trajectory(const Sgp4& sgp4) {
-  internal::TrueGrid grid;
-  return [sgp4, grid](const Time& t) mutable {
+TrajectoryFunction sgp4_trajectory(const Sgp4& sgp4) { return internal::sgp4_trajectory(sgp4, internal::Grids{}); }
+
+TrajectoryFunction internal::sgp4_trajectory(const Sgp4& sgp4, Grids grids) {
+  return [sgp4, grids](const Time& t) mutable {
     const State teme = sgp4.at(t);
     // fixed = PN^T R3(-EE) teme: TEME is the true system turned by the
     // equation of the equinoxes about its pole.
+    internal::TrueGrid& grid = grids.earth();
     const TMATR33 pn = grid.matrix(t);
     long double s, c;
     xm::sincos(grid.equation_of_equinoxes(), s, c);

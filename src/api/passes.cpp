@@ -16,6 +16,7 @@
 #include <satastro/unmathfn.h>
 
 #include "internal/common.h"
+#include "internal/detectors.h"
 #include "internal/moment_grid.h"
 #include "internal/topocentre.h"
 
@@ -50,7 +51,8 @@ constexpr long double STRIDE_MAX_S = 86400.0L;
 // station's lowest elevation (elevation_detector's adaptive interval).
 class Stride {
  public:
-  Stride(const Station& st, const PassOptions& o) : top_(internal::Topocentre::of(st, o.orientation)), normal_(o.max_check_s) {
+  Stride(const Station& st, const PassOptions& o, internal::Grids grids)
+      : top_(internal::Topocentre::of(st, o.orientation)), grids_(std::move(grids)), normal_(o.max_check_s) {
     long double lowest = o.min_elevation_rad;
     long double mask_low = PI / 2.0L;
     for (const MaskPoint& p : st.mask().points()) mask_low = std::min(mask_low, p.elevation_rad);
@@ -63,7 +65,7 @@ class Stride {
   long double operator()(const State& s, long double /*g*/) {
     // The satellite's direction in the terrestrial system.
     TVECT3 rho, rhodot;
-    internal::topocentric(grid_, top_, s.epoch, s.position, nullptr, rho, rhodot);
+    internal::topocentric(grids_.earth(), top_, s.epoch, s.position, nullptr, rho, rhodot);
     TVECT3 rt;
     for (int i = 1; i <= 3; ++i) rt[i] = rho[i] + top_.r[i];
     const long double r = xm::sqrt(internal::dot3(rt, rt));
@@ -92,7 +94,7 @@ class Stride {
 
  private:
   internal::Topocentre top_;
-  internal::TrueGrid grid_;
+  internal::Grids grids_;
   long double normal_;
   long double lowest_ = 0.0L;
   long double rs_ = 0.0L;
@@ -104,10 +106,10 @@ PassPoint point_of(const Station& st, const State& s, const EarthOrientation& o)
 }
 
 // The detectors within passes: culmination, umbra, the Sun's twilight.
-std::vector<EventDetector> inner_detectors(const Station& st, const PassOptions& o) {
-  std::vector<EventDetector> d = {culmination_detector(st, o.orientation, o.max_check_s),
-                                  umbra_detector(o.max_check_s),
-                                  sun_elevation_detector(st, o.twilight_rad, o.orientation, o.max_check_s)};
+std::vector<EventDetector> inner_detectors(const Station& st, const PassOptions& o, const internal::Grids& g) {
+  std::vector<EventDetector> d = {internal::culmination_detector(st, o.orientation, o.max_check_s, g),
+                                  internal::shadow_detector("umbra", true, o.max_check_s, g),
+                                  internal::sun_elevation_detector(st, o.twilight_rad, o.orientation, o.max_check_s, g)};
   for (EventDetector& x : d) x.threshold_s = o.threshold_s;
   return d;
 }
@@ -176,25 +178,23 @@ Pass assemble(const Station& st, const PassOptions& o, std::vector<EventDetector
   return p;
 }
 
-EventDetector pass_elevation(const Station& st, const PassOptions& o) {
-  EventDetector d = elevation_detector(st, o.orientation, o.min_elevation_rad, o.max_check_s);
+EventDetector pass_elevation(const Station& st, const PassOptions& o, const internal::Grids& g) {
+  EventDetector d = internal::elevation_detector(st, o.orientation, o.min_elevation_rad, o.max_check_s, g);
   d.threshold_s = o.threshold_s;
   return d;
 }
 
-}  // namespace
-
-std::vector<Pass> passes(const TrajectoryFunction& trajectory, const Station& station, const Time& start,
-                         const Time& until, const PassOptions& options) {
-  check_options("passes", options, start, until);
-  if (!trajectory) throw error("passes: the trajectory function is empty");
-  EventDetector elev = pass_elevation(station, options);
+// The passes of a trajectory on the grids g, shared by all the functions of
+// the search (one thread).
+std::vector<Pass> passes_on(const TrajectoryFunction& trajectory, const Station& station, const Time& start,
+                            const Time& until, const PassOptions& options, const internal::Grids& g) {
+  EventDetector elev = pass_elevation(station, options, g);
   elev.max_check_s = STRIDE_MAX_S;
-  Stride stride(station, options);
+  Stride stride(station, options, g);
   elev.check_interval = [stride](const State& s, long double g) mutable { return stride(s, g); };
   const EventLog log = find_events(trajectory, start, until, {elev}, STRIDE_MAX_S);
   std::vector<Pass> out;
-  std::vector<EventDetector> inner = inner_detectors(station, options);
+  std::vector<EventDetector> inner = inner_detectors(station, options, g);
   EventFinder finder(inner);  // one finder for every pass: its detectors keep their grids
   for (std::size_t k = 0; k + 1 < log.events.size(); ++k) {
     const Event& a = log.events[k];
@@ -209,19 +209,31 @@ std::vector<Pass> passes(const TrajectoryFunction& trajectory, const Station& st
   return out;
 }
 
+}  // namespace
+
+std::vector<Pass> passes(const TrajectoryFunction& trajectory, const Station& station, const Time& start,
+                         const Time& until, const PassOptions& options) {
+  check_options("passes", options, start, until);
+  if (!trajectory) throw error("passes: the trajectory function is empty");
+  return passes_on(trajectory, station, start, until, options, internal::Grids(std::make_shared<internal::Moments>()));
+}
+
 std::vector<Pass> passes(const Sgp4& sgp4, const Station& station, const Time& start, const Time& until,
                          const PassOptions& options) {
-  return passes(sgp4_trajectory(sgp4), station, start, until, options);
+  check_options("passes", options, start, until);
+  const internal::Grids g(std::make_shared<internal::Moments>());
+  return passes_on(internal::sgp4_trajectory(sgp4, g), station, start, until, options, g);
 }
 
 std::vector<std::vector<Pass>> passes(Propagator& propagator, const State& start, const std::vector<Station>& stations,
                                       const Time& until, const PassOptions& options) {
   check_options("passes", options, start.epoch, until);
+  const internal::Grids g(std::make_shared<internal::Moments>());
   std::vector<EventDetector> dets;
   std::vector<std::vector<EventDetector>> inner(stations.size());
   for (std::size_t j = 0; j < stations.size(); ++j) {
-    dets.push_back(pass_elevation(stations[j], options));
-    inner[j] = inner_detectors(stations[j], options);
+    dets.push_back(pass_elevation(stations[j], options, g));
+    inner[j] = inner_detectors(stations[j], options, g);
     for (const EventDetector& d : inner[j]) dets.push_back(d);
   }
   const EventLog log = find_events(propagator, start, until, dets);
@@ -272,12 +284,14 @@ std::vector<PassList> passes_many(const std::vector<Sgp4>& sets, const std::vect
       return t;
     };
     const Time a = rebased(start), b = rebased(until);
+    // One set of grids for every pair of this thread: the span is theirs.
+    const internal::Grids g(std::make_shared<internal::Moments>());
     for (;;) {
       const std::size_t k = next.fetch_add(1);
       if (k >= pairs) return;
       PassList& r = out[k];
       try {
-        r.passes = passes(sets[r.satellite], stations[r.station], a, b, options);
+        r.passes = passes_on(internal::sgp4_trajectory(sets[r.satellite], g), stations[r.station], a, b, options, g);
         for (Pass& p : r.passes) {
           p.satellite = r.satellite;
           p.station = r.station;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 #include <satastro/astro.h>
 #include <satastro/time.h>
@@ -41,46 +43,38 @@ class LagrangeGrid {
     const long double s = t.mjd(Scale::TT) * (SECDAY / STEP);
     const long double j = std::floor(s);
     const long double u = s - j;
-    const Values& a = node(j - 1.0L, t);
-    const Values& b = node(j, t);
-    const Values& c = node(j + 1.0L, t);
-    const Values& d = node(j + 2.0L, t);
+    if (!(have_ && j == j_)) {
+      for (int k = 0; k < 4; ++k) near_[static_cast<std::size_t>(k)] = node(j - 1.0L + k, t);
+      j_ = j;
+      have_ = true;
+    }
     const long double la = -u * (u - 1.0L) * (u - 2.0L) / 6.0L;
     const long double lb = (u + 1.0L) * (u - 1.0L) * (u - 2.0L) / 2.0L;
     const long double lc = -(u + 1.0L) * u * (u - 2.0L) / 2.0L;
     const long double ld = (u + 1.0L) * u * (u - 1.0L) / 6.0L;
     Values r;
-    for (std::size_t k = 0; k < N; ++k) r[k] = la * a[k] + lb * b[k] + lc * c[k] + ld * d[k];
+    for (std::size_t k = 0; k < N; ++k)
+      r[k] = la * near_[0][k] + lb * near_[1][k] + lc * near_[2][k] + ld * near_[3][k];
     return r;
   }
 
  private:
-  static constexpr std::size_t SLOTS = 8;
-  struct Slot {
-    bool used = false;
-    long double j = 0.0L;
-    Values v{};
-  };
-  // Node j, formed when not kept (replacing the kept node farthest from it).
-  const Values& node(long double j, const Time& t) {
-    std::size_t far = 0;
-    long double farthest = -1.0L;
-    for (std::size_t k = 0; k < SLOTS; ++k) {
-      if (slots_[k].used && slots_[k].j == j) return slots_[k].v;
-      const long double d = slots_[k].used ? std::fabs(slots_[k].j - j) : 1.0e30L;
-      if (d > farthest) {
-        farthest = d;
-        far = k;
-      }
-    }
-    Slot& s = slots_[far];
-    s.used = true;
-    s.j = j;
-    s.v = f_(Time::from_mjd(j * (STEP / SECDAY), Scale::TT, t.table()));
-    return s.v;
+  // The nodes formed so far (at most MOST, then formed afresh).
+  static constexpr std::size_t MOST = 4096;
+  Values node(long double j, const Time& t) {
+    const long long key = static_cast<long long>(j);
+    const auto it = nodes_.find(key);
+    if (it != nodes_.end()) return it->second;
+    if (nodes_.size() >= MOST) nodes_.clear();
+    const Values v = f_(Time::from_mjd(j * (STEP / SECDAY), Scale::TT, t.table()));
+    nodes_.emplace(key, v);
+    return v;
   }
   NodeFunction f_;
-  std::array<Slot, SLOTS> slots_{};
+  std::unordered_map<long long, Values> nodes_;
+  bool have_ = false;
+  long double j_ = 0.0L;
+  std::array<Values, 4> near_{};
 };
 
 // The Sun, geocentric, km, fixed system (sun_position).
@@ -146,6 +140,25 @@ class TrueGrid {
   }
   LagrangeGrid<10> grid_{&TrueGrid::node};
   long double ee_ = 0.0L;
+};
+
+// The grids of an event function: its own (copies independent: one
+// thread each), or shared by the functions of one search on one thread, so
+// that each node is formed once for all of them.
+struct Moments {
+  TrueGrid earth;
+  SunGrid sun;
+};
+class Grids {
+ public:
+  Grids() = default;
+  explicit Grids(std::shared_ptr<Moments> shared) : shared_(std::move(shared)) {}
+  TrueGrid& earth() { return shared_ ? shared_->earth : own_.earth; }
+  SunGrid& sun() { return shared_ ? shared_->sun : own_.sun; }
+
+ private:
+  Moments own_;
+  std::shared_ptr<Moments> shared_;
 };
 
 // atan2(y, x) in (-pi, pi] by the library's arctangent.
