@@ -2,13 +2,16 @@
 // two-line sets, converted and propagated.
 #include "orbit_commands.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -227,7 +230,9 @@ void run_tle(Context& cx, const TleArgs& a) {
 // ---- propagate ---------------------------------------------------------------
 
 struct PropagateArgs {
-  std::string state, elements, tle, forces = "geopotential", drag, radiation, step = "300", to, span, every;
+  std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
+  std::string atmosphere, error_bound;
+  bool rotating = false, shadow = false, tle_drag = false;
 };
 
 // TEME to the fixed system: TEME's x axis is the mean equinox on the true
@@ -250,6 +255,7 @@ Mat33 teme_to_fixed(const Time& t) {
 struct Start {
   std::string object;
   State state;
+  long double bstar = 0.0L;  // the set's B*, 1/ER (0 for a state or elements)
 };
 
 ForceModel force_model(const PropagateArgs& a) {
@@ -259,13 +265,24 @@ ForceModel force_model(const PropagateArgs& a) {
   else if (a.forces != "central")
     throw BadInput("--forces", "'" + a.forces + "' is not central, geopotential or all");
   if (!a.drag.empty()) {
-    const auto v = parse_reals(a.drag, 2, "AREA,MASS", "--drag");
-    model = for_argument("--drag", [&] { return model.with_drag(v[0], v[1]); });
+    // AREA,MASS or AREA,MASS,CD (the drag coefficient, 2 by default).
+    const bool with_cd = std::count(a.drag.begin(), a.drag.end(), ',') == 2;
+    const auto v = with_cd ? parse_reals(a.drag, 3, "AREA,MASS,CD", "--drag") : parse_reals(a.drag, 2, "AREA,MASS[,CD]", "--drag");
+    model = for_argument("--drag", [&] { return model.with_drag(v[0], v[1], with_cd ? v[2] : 2.0L); });
   }
   if (!a.radiation.empty()) {
     const auto v = parse_reals(a.radiation, 3, "KR,AREA,MASS", "--radiation");
     model = for_argument("--radiation", [&] { return model.with_radiation_pressure(v[0], v[1], v[2]); });
   }
+  if (!a.atmosphere.empty() || a.rotating) {
+    const Atmosphere density = a.atmosphere == "harris-priester" ? Atmosphere::HarrisPriester : Atmosphere::Exponential;
+    model = for_argument(a.atmosphere.empty() ? "--rotating-atmosphere" : "--atmosphere",
+                         [&] { return model.with_atmosphere(density, a.rotating); });
+  }
+  if (a.shadow) model = for_argument("--shadow", [&] { return model.with_shadow(); });
+  if (a.tle_drag && a.tle.empty()) throw BadInput("--tle-drag", "needs --tle (the sets' B*)");
+  if (a.tle_drag && !a.drag.empty()) throw BadInput("--tle-drag", "give one of --drag and --tle-drag");
+  if (a.tle_drag) for_argument("--tle-drag", [&] { return model.with_bstar(0.0L); });
   return model;
 }
 
@@ -296,8 +313,24 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   if (given != 1) throw BadInput("propagate", "give exactly one of --state, --elements and --tle");
   if (a.to.empty() == a.span.empty()) throw BadInput("propagate", "give exactly one of --to and --span");
   const ForceModel model = force_model(a);
-  const long double step = parse_real(a.step, "--step");
-  for_argument("--step", [&] { return Propagator(model, step).step_s(); });
+  if (!a.step.empty() && !a.tolerance.empty())
+    throw BadInput("propagate", "give one of --step (fixed steps) and --tolerance (adaptive steps)");
+  // Fixed steps of --step seconds (300 by default), or adaptive steps.
+  const bool adaptive = !a.tolerance.empty();
+  const std::string steps_option = adaptive ? "--tolerance" : "--step";
+  const long double step = adaptive ? 0.0L : parse_real(a.step.empty() ? "300" : a.step, "--step");
+  const long double tolerance = adaptive ? parse_real(a.tolerance, "--tolerance") : 0.0L;
+  if (adaptive && !a.error_bound.empty())
+    throw BadInput("--error-bound", "bounds the estimate of fixed steps; --tolerance bounds the adaptive ones");
+  const long double bound = a.error_bound.empty() ? 0.0L : parse_real(a.error_bound, "--error-bound");
+  const auto make_propagator = [&](const ForceModel& m) {
+    Propagator p = for_argument(steps_option, [&] {
+      return adaptive ? Propagator(m, Tolerance{tolerance}) : Propagator(m, step);
+    });
+    if (!a.error_bound.empty()) for_argument("--error-bound", [&] { p.set_error_bound(bound); });
+    return p;
+  };
+  make_propagator(model);
   std::optional<long double> every;
   if (!a.every.empty()) {
     every = parse_real(a.every, "--every");
@@ -333,7 +366,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
         }
       }();
       const Mat33 m = teme_to_fixed(epoch);
-      starts[k] = Start{std::to_string(s.satellite_number), State{epoch, apply(m, teme.position), apply(m, teme.velocity)}};
+      starts[k] = Start{std::to_string(s.satellite_number), State{epoch, apply(m, teme.position), apply(m, teme.velocity)},
+                        s.bstar};
     });
   }
   for (const auto& s : starts)
@@ -349,19 +383,50 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
 
   const int d = iso_decimals(c);
   std::vector<std::string> text(starts.size());
+  // The largest error estimate of a fixed step over the runs, for the
+  // warning of a step long for the orbit.
+  std::mutex largest_lock;
+  long double largest = 0.0L;
   Progress progress(Progress::wanted(c.quiet), starts.size(), "propagate");
   for_each_index(starts.size(), c.thread_count(), [&](std::size_t k) {
     const Start& s = *starts[k];
     const Time end = to ? *to : for_argument("--span", [&] { return s.state.epoch.plus_seconds(*span); });
     const auto at = moments(s.state.epoch, end, every);
-    Propagator p(model, step);
+    // With --tle-drag each set's B* is its drag.
+    const ForceModel set_model =
+        a.tle_drag ? for_argument("--tle-drag", [&] {
+          try {
+            return model.with_bstar(s.bstar);
+          } catch (const std::invalid_argument& e) {
+            throw BadInput("--tle-drag", input_name(a.tle) + ": object " + s.object + ": " + e.what());
+          }
+        })
+                   : model;
+    Propagator p = make_propagator(set_model);
     p.set_progress([&progress, k](long done, long total) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
+    // A step refused for its error estimate or its number names the option,
+    // and the option of adaptive steps.
+    const auto run = [&] {
+      return for_argument(steps_option, [&] {
+        try {
+          return p.ephemeris(s.state, at);
+        } catch (const reentry_error&) {
+          throw;
+        } catch (const std::invalid_argument& e) {
+          std::string m = e.what();
+          const std::string api = "adaptive steps (a Tolerance)";
+          if (const auto at_api = m.find(api); at_api != std::string::npos)
+            m.replace(at_api, api.size(), "adaptive steps (--tolerance REL)");
+          throw error(m);
+        }
+      });
+    };
     const auto states = [&] {
-      if (!several) return p.ephemeris(s.state, at);
+      if (!several) return run();
       try {
-        return p.ephemeris(s.state, at);
+        return run();
       } catch (const reentry_error& e) {
         throw reentry_error(input_name(a.tle) + ": object " + s.object + ": " + e.what());
       }
@@ -376,13 +441,31 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       out += cx.format.row(columns, row, false, true);
     }
     text[k] = std::move(out);
+    {
+      const std::lock_guard<std::mutex> hold(largest_lock);
+      if (p.largest_error_estimate() > largest) largest = p.largest_error_estimate();
+    }
     progress.update(k, 1.0);
   });
   progress.finish();
-  std::string title = "Propagation, forces: " + a.forces + ", step " + cx.format.real(step, "--step") +
-                      " s; J2000: the fixed system, mean equator and equinox of J2000.0";
+  std::string title = "Propagation, forces: " + a.forces +
+                      (adaptive ? ", adaptive steps, tolerance " + cx.format.real(tolerance, "--tolerance")
+                                : ", step " + cx.format.real(step, "--step") + " s") +
+                      "; J2000: the fixed system, mean equator and equinox of J2000.0";
   cx.sink.write(cx.format.header(title, columns, false));
   for (const auto& t : text) cx.sink.write(t);
+  // Refused above the bound (1 by default); between 1e-2 and it, a word:
+  // in low orbit such a step loses kilometres a day.
+  constexpr long double WARN = 1.0E-2L;
+  if (!adaptive && largest > WARN) {
+    char e[32];
+    const auto r = std::to_chars(e, e + sizeof e, largest, std::chars_format::scientific, 1);
+    std::fflush(cx.sink.stream());
+    std::fprintf(stderr,
+                 "satastro: warning: --step %s s: a step's error estimate reached %s (above 1e-2): a step this "
+                 "long for the orbit loses metres to kilometres a day; a shorter --step or --tolerance\n",
+                 a.step.empty() ? "300" : a.step.c_str(), std::string(e, r.ptr).c_str());
+  }
 }
 
 }  // namespace
@@ -431,12 +514,31 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     sub->add_option("--forces", a->forces, "central, geopotential (harmonics to degree 12), or all (with Moon, Sun)")
         ->check(CLI::IsMember({"central", "geopotential", "all"}))
         ->default_str("geopotential");
-    sub->add_option("--drag", a->drag, "atmospheric drag: cross-section (m^2), mass (kg); with --forces all")
-        ->type_name("AREA,MASS");
+    sub->add_option("--drag", a->drag,
+                    "atmospheric drag: cross-section (m^2), mass (kg), drag coefficient (default 2); with --forces all")
+        ->type_name("AREA,MASS[,CD]");
+    sub->add_option("--atmosphere", a->atmosphere,
+                    "the drag's density: exponential (default) or harris-priester (mean solar activity, diurnal bulge)")
+        ->check(CLI::IsMember({"exponential", "harris-priester"}))
+        ->type_name("MODEL");
+    sub->add_flag("--rotating-atmosphere", a->rotating, "the atmosphere rotates with the Earth (drag on the relative velocity)");
+    sub->add_flag("--shadow", a->shadow, "radiation pressure in the Earth's conical shadow (umbra and penumbra)");
+    sub->add_flag("--tle-drag", a->tle_drag,
+                  "with --tle and --forces all: each set's B* as the drag, cd A/m = 2 B* / 0.156966 kg/m^2/ER");
     sub->add_option("--radiation", a->radiation,
                     "radiation pressure: reflectivity, cross-section (m^2), mass (kg); with --forces all")
         ->type_name("KR,AREA,MASS");
-    sub->add_option("--step", a->step, "integration step, s (default 300)")->type_name("SECONDS");
+    sub->add_option("--step", a->step,
+                    "fixed integration step, s (default 300); a step whose error estimate exceeds 1 is refused")
+        ->type_name("SECONDS");
+    sub->add_option("--tolerance", a->tolerance,
+                    "adaptive steps instead: the relative tolerance of a step's error estimate (1e-5: about a "
+                    "millimetre in 7 days from LEO to GEO with every force)")
+        ->type_name("REL");
+    sub->add_option("--error-bound", a->error_bound,
+                    "refuse a fixed step whose error estimate exceeds this (default 1; 1e-3 refuses steps of "
+                    "metres a day in LEO)")
+        ->type_name("E");
     sub->add_option("--to", a->to, "the end moment")->type_name("MOMENT");
     sub->add_option("--span", a->span, "the end, s after the start (negative: backwards)")->type_name("SECONDS");
     sub->add_option("--every", a->every, "output every SECONDS from the start (default: the start and the end)")

@@ -5,10 +5,13 @@
 /// Within a step the acceleration is a polynomial of degree 7 in the time tau
 /// (seconds) since the start of the step, fitted through the start and seven
 /// Gauss-Radau nodes; position and velocity follow by integrating it
-/// analytically. The step is fixed by the caller (no error control); each
-/// step makes four passes over the nodes, 29 evaluations of the right-hand
-/// side in all. From the third step of a trajectory on, the first divided
-/// difference is started from a linear extrapolation of the two steps before.
+/// analytically. In the library's fixed steps (POSVELEVERGRATOR) the step
+/// is the caller's; each step makes four passes over the nodes, 29
+/// evaluations of the right-hand side in all, and from the third step of a
+/// trajectory on, the first divided difference is started from a linear
+/// extrapolation of the two steps before. EVERSTEPERROR estimates any
+/// step's error from its last term; POSVELEVERADAPTX takes adaptive steps
+/// sized by that estimate.
 ///
 /// Units: trajectory moments are MJD (days) in UTC, the argument of the
 /// right-hand side; step sizes and times inside a step are seconds; position
@@ -86,7 +89,7 @@ struct TEVERVECT8 {
 ///  - The library's default context is one TEVERSTATE of the module whose
 ///    TABLES are filled by EVERINIT (zero before it), so the routines
 ///    without X keep their behaviour (see @ref stores).
-///  - One per trajectory in flight; not for concurrent use. About 2.5 KB.
+///  - One per trajectory in flight; not for concurrent use. About 3 KB.
 struct TEVERSTATE {
   /// The constants (node spacings and factors); EVERTABLES by default.
   const TEVERTABLES* TABLES = &EVERTABLES;
@@ -115,6 +118,12 @@ struct TEVERSTATE {
   /// Row r of the memory: EVERALFA[2] of that step (km/s^3, elements 1-3)
   /// and its start (MJD, element 4); row 2 the latest.
   TREALARRAY<4> ALPHAMOM[2]{};
+
+  /// The polynomial of the last accepted adaptive step (COEFEVER of that
+  /// step), from which the next step's nodes are predicted.
+  TEVERVECT8 PREVCOEF;
+  /// The last accepted adaptive step, s (0: none yet in this trajectory).
+  long double PREVSTEP = 0.0L;
 };
 
 /// The right-hand side of an integration on an explicit context: FUNC is
@@ -168,6 +177,82 @@ void POSVELEVERGRATORX(TEVERSTATE& S, const TRIGHTHAND& RHS, long double STEPFUL
 /// of S's trajectory.
 void CLCVECTFROMPOLINOMX(const TEVERSTATE& S, long double DSTEP, const TVECT3& ZEROR, const TVECT3& ZEROV,
                          TVECT3& VECTR, TVECT3& VECTV);
+
+/// The error estimate of the last step of S: the size of the last term of
+/// the acceleration's series over the step against the acceleration.
+///
+/// Given:
+///  - S: a trajectory's state after a step of STEPFULL seconds.
+///
+/// Returned:
+///  - max_j |COEFEVER[8][j]| |STEPFULL|^7 / max_j |COEFEVER[1][j]|: the
+///    coefficient of the 7th power of the step's fraction against the
+///    acceleration at its start (dimensionless); +infinity for a zero start
+///    acceleration with a nonzero last term, 0 when both are zero, NaN for a
+///    NaN polynomial.
+///
+/// Notes:
+///  - The measure of the step-size control of the order-15 Gauss-Radau
+///    integrators (Everhart 1985; Rein and Spiegel 2015, IAS15): a local
+///    error of the position of about this fraction of |a| h^2 / 72.
+long double EVERSTEPERROR(const TEVERSTATE& S, long double STEPFULL);
+
+/// The settings of adaptive steps.
+struct TEVERADAPT {
+  long double TOL = 1.0E-9L;      ///< the tolerance of EVERSTEPERROR for a step (> 0)
+  long double HMIN = 1.0E-3L;     ///< the smallest step, s (> 0)
+  long double HMAX = 86400.0L;    ///< the largest step, s (>= HMIN)
+  long double SAFETY = 0.25L;     ///< a step is redone below SAFETY times the step wanted; growth <= 1/SAFETY
+  int MAXPASS = 12;               ///< passes over the nodes at most (>= 2)
+  long double PCTOL = 1.0E-2L;   ///< the passes end when the last term changes by less than PCTOL TOL (against |a|)
+};
+
+/// What an adaptive step did.
+struct TEVERADAPTINFO {
+  long double ERROR = 0.0L;  ///< EVERSTEPERROR of the accepted step
+  int EVALS = 0;             ///< right-hand-side evaluations, rejected tries included
+  int REJECTED = 0;          ///< tries redone with a smaller step
+  bool ATMIN = false;        ///< the step was held at HMIN with ERROR above TOL
+};
+
+/// One adaptive step on an explicit state: Everhart's method of order 15
+/// with the step-size control of the order-15 Gauss-Radau integrators.
+///
+/// Given:
+///  - S, RHS: the trajectory's state and right-hand side.
+///  - C: the settings.
+///  - STEP: the step to try, s (its sign is the direction, |STEP| within
+///    [C.HMIN, C.HMAX]).
+///  - TEND, VECTR, VECTV: the moment (MJD, the trajectory's clock),
+///    position (km) and velocity (km/s) from which to step.
+///
+/// Returned:
+///  - TBEG, ZEROR, ZEROV: the start of the step taken; TEND, VECTR, VECTV:
+///    its end; S: its polynomial (for CLCVECTFROMPOLINOMX) and its memory.
+///  - STEP: the step proposed for the next one, s; INFO: the step's error
+///    estimate and evaluations. The step taken is (TEND - TBEG) days.
+///
+/// Notes:
+///  - The nodes of a step are predicted from the polynomial of the step
+///    before (its extrapolation), then corrected in passes over the seven
+///    nodes until the last term changes by less than C.PCTOL C.TOL
+///    against the acceleration (at least 1E-18), stops decreasing from the
+///    third pass on, or C.MAXPASS passes are done: two passes in most
+///    steps.
+///  - The end is TBEG + h/86400 rounded, and the step integrated is that
+///    end less TBEG, in seconds: the clock and the state stay together
+///    (the fixed steps' h/86400 drifts by the rounding of each end, about
+///    1E-10 s a step at MJD 61000).
+///  - The error e = EVERSTEPERROR; the step wanted is h (TOL / e)^(1/7).
+///    Below C.SAFETY times h the step is redone with the step wanted (the
+///    start's acceleration is kept); the next step is the step wanted, at
+///    most h / C.SAFETY, within [C.HMIN, C.HMAX].
+///  - A step held at C.HMIN is accepted with INFO.ATMIN set.
+///  - Reads and writes no store; the fixed steps of POSVELEVERGRATORX are
+///    not changed by it (a trajectory is of one kind or the other).
+void POSVELEVERADAPTX(TEVERSTATE& S, const TRIGHTHAND& RHS, const TEVERADAPT& C, long double& STEP,
+                      long double& TBEG, TVECT3& ZEROR, TVECT3& ZEROV, long double& TEND, TVECT3& VECTR,
+                      TVECT3& VECTV, TEVERADAPTINFO& INFO);
 
 /// Prepares the integrator's constants.
 ///
