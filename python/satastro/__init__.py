@@ -148,10 +148,7 @@ def find_events(source, start, until, detectors, view_s=600):
         f"find_events: source: expected a Propagator, an Sgp4 or a callable of a Time, got {type(source).__name__}")
 
 
-_DEG = 3.14159265358979323846 / 180
-
-
-def passes(source, station, start, until, min_elevation_rad=0, twilight_rad=-6 * _DEG, eop=None,
+def passes(source, station, start, until, min_elevation_rad=0, twilight_rad=None, eop=None,
            ut1_minus_utc_s=0, visible_only=False, max_check_s=60):
     """The passes of a satellite over a station: a list of Pass.
 
@@ -161,7 +158,8 @@ def passes(source, station, start, until, min_elevation_rad=0, twilight_rad=-6 *
     pass has its rise, culmination and set (time, azimuth_rad,
     elevation_rad, range_km), its sunlit parts (outside the Earth's umbra)
     and its visible parts (sunlit with the Sun below twilight_rad at the
-    station); only the passes whose rise and set lie in [start, until].
+    station, -6 degrees when None); only the passes whose rise and set lie
+    in [start, until].
     The GIL is released during the search.
     """
     args = (min_elevation_rad, twilight_rad, eop, ut1_minus_utc_s, visible_only, max_check_s)
@@ -178,7 +176,7 @@ def passes(source, station, start, until, min_elevation_rad=0, twilight_rad=-6 *
     raise TypeError(f"passes: source: expected an Sgp4, a Propagator or a callable of a Time, got {type(source).__name__}")
 
 
-def passes_many(sets, stations, start, until, min_elevation_rad=0, twilight_rad=-6 * _DEG, eop=None,
+def passes_many(sets, stations, start, until, min_elevation_rad=0, twilight_rad=None, eop=None,
                 ut1_minus_utc_s=0, visible_only=False, max_check_s=60, threads=None):
     """The passes of many sets (Sgp4 or TwoLineElements) over many Stations on threads: a list of
     (satellite, station, passes, error) for each pair, satellite by

@@ -13,6 +13,7 @@
 #include <satastro/station.h>
 #include <satastro/sunlight.h>
 
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,15 @@ struct Held {
           delete p;
         }) {}
 };
+
+// Degrees of an angle in rad with two decimals, for a repr (independent of
+// the C locale).
+std::string degrees_text(LD rad) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(rad / satastro::GRARAD),
+                               std::chars_format::fixed, 2);
+  return std::string(buf, r.ptr);
+}
 
 // A real returned by a Python callable, named for its message.
 LD real_of(const py::object& r, const std::string& what) { return to_ld(r, what.c_str()); }
@@ -92,7 +102,7 @@ satastro::PassOptions pass_options(py::handle min_el, py::handle twilight, py::h
                                    bool visible_only, py::handle max_check) {
   satastro::PassOptions o;
   o.min_elevation_rad = to_ld(min_el, "passes: min_elevation_rad");
-  o.twilight_rad = to_ld(twilight, "passes: twilight_rad");
+  if (!twilight.is_none()) o.twilight_rad = to_ld(twilight, "passes: twilight_rad");
   o.orientation = orientation_of(eop, dut, "passes");
   o.visible_only = visible_only;
   o.max_check_s = to_ld(max_check, "passes: max_check_s");
@@ -202,8 +212,8 @@ void bind_events(py::module_& m) {
       .def_property_readonly("elevation_rad", [](const satastro::PassPoint& p) { return ld(p.elevation_rad); })
       .def_property_readonly("range_km", [](const satastro::PassPoint& p) { return ld(p.range_km); })
       .def("__repr__", [](const satastro::PassPoint& p) {
-        return "PassPoint(" + p.time.iso_utc(3) + ", az " + std::to_string(static_cast<double>(p.azimuth_rad / satastro::GRARAD)) +
-               " deg, el " + std::to_string(static_cast<double>(p.elevation_rad / satastro::GRARAD)) + " deg)";
+        return "PassPoint(" + p.time.iso_utc(3) + ", az " + degrees_text(p.azimuth_rad) + " deg, el " +
+               degrees_text(p.elevation_rad) + " deg)";
       });
   auto spans = [](const std::vector<satastro::TimeSpan>& v) {
     py::list out;
@@ -225,7 +235,7 @@ void bind_events(py::module_& m) {
       .def_readonly("station", &satastro::Pass::station)
       .def("__repr__", [](const satastro::Pass& p) {
         return "Pass(" + p.rise.time.iso_utc(0) + " to " + p.set.time.iso_utc(0) + ", max " +
-               std::to_string(static_cast<double>(p.culmination.elevation_rad / satastro::GRARAD)) + " deg" +
+               degrees_text(p.culmination.elevation_rad) + " deg" +
                (p.is_visible() ? ", visible" : "") + ")";
       });
 
