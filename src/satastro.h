@@ -44,10 +44,12 @@
 #include <satastro/astro.h>
 #include <satastro/eop.h>
 #include <satastro/error.h>
+#include <satastro/events.h>
+#include <satastro/passes.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
 #include <satastro/station.h>
+#include <satastro/sunlight.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
-#include <satastro/sunlight.h>
 #include <satastro/trajectory.h>

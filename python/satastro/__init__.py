@@ -105,3 +105,107 @@ __all__ = [
     "moon_look_angles", "polar_motion_matrix", "refraction_rad", "sub_satellite_point", "sun_look_angles",
     "to_geodetic", "topocentric_ra_dec",
 ]
+
+# ---- events: the Earth's shadow, event detectors, find_events, passes
+from ._satastro import (  # noqa: E402
+    Event,
+    EventDetector,
+    Pass,
+    PassPoint,
+    apsis_detector,
+    culmination_detector,
+    elevation_detector,
+    height_detector,
+    illuminated_fraction,
+    node_detector,
+    penumbra_detector,
+    sun_elevation_detector,
+    umbra_detector,
+    user_detector,
+)
+from ._satastro import (  # noqa: E402
+    _find_events_function,
+    _find_events_propagator,
+    _find_events_sgp4,
+    _passes_function,
+    _passes_many,
+    _passes_propagator,
+    _passes_sgp4,
+)
+
+
+def find_events(source, start, until, detectors, view_s=600):
+    """The events of a trajectory between two moments: (events, stopped).
+
+    source is a Propagator (start a State: the events of the propagation
+    from it, on the dense output of each integrator step), an Sgp4 (start a
+    Time; its states turned into the fixed system) or a callable of a Time
+    returning a State in the fixed system (start a Time; the span is cut
+    into views of view_s seconds). detectors is a list of EventDetectors; the events come
+    in the trajectory's order, and stopped tells whether a handler stopped
+    the search. The GIL is released during the search; a Python callable
+    (a trajectory, a user detector's function, a handler) takes it for its
+    call.
+    """
+    detectors = list(detectors)
+    if isinstance(source, Propagator):
+        if not isinstance(start, State):
+            raise TypeError(f"find_events: start: expected a State with a Propagator, got {type(start).__name__}")
+        return _find_events_propagator(source, start, until, detectors)
+    if isinstance(source, Sgp4):
+        return _find_events_sgp4(source, start, until, detectors, view_s)
+    if callable(source):
+        return _find_events_function(source, start, until, detectors, view_s)
+    raise TypeError(
+        f"find_events: source: expected a Propagator, an Sgp4 or a callable of a Time, got {type(source).__name__}")
+
+
+def passes(source, station, start, until, min_elevation_rad=0, twilight_rad=None, eop=None,
+           ut1_minus_utc_s=0, visible_only=False, max_check_s=60):
+    """The passes of a satellite over a station: a list of Pass.
+
+    source is an Sgp4 or a callable of a Time returning a fixed-system State
+    (start a Time), or a Propagator (start a State; station may be a list of
+    Stations, then one list of passes a station, from one propagation). A
+    pass has its rise, culmination and set (time, azimuth_rad,
+    elevation_rad, range_km), its sunlit parts (outside the Earth's umbra)
+    and its visible parts (sunlit with the Sun below twilight_rad at the
+    station, -6 degrees when None); only the passes whose rise and set lie
+    in [start, until].
+    The GIL is released during the search.
+    """
+    args = (min_elevation_rad, twilight_rad, eop, ut1_minus_utc_s, visible_only, max_check_s)
+    if isinstance(source, Propagator):
+        if not isinstance(start, State):
+            raise TypeError(f"passes: start: expected a State with a Propagator, got {type(start).__name__}")
+        many = isinstance(station, (list, tuple))
+        out = _passes_propagator(source, start, list(station) if many else [station], until, *args)
+        return out if many else out[0]
+    if isinstance(source, Sgp4):
+        return _passes_sgp4(source, station, start, until, *args)
+    if callable(source):
+        return _passes_function(source, station, start, until, *args)
+    raise TypeError(f"passes: source: expected an Sgp4, a Propagator or a callable of a Time, got {type(source).__name__}")
+
+
+def passes_many(sets, stations, start, until, min_elevation_rad=0, twilight_rad=None, eop=None,
+                ut1_minus_utc_s=0, visible_only=False, max_check_s=60, threads=None):
+    """The passes of many sets (Sgp4 or TwoLineElements) over many Stations on threads: a list of
+    (satellite, station, passes, error) for each pair, satellite by
+    satellite; error is "" or why that pair's search failed (a decay).
+    threads=None takes every core.
+    """
+    if threads is None:
+        threads = 0
+    elif not isinstance(threads, int) or isinstance(threads, bool) or threads < 1:
+        raise ValueError(f"passes_many: threads = {threads!r} is not a positive integer or None")
+    sets = [x if isinstance(x, Sgp4) else Sgp4(x) for x in sets]
+    return _passes_many(sets, list(stations), start, until, min_elevation_rad, twilight_rad, eop,
+                        ut1_minus_utc_s, visible_only, max_check_s, threads)
+
+
+__all__ += [
+    "Event", "EventDetector", "Pass", "PassPoint", "apsis_detector", "culmination_detector", "elevation_detector",
+    "find_events", "height_detector", "illuminated_fraction", "node_detector", "passes", "passes_many",
+    "penumbra_detector", "sun_elevation_detector", "umbra_detector", "user_detector",
+]

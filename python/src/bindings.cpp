@@ -786,6 +786,7 @@ void bind(py::module_& m) {
   bind_sgp4(m);
   bind_eop(m);
   bind_station(m);
+  bind_events(m);
 }
 
 }  // namespace satastro_py

@@ -209,4 +209,7 @@ void bind_eop(py::module_& m);
 /// Ellipsoids, geodetic coordinates, stations and look angles (station.cpp).
 void bind_station(py::module_& m);
 
+/// Shadow, event detectors, find_events, passes (events.cpp).
+void bind_events(py::module_& m);
+
 }  // namespace satastro_py

@@ -27,11 +27,7 @@ struct LookArgs {
   EopArgs eop;
 };
 
-Station site_of(const LookArgs& a) {
-  const auto v = parse_reals(a.site, 3, "LAT_DEG,LON_DEG,HEIGHT_KM", "--site");
-  const Ellipsoid e = for_argument("--ellipsoid", [&] { return Ellipsoid::from_name(a.ellipsoid); });
-  return for_argument("--site", [&] { return Station::from_degrees(v[0], v[1], v[2], e); });
-}
+Station site_of(const LookArgs& a) { return parse_site(a.site, a.ellipsoid); }
 
 // The moments from `first` every `every` seconds to `last` (both included).
 std::vector<Time> span_moments(const Time& first, const Time& last, long double every) {
@@ -139,6 +135,12 @@ void run_look(Context& cx, const LookArgs& a) {
 }
 
 }  // namespace
+
+Station parse_site(const std::string& site, const std::string& ellipsoid) {
+  const auto v = parse_reals(site, 3, "LAT_DEG,LON_DEG,HEIGHT_KM", "--site");
+  const Ellipsoid e = for_argument("--ellipsoid", [&] { return Ellipsoid::from_name(ellipsoid); });
+  return for_argument("--site", [&] { return Station::from_degrees(v[0], v[1], v[2], e); });
+}
 
 void add_eop_options(CLI::App* sub, EopArgs& args) {
   sub->add_option("--eop", args.file,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <satastro/eop.h>
+#include <satastro/station.h>
 
 #include "app.h"
 
@@ -25,6 +26,10 @@ void add_eop_options(CLI::App* sub, EopArgs& args);
 /// BadInput naming --eop when it cannot be read. A given --ut1 as well is
 /// refused: the table gives UT1 - UTC.
 std::shared_ptr<const EopTable> read_eop(const EopArgs& args, const Common& common);
+
+/// The station of --site LAT_DEG,LON_DEG,HEIGHT_KM (geodetic) on the
+/// ellipsoid of --ellipsoid; BadInput naming the option at fault.
+Station parse_site(const std::string& site, const std::string& ellipsoid);
 
 /// Adds the subcommand look; its callback sets action.
 void add_look_command(CLI::App& app, Common& common, Action& action);

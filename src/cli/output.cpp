@@ -239,7 +239,8 @@ std::string Formatter::cell_text(const Cell& cell, const std::string& key) const
 // point, the digits and an exponent "e-123".
 std::size_t Formatter::width(const Column& column) const {
   const std::size_t number = static_cast<std::size_t>(digits_) + 7;
-  const std::size_t text = column.key == "utc" ? 24 : 8;
+  const bool moment = column.key == "utc" || (column.key.size() > 4 && column.key.ends_with("_utc"));
+  const std::size_t text = moment ? 24 : 8;
   return std::max(text_label(column).size(), column.text ? text : number);
 }
 

@@ -1,0 +1,435 @@
+// events and passes: the orbit from --tle (SGP4, or --numerical: its state
+// at the set's epoch propagated), --state or --elements (propagated), the
+// span from --from/--to or --span, and the site of --site.
+#include "events_command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <satastro/astro.h>
+#include <satastro/events.h>
+#include <satastro/passes.h>
+#include <satastro/propagator.h>
+#include <satastro/sgp4.h>
+#include <satastro/station.h>
+#include <satastro/tle.h>
+
+#include "look_command.h"
+#include "progress.h"
+
+namespace satastro::cli {
+
+namespace {
+
+constexpr long double PI = 3.141592653589793238462643383279502884L;
+constexpr long double DEG = 180.0L / PI;
+
+// The options of the orbit and the span, shared by both subcommands.
+struct OrbitArgs {
+  std::string tle, state, elements, from, to, span, forces = "geopotential", step = "60";
+  bool numerical = false;
+};
+
+// One orbit: a name for the rows, and an SGP4 set or a start state.
+struct Orbit {
+  std::string object;
+  std::optional<Sgp4> sgp4;
+  std::optional<State> start;
+};
+
+std::string read_file(const std::string& path) {
+  if (path == "-") {
+    std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) throw BadInput("--tle", "standard input cannot be read");
+    return text;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw BadInput("--tle " + path, std::string("cannot open: ") + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw BadInput("--tle " + path, "cannot be read");
+  return text.str();
+}
+
+// SGP4's state at t in the fixed system (the exact rotation of the moment).
+State sgp4_fixed_at(const Sgp4& s, const Time& t) {
+  const State teme = s.at(t);
+  const Mat33 m = frame_matrix(Frame::TEME, Frame::Fixed, t);
+  return State{teme.epoch, apply(m, teme.position), apply(m, teme.velocity)};
+}
+
+std::vector<Orbit> read_orbits(const OrbitArgs& a, const Common& c, const char* who) {
+  const int given = !a.tle.empty() + !a.state.empty() + !a.elements.empty();
+  if (given != 1) throw BadInput(who, "give exactly one of --tle, --state and --elements");
+  std::vector<Orbit> out;
+  if (!a.tle.empty()) {
+    const std::string name = a.tle == "-" ? std::string("standard input") : a.tle;
+    const auto sets = for_argument(name, [&] { return parse_tle(read_file(a.tle)); });
+    if (sets.empty()) throw BadInput(name, "no two-line set");
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      Orbit o;
+      o.object = std::to_string(sets[k].satellite_number);
+      o.sgp4.emplace(for_argument(name, [&] { return Sgp4(sets[k]); }));
+      if (o.sgp4->epoch_error() != 0)
+        throw BadInput(name, "set " + std::to_string(k + 1) + " (" + o.object + "): " +
+                                 sgp4_error_message(o.sgp4->epoch_error()));
+      if (a.numerical) {
+        // The set's state at its epoch (with the run's leap seconds), then numerical.
+        const Time epoch = Time::from_mjd(o.sgp4->epoch().mjd(Scale::UTC), Scale::UTC, c.table());
+        o.start = for_argument(name, [&] { return sgp4_fixed_at(*o.sgp4, epoch); });
+        o.sgp4.reset();
+      }
+      out.push_back(std::move(o));
+    }
+    return out;
+  }
+  if (a.numerical) throw BadInput("--numerical", "is for --tle: --state and --elements are propagated numerically");
+  Orbit o;
+  if (!a.state.empty()) {
+    const auto g = parse_epoch_reals(a.state, 6, "EPOCH,x,y,z,vx,vy,vz", c, "--state");
+    o.start = State{g.first, {g.second[0], g.second[1], g.second[2]}, {g.second[3], g.second[4], g.second[5]}};
+  } else {
+    const auto g = parse_epoch_reals(a.elements, 6, "EPOCH,a,e,i,node,argp,M", c, "--elements");
+    const auto& v = g.second;
+    o.start = for_argument("--elements", [&] { return from_elements(g.first, v[0], v[1], v[2], v[3], v[4], v[5]); });
+  }
+  out.push_back(std::move(o));
+  return out;
+}
+
+ForceModel model_of(const std::string& forces) {
+  if (forces == "central") return ForceModel::central();
+  if (forces == "all") return ForceModel::all();
+  return ForceModel::geopotential();
+}
+
+// The span of an orbit: --from (default its epoch) to --to, or --span after --from.
+std::pair<Time, Time> span_of(const OrbitArgs& a, const Common& c, const Time& epoch) {
+  if (a.to.empty() == a.span.empty()) throw BadInput(a.to.empty() ? "--span" : "--to", "give exactly one of --to and --span");
+  const Time first = a.from.empty() ? epoch : parse_moment(a.from, c, "--from");
+  Time last = first;
+  if (!a.to.empty()) {
+    last = parse_moment(a.to, c, "--to");
+  } else {
+    const long double s = parse_real(a.span, "--span");
+    if (!(s > 0.0L)) throw BadInput("--span", "'" + a.span + "' is not a positive number of seconds");
+    last = for_argument("--span", [&] { return first.plus_seconds(s); });
+  }
+  if (!(last.seconds_since(first) > 0.0L)) throw BadInput("--to", "the end is not after the start");
+  return {first, last};
+}
+
+void add_orbit_options(CLI::App* sub, OrbitArgs& a) {
+  sub->add_option("--tle", a.tle, "the orbits: a file of two-line sets ('-' standard input), by SGP4/SDP4")
+      ->type_name("FILE");
+  sub->add_flag("--numerical", a.numerical,
+                "with --tle: each set's state at its epoch propagated numerically instead of by SGP4");
+  sub->add_option("--state", a.state, "the orbit: epoch, x,y,z (km), vx,vy,vz (km/s), fixed system; numerical")
+      ->type_name("EPOCH,X,Y,Z,VX,VY,VZ");
+  sub->add_option("--elements", a.elements,
+                  "the orbit: epoch, a (km), e, i, node, argument of perigee, mean anomaly (deg); numerical")
+      ->type_name("EPOCH,A,E,I,NODE,ARGP,M");
+  sub->add_option("--from", a.from, "the first moment (default: the epoch of each orbit)")->type_name("MOMENT");
+  sub->add_option("--to", a.to, "the last moment")->type_name("MOMENT");
+  sub->add_option("--span", a.span, "the last moment, s after the first")->type_name("SECONDS");
+  sub->add_option("--forces", a.forces, "numerical: central, geopotential (harmonics to degree 12), or all")
+      ->check(CLI::IsMember({"central", "geopotential", "all"}))
+      ->default_str("geopotential");
+  sub->add_option("--step", a.step, "numerical: the integration step, s (default 60)")->type_name("SECONDS");
+}
+
+// A numerical run from an orbit's start over [first, last] (first not
+// before the start: the search begins at the start, the events before
+// first are dropped).
+Propagator propagator_of(const OrbitArgs& a) {
+  const long double step = parse_real(a.step, "--step");
+  return for_argument("--step", [&] { return Propagator(model_of(a.forces), step); });
+}
+
+void check_numerical_span(const Orbit& o, const Time& first) {
+  if (first.seconds_since(o.start->epoch) < 0.0L)
+    throw BadInput("--from", "is before the epoch of the orbit " + o.start->epoch.iso_utc(3) +
+                                 ": a numerical search runs forwards from it");
+}
+
+int decimals(const Common& c) { return std::max(3, c.digits - 10); }
+
+// ---- events -------------------------------------------------------------------
+
+struct EventsArgs {
+  OrbitArgs orbit;
+  std::string kind, height, site, ellipsoid = "wgs84", min_elevation = "0", max_check = "60";
+  EopArgs eop;
+};
+
+void run_events(Context& cx, const EventsArgs& a) {
+  const Common& c = cx.common;
+  const std::vector<Orbit> orbits = read_orbits(a.orbit, c, "events");
+  const long double max_check = parse_real(a.max_check, "--max-check");
+  const EarthOrientation orient{c.ut1_minus_utc, read_eop(a.eop, c)};
+  std::optional<Station> station;
+  if (a.kind == "elevation") {
+    if (a.site.empty()) throw BadInput("--kind", "elevation needs the site: --site LAT_DEG,LON_DEG,HEIGHT_KM");
+    station = parse_site(a.site, a.ellipsoid);
+  } else if (!a.site.empty()) {
+    throw BadInput("--site", "is for --kind elevation");
+  }
+  if (a.kind == "height" && a.height.empty()) throw BadInput("--kind", "height needs --height KM");
+  if (a.kind != "height" && !a.height.empty()) throw BadInput("--height", "is for --kind height");
+  const long double min_el = parse_real(a.min_elevation, "--min-elevation") / DEG;
+  if (!(min_el >= -PI / 2.0L && min_el <= PI / 2.0L))
+    throw BadInput("--min-elevation", "'" + a.min_elevation + "' is not in [-90, 90] degrees");
+  std::vector<EventDetector> dets;
+  auto make = [&]() {
+    std::vector<EventDetector> d;
+    if (a.kind == "eclipse") {
+      d = {penumbra_detector(max_check), umbra_detector(max_check)};
+    } else if (a.kind == "node") {
+      d = {node_detector(max_check)};
+    } else if (a.kind == "apsis") {
+      d = {apsis_detector(max_check)};
+    } else if (a.kind == "height") {
+      d = {height_detector(parse_real(a.height, "--height"), max_check)};
+    } else {
+      const long double m = min_el;
+      d = {elevation_detector(*station, orient, m, max_check), culmination_detector(*station, orient, max_check)};
+    }
+    return d;
+  };
+  dets = for_argument("--max-check", make);
+
+  const bool several = orbits.size() > 1;
+  Columns columns;
+  if (several) columns.push_back({"object", "object", "", true});
+  columns.push_back({"utc", "UTC", "", true});
+  columns.push_back({"event", "event            ", "", true});  // as wide as the longest label
+  if (station) {
+    columns.push_back({"azimuth_deg", "azimuth", "deg"});
+    columns.push_back({"elevation_deg", "elevation", "deg"});
+    columns.push_back({"range_km", "range", "km"});
+  } else {
+    columns.push_back({"latitude_deg", "latitude", "deg"});
+    columns.push_back({"longitude_deg", "longitude", "deg"});
+    columns.push_back({"height_km", "height", "km"});
+  }
+  std::vector<std::string> text(orbits.size());
+  Progress progress(Progress::wanted(c.quiet), orbits.size(), "events");
+  for_each_index(orbits.size(), c.thread_count(), [&](std::size_t k) {
+    const Orbit& o = orbits[k];
+    const std::pair<Time, Time> span = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
+    const Time& first = span.first;
+    const Time& last = span.second;
+    EventLog log;
+    if (o.sgp4) {
+      log = for_argument(a.orbit.tle, [&] { return find_events(*o.sgp4, first, last, dets); });
+    } else {
+      check_numerical_span(o, first);
+      Propagator p = propagator_of(a.orbit);
+      log = find_events(p, *o.start, last, dets);
+    }
+    std::string out;
+    bool firstrow = true;
+    for (const Event& e : log.events) {
+      if (e.time().seconds_since(first) < 0.0L) continue;
+      Row row;
+      if (several) row.push_back(o.object);
+      row.push_back(e.time().iso_utc(decimals(c)));
+      row.push_back(e.label);
+      if (station) {
+        const LookAngles l = for_argument("--eop", [&] { return look_angles(*station, e.state, orient); });
+        if (e.detector == 1 && l.elevation_rad < min_el) continue;  // a culmination below the horizon
+        row.push_back(l.azimuth_rad * DEG);
+        row.push_back(l.elevation_rad * DEG);
+        row.push_back(l.range_km);
+      } else {
+        const Geodetic g = sub_satellite_point(e.state, orient);
+        row.push_back(g.latitude_rad * DEG);
+        row.push_back(g.longitude_rad * DEG);
+        row.push_back(g.height_km);
+      }
+      out += cx.format.row(columns, row, false, firstrow);
+      firstrow = false;
+    }
+    text[k] = std::move(out);
+    progress.update(k, 1.0);
+  });
+  progress.finish();
+  std::string title = "Events (" + a.kind + ") of " + (orbits.front().sgp4 ? std::string("SGP4") : "a numerical propagation") +
+                      ", max_check " + cx.format.real(max_check, "--max-check") + " s";
+  if (a.kind == "eclipse") title += "; the Earth's conical shadow (penumbra and umbra)";
+  if (a.kind == "height") title += "; geodetic height on the library's ellipsoid";
+  if (a.kind == "node") title += "; the equator of J2000.0";
+  if (!station) title += "; sub-satellite point on the library's ellipsoid";
+  cx.sink.write(cx.format.header(title, columns, false));
+  for (const auto& t : text) cx.sink.write(t);
+}
+
+// ---- passes -------------------------------------------------------------------
+
+struct PassesArgs {
+  OrbitArgs orbit;
+  std::string site, ellipsoid = "wgs84", min_elevation = "0";
+  bool visible_only = false;
+  EopArgs eop;
+};
+
+void point_cells(Row& row, const PassPoint& p, int d) {
+  row.push_back(p.time.iso_utc(d));
+  row.push_back(p.azimuth_rad * DEG);
+  row.push_back(p.elevation_rad * DEG);
+  row.push_back(p.range_km);
+}
+
+std::string point_json(const Formatter& f, const PassPoint& p, int d) {
+  return "{\"utc\": \"" + p.time.iso_utc(d) + "\", \"azimuth_deg\": " + f.real(p.azimuth_rad * DEG, "azimuth_deg") +
+         ", \"elevation_deg\": " + f.real(p.elevation_rad * DEG, "elevation_deg") +
+         ", \"range_km\": " + f.real(p.range_km, "range_km") + "}";
+}
+
+long double sunlit_seconds(const Pass& p) {
+  long double s = 0.0L;
+  for (const TimeSpan& t : p.sunlit) s += t.duration_s();
+  return s;
+}
+
+void run_passes(Context& cx, const PassesArgs& a) {
+  const Common& c = cx.common;
+  const std::vector<Orbit> orbits = read_orbits(a.orbit, c, "passes");
+  if (a.site.empty()) throw BadInput("passes", "give the site: --site LAT_DEG,LON_DEG,HEIGHT_KM");
+  const Station station = parse_site(a.site, a.ellipsoid);
+  PassOptions opt;
+  opt.min_elevation_rad = parse_real(a.min_elevation, "--min-elevation") / DEG;
+  if (!(opt.min_elevation_rad >= -PI / 2.0L && opt.min_elevation_rad <= PI / 2.0L))
+    throw BadInput("--min-elevation", "'" + a.min_elevation + "' is not in [-90, 90] degrees");
+  opt.orientation = EarthOrientation{c.ut1_minus_utc, read_eop(a.eop, c)};
+  opt.visible_only = a.visible_only;
+  const bool several = orbits.size() > 1;
+  const int d = decimals(c);
+
+  std::vector<std::vector<Pass>> found(orbits.size());
+  Progress progress(Progress::wanted(c.quiet), orbits.size(), "passes");
+  for_each_index(orbits.size(), c.thread_count(), [&](std::size_t k) {
+    const Orbit& o = orbits[k];
+    const std::pair<Time, Time> span = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
+    const Time& first = span.first;
+    const Time& last = span.second;
+    if (o.sgp4) {
+      found[k] = for_argument(a.orbit.tle, [&] { return passes(*o.sgp4, station, first, last, opt); });
+    } else {
+      check_numerical_span(o, first);
+      Propagator p = propagator_of(a.orbit);
+      std::vector<std::vector<Pass>> all = passes(p, *o.start, {station}, last, opt);
+      for (Pass& x : all.front())
+        if (x.rise.time.seconds_since(first) >= 0.0L) found[k].push_back(std::move(x));
+    }
+    progress.update(k, 1.0);
+  });
+  progress.finish();
+
+  if (cx.format.format() == Format::Json) {
+    std::string out;
+    for (std::size_t k = 0; k < orbits.size(); ++k)
+      for (const Pass& p : found[k]) {
+        out += "{";
+        if (several) out += "\"object\": \"" + orbits[k].object + "\", ";
+        out += "\"rise\": " + point_json(cx.format, p.rise, d) + ", \"culmination\": " +
+               point_json(cx.format, p.culmination, d) + ", \"set\": " + point_json(cx.format, p.set, d) +
+               ", \"duration_s\": " + cx.format.real(p.duration_s(), "duration_s") +
+               ", \"sunlit\": " + (p.is_sunlit() ? "true" : "false") +
+               ", \"sunlit_s\": " + cx.format.real(sunlit_seconds(p), "sunlit_s") +
+               ", \"visible\": " + (p.is_visible() ? "true" : "false") + "}\n";
+      }
+    cx.sink.write(out);
+    return;
+  }
+  Columns columns;
+  if (several) columns.push_back({"object", "object", "", true});
+  for (const char* w : {"rise", "culmination", "set"}) {
+    const std::string s(w);
+    columns.push_back({s + "_utc", s + " (UTC)", "", true});
+    columns.push_back({s + "_azimuth_deg", "azimuth", "deg"});
+    columns.push_back({s + "_elevation_deg", "elevation", "deg"});
+    columns.push_back({s + "_range_km", "range", "km"});
+  }
+  columns.push_back({"duration_s", "duration", "s"});
+  columns.push_back({"sunlit", "sunlit", ""});
+  columns.push_back({"sunlit_s", "in sunlight", "s"});
+  columns.push_back({"visible", "visible", ""});
+  std::vector<Row> rows;
+  for (std::size_t k = 0; k < orbits.size(); ++k)
+    for (const Pass& p : found[k]) {
+      Row row;
+      if (several) row.push_back(orbits[k].object);
+      point_cells(row, p.rise, d);
+      point_cells(row, p.culmination, d);
+      point_cells(row, p.set, d);
+      row.push_back(p.duration_s());
+      row.push_back(p.is_sunlit());
+      row.push_back(sunlit_seconds(p));
+      row.push_back(p.is_visible());
+      rows.push_back(std::move(row));
+    }
+  const std::string title =
+      "Passes over " + cx.format.real(station.geodetic().latitude_rad * DEG, "--site") + " deg, " +
+      cx.format.real(station.geodetic().longitude_rad * DEG, "--site") + " deg, " +
+      cx.format.real(station.geodetic().height_km, "--site") + " km (" + station.ellipsoid().name +
+      ") above " + cx.format.real(opt.min_elevation_rad * DEG, "--min-elevation") + " deg, by " +
+      (orbits.front().sgp4 ? std::string("SGP4") : "a numerical propagation") +
+      "; sunlit: outside the Earth's umbra; visible: sunlit with the Sun below -6 deg";
+  cx.emit(title, columns, rows, false);
+}
+
+}  // namespace
+
+void add_events_commands(CLI::App& app, Common& common, Action& action) {
+  {
+    auto* sub = app.add_subcommand("events", "eclipses, nodes, apsides, a height, or rises and sets over a site");
+    auto a = std::make_shared<EventsArgs>();
+    sub->add_option("--kind", a->kind,
+                    "eclipse (penumbra and umbra entry and exit), node, apsis (perigee, apogee), height "
+                    "(crossings of --height), elevation (rise, culmination, set over --site; culminations below "
+                    "--min-elevation left out)")
+        ->check(CLI::IsMember({"eclipse", "node", "apsis", "height", "elevation"}))
+        ->required();
+    add_orbit_options(sub, a->orbit);
+    sub->add_option("--height", a->height, "--kind height: the geodetic height, km")->type_name("KM");
+    sub->add_option("--site", a->site, "--kind elevation: geodetic latitude, longitude (deg, east positive), height (km)")
+        ->type_name("LAT_DEG,LON_DEG,HEIGHT_KM");
+    sub->add_option("--ellipsoid", a->ellipsoid, "the ellipsoid of --site: wgs84 (default) or reference")
+        ->default_str("wgs84");
+    sub->add_option("--min-elevation", a->min_elevation, "--kind elevation: the elevation of a rise and a set, deg (default 0)")
+        ->type_name("DEG");
+    sub->add_option("--max-check", a->max_check, "the longest interval between samples of the event functions, s (default 60)")
+        ->type_name("SECONDS");
+    add_eop_options(sub, a->eop);
+    add_common(sub, common, OUTPUT | MOMENTS | UT1 | THREADS | PROGRESS);
+    sub->callback([&action, a] { action = [a](Context& cx) { run_events(cx, *a); }; });
+  }
+  {
+    auto* sub = app.add_subcommand("passes", "passes over a site: rise, culmination, set, sunlight and visibility");
+    auto a = std::make_shared<PassesArgs>();
+    add_orbit_options(sub, a->orbit);
+    sub->add_option("--site", a->site, "the site: geodetic latitude, longitude (deg, east positive), height (km)")
+        ->type_name("LAT_DEG,LON_DEG,HEIGHT_KM");
+    sub->add_option("--ellipsoid", a->ellipsoid, "the ellipsoid of --site: wgs84 (default) or reference")
+        ->default_str("wgs84");
+    sub->add_option("--min-elevation", a->min_elevation, "the lowest elevation of a pass, deg (default 0)")
+        ->type_name("DEG");
+    sub->add_flag("--visible-only", a->visible_only, "only the passes visible by eye (sunlit, the Sun below -6 deg)");
+    add_eop_options(sub, a->eop);
+    add_common(sub, common, OUTPUT | MOMENTS | UT1 | THREADS | PROGRESS);
+    sub->callback([&action, a] { action = [a](Context& cx) { run_passes(cx, *a); }; });
+  }
+}
+
+}  // namespace satastro::cli
