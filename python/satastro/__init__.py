@@ -35,6 +35,7 @@ from ._satastro import (  # noqa: E402
     Sgp4,
     State,
     Station,
+    StepView,
     Time,
     TwoLineElements,
     __version__,
@@ -202,8 +203,8 @@ def passes_many(sets, stations, start, until, min_elevation_rad=0, twilight_rad=
     """
     if threads is None:
         threads = 0
-    elif not isinstance(threads, int) or isinstance(threads, bool) or threads < 1:
-        raise ValueError(f"passes_many: threads = {threads!r} is not a positive integer or None")
+    else:
+        threads = _positive_threads("passes_many", threads)
     sets = [x if isinstance(x, Sgp4) else Sgp4(x) for x in sets]
     return _passes_many(sets, list(stations), start, until, min_elevation_rad, twilight_rad, eop,
                         ut1_minus_utc_s, visible_only, max_check_s, threads)

@@ -190,6 +190,18 @@ struct PyPropagator {
   }
 };
 
+/// A Python object held by C++ code that runs without the GIL: copies share
+/// it without touching its reference count, and the last one lets it go
+/// under the GIL.
+struct Held {
+  std::shared_ptr<py::object> obj;
+  explicit Held(py::object o)
+      : obj(new py::object(std::move(o)), [](py::object* p) {
+          py::gil_scoped_acquire acquire;
+          delete p;
+        }) {}
+};
+
 /// The record types (namedtuples made once at import).
 extern py::handle Ecliptic, RaDec, Elements, ConditionVector;
 py::handle make_record(py::module_& m, const char* name, std::vector<std::string> fields, const char* doc);
@@ -211,5 +223,7 @@ void bind_station(py::module_& m);
 
 /// Shadow, event detectors, find_events, passes (events.cpp).
 void bind_events(py::module_& m);
+/// The Propagator's step and interval handlers and StepView (steps.cpp).
+void bind_steps(py::module_& m);
 
 }  // namespace satastro_py
