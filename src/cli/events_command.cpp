@@ -113,7 +113,17 @@ ForceModel model_of(const std::string& forces) {
   return ForceModel::geopotential();
 }
 
-// The span of an orbit: --from (default its epoch) to --to, or --span after --from.
+// Notes a moment of the span with the run's leap-second bookkeeping: an
+// SGP4 set's epoch (and a span from it) is a moment of the standard table,
+// so it is noted as the same UTC in the run's table, whose expiry is the
+// one warned of.
+void note_span_moment(const Common& c, const Time& t) {
+  const auto table = c.table();
+  c.note_moment(t.table() == table ? t : Time::from_mjd(t.mjd(Scale::UTC), Scale::UTC, table));
+}
+
+// The span of an orbit: --from (default its epoch) to --to, or --span after
+// --from; both ends noted for the expiry warning.
 std::pair<Time, Time> span_of(const OrbitArgs& a, const Common& c, const Time& epoch) {
   if (a.to.empty() == a.span.empty()) throw BadInput(a.to.empty() ? "--span" : "--to", "give exactly one of --to and --span");
   const Time first = a.from.empty() ? epoch : parse_moment(a.from, c, "--from");
@@ -126,6 +136,8 @@ std::pair<Time, Time> span_of(const OrbitArgs& a, const Common& c, const Time& e
     last = for_argument("--span", [&] { return first.plus_seconds(s); });
   }
   if (!(last.seconds_since(first) > 0.0L)) throw BadInput("--to", "the end is not after the start");
+  note_span_moment(c, first);
+  note_span_moment(c, last);
   return {first, last};
 }
 
