@@ -75,6 +75,7 @@ void run_look(Context& cx, const LookArgs& a) {
     const long double span = parse_real(a.span, "--span");
     if (!(span >= 0.0L)) throw BadInput("--span", "'" + a.span + "' is not a number of seconds >= 0");
     last = for_argument("--span", [&] { return first.plus_seconds(span); });
+    c.note_moment(last);
   } else {
     throw BadInput("look", "give the end: --to MOMENT or --span SECONDS");
   }
