@@ -175,7 +175,8 @@ inline Forces unpickle_forces(const py::tuple& s) {
 }
 
 /// A propagator and its lock: one trajectory at a time, whichever Python
-/// thread calls (the GIL is released while it runs).
+/// thread calls (the GIL is released while it runs); a handler of the call
+/// that reaches the propagator again (a call, a new handler) is refused too.
 struct PyPropagator {
   PyPropagator(const Forces& f, LD step) : forces(f), p(f.model, step) {}
   PyPropagator(const Forces& f, satastro::Tolerance t) : forces(f), p(f.model, t) {}
@@ -185,7 +186,7 @@ struct PyPropagator {
 
   std::unique_lock<std::mutex> lock() {
     std::unique_lock<std::mutex> l(busy, std::try_to_lock);
-    if (!l.owns_lock()) throw py::value_error("Propagator: in use by another thread; make one per thread");
+    if (!l.owns_lock()) throw py::value_error("Propagator: in use by another thread (or by a handler of its own call); make one per thread");
     return l;
   }
 };

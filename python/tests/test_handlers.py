@@ -181,3 +181,14 @@ def test_interval_handler():
                                  ("60", TypeError, r"set_interval_handler: every_s: expected a real number")):
         with pytest.raises(kind, match=message):
             p.set_interval_handler(every, lambda s: True)
+
+
+def test_a_handler_cannot_reenter_its_propagator():
+    p = sa.Propagator(sa.ForceModel.central(), 300)
+    for reentry in (lambda view: p.propagate(LEO, T.plus_seconds(600.0)), lambda view: p.set_step_handler(None),
+                    lambda view: setattr(p, "threads", 2)):
+        p.set_step_handler(reentry)
+        with pytest.raises(ValueError, match=r"in use by another thread \(or by a handler of its own call\)"):
+            p.propagate(LEO, T.plus_seconds(1800.0))
+    p.set_step_handler(None)
+    assert p.threads == 1 and p.propagate(LEO, T.plus_seconds(600.0)).epoch == T.plus_seconds(600.0)
