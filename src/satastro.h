@@ -43,4 +43,5 @@
 #include <satastro/propagator.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
+#include <satastro/omm.h>
 #include <satastro/trajectory.h>
