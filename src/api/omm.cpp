@@ -138,7 +138,7 @@ std::string read_epoch(std::string_view s, int& year, long double& day) {
   long long y = 0, doy = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
   if (!digits_at(s, 0, 4, y) || s.size() < 5 || s[4] != '-') return form;
   std::size_t k = 5;
-  if (s.size() > 8 && s[8] == '-' ) {
+  if (s.size() > 7 && s[7] == '-') {
     if (!digits_at(s, 5, 2, m) || !digits_at(s, 8, 2, d)) return form;
     if (m < 1 || m > 12 || d < 1 || d > month_days(y, m)) return "is not a date of the calendar";
     doy = d;
