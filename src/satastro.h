@@ -37,10 +37,12 @@
 #include <satastro/unforkep.h>
 #include <satastro/unfornor.h>
 #include <satastro/unforvec.h>
+#include <satastro/unsgp4.h>
 
 #include <satastro/astro.h>
 #include <satastro/error.h>
 #include <satastro/propagator.h>
+#include <satastro/sgp4.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
 #include <satastro/omm.h>

@@ -25,6 +25,7 @@ from ._satastro import (  # noqa: E402
     Propagator,
     RaDec,
     ReentryError,
+    Sgp4,
     State,
     Time,
     TwoLineElements,
@@ -40,6 +41,8 @@ from ._satastro import (  # noqa: E402
     moon_ecliptic,
     parse_tle,
     ra_dec,
+    sgp4_catalogue,
+    sgp4_error_message,
     sun,
     sun_ecliptic,
     tle_from_state,
@@ -67,7 +70,7 @@ def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=
 
 __all__ = [
     "ConditionVector", "Ecliptic", "Elements", "ForceModel", "LeapSecondTable", "Propagator", "RaDec",
-    "ReentryError", "State", "Time", "TwoLineElements", "apply", "frame_matrix", "from_condition_vector",
+    "ReentryError", "Sgp4", "State", "Time", "TwoLineElements", "apply", "frame_matrix", "from_condition_vector",
     "from_elements", "from_ra_dec", "gast", "gmst", "moon", "moon_ecliptic", "parse_tle", "propagate_many",
-    "ra_dec", "sun", "sun_ecliptic", "tle_from_state", "to_condition_vector", "to_elements",
+    "ra_dec", "sgp4_catalogue", "sgp4_error_message", "sun", "sun_ecliptic", "tle_from_state", "to_condition_vector", "to_elements",
 ]

@@ -602,6 +602,7 @@ void bind(py::module_& m) {
       "The mean elements of a state as a two-line set.");
 
   // ---- the rooms, one source file each (common.h), after the types they use
+  bind_sgp4(m);
 }
 
 }  // namespace satastro_py

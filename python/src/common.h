@@ -48,7 +48,7 @@ struct Times {
   std::size_t size() const { return v.size(); }
 };
 
-TablePtr table_arg(const std::optional<TablePtr>& table) { return table ? *table : nullptr; }
+inline TablePtr table_arg(const std::optional<TablePtr>& table) { return table ? *table : nullptr; }
 
 // A real result per moment: a longdouble scalar or an (n,) array.
 template <class F>
@@ -115,14 +115,14 @@ struct Forces {
   }
 };
 
-py::tuple pickle_forces(const Forces& f) {
+inline py::tuple pickle_forces(const Forces& f) {
   py::object r = py::none(), d = py::none();
   if (f.radiation) r = py::make_tuple(ld_bytes((*f.radiation)[0]), ld_bytes((*f.radiation)[1]), ld_bytes((*f.radiation)[2]));
   if (f.drag) d = py::make_tuple(ld_bytes((*f.drag)[0]), ld_bytes((*f.drag)[1]));
   return py::make_tuple(std::string(1, f.base), r, d);
 }
 
-Forces unpickle_forces(const py::tuple& s) {
+inline Forces unpickle_forces(const py::tuple& s) {
   if (s.size() != 3) throw py::value_error("ForceModel: a bad pickle");
   Forces f = Forces::of_base(s[0].cast<std::string>().at(0));
   if (!s[1].is_none()) {
@@ -162,5 +162,8 @@ satastro::TwoLineElements unpickle_tle(const py::tuple& s);
 // ------------------------------------------------------------ the rooms
 // One binder per room (python/src/NAME.cpp), called from bind() in
 // bindings.cpp after the core types they use.
+
+/// SGP4/SDP4: Sgp4, sgp4_catalogue, sgp4_error_message (sgp4.cpp).
+void bind_sgp4(py::module_& m);
 
 }  // namespace satastro_py

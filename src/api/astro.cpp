@@ -12,6 +12,7 @@
 #include <satastro/unformun.h>
 #include <satastro/unformup.h>
 #include <satastro/unformus.h>
+#include <satastro/unfornut.h>
 #include <satastro/unforrom.h>
 #include <satastro/unforsit.h>
 #include <satastro/unmathfn.h>
@@ -64,6 +65,17 @@ TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
       m = w.PTM;
       break;
     }
+    case Frame::TEME: {
+      // The true system turned by the equation of the equinoxes.
+      const long double tt = t.mjd(Scale::TT);
+      long double dpsi = 0.0L, deps = 0.0L;
+      CLCNUT(tt, dpsi, deps);
+      TMATR33 r, n;
+      FORROTMATR(3, dpsi * xm::cos(TOGETEPSMEAN(tt)), r);
+      FROMFIXTOTRUEEQUM(t.mjd(Scale::TDB), n);
+      TOMULTMATR(r, n, m);
+      break;
+    }
   }
   return m;
 }
@@ -111,6 +123,8 @@ const char* frame_name(Frame frame) {
       return "true";
     case Frame::Terrestrial:
       return "terrestrial";
+    case Frame::TEME:
+      return "teme";
   }
   return "unknown";
 }
@@ -122,8 +136,9 @@ Frame frame_from_name(std::string_view name) {
   if (lower == "mean") return Frame::Mean;
   if (lower == "true") return Frame::True;
   if (lower == "terrestrial" || lower == "earth") return Frame::Terrestrial;
+  if (lower == "teme") return Frame::TEME;
   throw error("frame_from_name: frame = \"" + std::string(name) +
-              "\" is not one of fixed, j2000, mean, true, terrestrial, earth");
+              "\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme");
 }
 
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s) {

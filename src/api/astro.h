@@ -26,13 +26,14 @@ enum class Frame {
   Mean,         ///< mean equator and equinox of date
   True,         ///< true equator and equinox of date (mean plus nutation)
   Terrestrial,  ///< Earth-fixed: true pole of date, x in the Greenwich meridian, no polar motion
+  TEME,         ///< true equator, mean equinox of date: the frame of SGP4 (the true system turned by the equation of the equinoxes)
 };
 
-/// The name of a frame: "fixed", "mean", "true" or "terrestrial".
+/// The name of a frame: "fixed", "mean", "true", "terrestrial" or "teme".
 const char* frame_name(Frame frame);
 
 /// The frame of a name: "fixed" (also "j2000"), "mean", "true",
-/// "terrestrial" (also "earth"), in any case.
+/// "terrestrial" (also "earth"), "teme", in any case.
 ///
 /// Notes:
 ///  - Throws satastro::error quoting the text for any other name.
@@ -54,6 +55,11 @@ Frame frame_from_name(std::string_view name);
 ///    to gives the identity. Into or out of the fixed system the result is
 ///    the library's matrix itself (the same bits); between two other
 ///    systems it is (fixed -> to) * (from -> fixed).
+///  - TEME (true equator, mean equinox of date) is the true system turned
+///    about its pole by the equation of the equinoxes E = GAST - GMST (the
+///    nutation in longitude times the cosine of the mean obliquity, at TT):
+///    x_TEME = R3(E) x_true, so that x_terrestrial = R3(GMST) x_TEME. Its
+///    matrix from the fixed system is R3(E) times FROMFIXTOTRUEEQUM at TDB.
 ///  - Throws satastro::error for a NaN or infinite ut1_minus_utc_s (for any
 ///    pair of systems).
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s = 0.0L);

@@ -1,0 +1,130 @@
+// SGP4/SDP4: satastro.Sgp4 of a TwoLineElements, its TEME states at minutes
+// from the epoch or at Times as (r, v, err), and a catalogue of many sets
+// over many moments on threads.
+#include <satastro/sgp4.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common.h"
+
+namespace satastro_py {
+
+namespace {
+
+using satastro::Sgp4;
+using satastro::Sgp4Options;
+using satastro::TwoLineElements;
+
+using IntArray = py::array_t<int, py::array::c_style>;
+
+// (r, v, err) of per-moment results: (n, 3), (n, 3), (n,).
+py::tuple rve(const satastro::Sgp4States& s) {
+  IntArray err(std::vector<py::ssize_t>{static_cast<py::ssize_t>(s.error.size())});
+  if (!s.error.empty()) std::memcpy(err.mutable_data(), s.error.data(), s.error.size() * sizeof(int));
+  return py::make_tuple(vecs(s.position), vecs(s.velocity), err);
+}
+
+// (r, v, err) of a grid: (sets, moments, 3), (sets, moments, 3), (sets, moments).
+py::tuple rve(const satastro::Sgp4Grid& g) {
+  const auto ns = static_cast<py::ssize_t>(g.sets), nm = static_cast<py::ssize_t>(g.moments);
+  LdArray r = ld_array({ns, nm, 3}), v = ld_array({ns, nm, 3});
+  IntArray err(std::vector<py::ssize_t>{ns, nm});
+  const std::size_t n = g.sets * g.moments;
+  if (n != 0) {
+    std::memcpy(r.mutable_data(), g.position.data(), n * sizeof(Vec));
+    std::memcpy(v.mutable_data(), g.velocity.data(), n * sizeof(Vec));
+    std::memcpy(err.mutable_data(), g.error.data(), n * sizeof(int));
+  }
+  return py::make_tuple(r, v, err);
+}
+
+std::vector<LD> minutes_of(py::handle h, const char* what) {
+  const LdArray a = to_ld_array(h, what);
+  if (a.ndim() > 1) type_error(std::string(what) + ": expected a scalar or shape (n,), got " +
+                               py::str(a.attr("shape")).cast<std::string>());
+  return std::vector<LD>(a.data(), a.data() + a.size());
+}
+
+unsigned threads_of(py::handle h) {
+  if (h.is_none()) return 0;
+  const long t = h.cast<long>();
+  if (t < 1) throw py::value_error("sgp4_catalogue: threads = " + std::to_string(t) + " is not a positive number");
+  return static_cast<unsigned>(t);
+}
+
+}  // namespace
+
+void bind_sgp4(py::module_& m) {
+  py::class_<Sgp4>(m, "Sgp4",
+                   "SGP4/SDP4 of one two-line set: TEME states (km, km/s) at minutes from the epoch or at Times.\n\n"
+                   "gravity: 'wgs72' (default), 'wgs72old' or 'wgs84'; mode: 'i' (improved, default) or 'a'.\n"
+                   "propagate_minutes and propagate return (r, v, err): (n, 3) longdouble positions and\n"
+                   "velocities and the model's error code per moment (0 success, 1-6 as sgp4_error_message),\n"
+                   "NaN where the code is not 0; a model error is never an exception there.")
+      .def(py::init([](const TwoLineElements& e, const std::string& gravity, const std::string& mode) {
+             Sgp4Options o;
+             o.gravity = satastro::sgp4_gravity_from_name(gravity);
+             o.mode = satastro::sgp4_mode_from_name(mode);
+             return Sgp4(e, o);
+           }),
+           py::arg("tle"), py::arg("gravity") = "wgs72", py::arg("mode") = "i")
+      .def_property_readonly("elements", &Sgp4::elements, "The two-line set.")
+      .def_property_readonly("epoch", [](const Sgp4& s) { return Times::one(s.epoch()); }, "The epoch (UTC).")
+      .def_property_readonly("gravity", [](const Sgp4& s) { return satastro::sgp4_gravity_name(s.options().gravity); })
+      .def_property_readonly("mode", [](const Sgp4& s) {
+        return std::string(s.options().mode == satastro::Sgp4Mode::Historical ? "a" : "i");
+      })
+      .def_property_readonly("deep_space", &Sgp4::deep_space, "Whether SDP4 is used (period of 225 minutes or more).")
+      .def_property_readonly("epoch_error", &Sgp4::epoch_error, "The model's error code at the epoch.")
+      .def("minutes_since_epoch", [](const Sgp4& s, const Times& t) {
+             return per_moment(t, [&s](const satastro::Time& x) { return s.minutes_since_epoch(x); });
+           }, py::arg("t"), "Minutes from the epoch to a moment (UTC MJDs).")
+      .def("propagate_minutes", [](const Sgp4& s, py::handle minutes) {
+             const std::vector<LD> mins = minutes_of(minutes, "Sgp4.propagate_minutes: minutes");
+             satastro::Sgp4States out;
+             {
+               py::gil_scoped_release release;
+               out = s.at_minutes(mins);
+             }
+             return rve(out);
+           }, py::arg("minutes"), "(r, v, err) at minutes from the epoch (a number or an array).")
+      .def("propagate", [](const Sgp4& s, const Times& t) {
+             satastro::Sgp4States out;
+             {
+               py::gil_scoped_release release;
+               out = s.at(t.v);
+             }
+             return rve(out);
+           }, py::arg("times"), "(r, v, err) at the moments of a Time.")
+      .def("state", [](const Sgp4& s, const Times& t) { return s.at(t.only("Sgp4.state: t")); }, py::arg("t"),
+           "The TEME state at one moment; ValueError with the model's meaning for a model error.")
+      .def("__repr__", [](const Sgp4& s) {
+        return "Sgp4(" + std::to_string(s.elements().satellite_number) + ", gravity='" +
+               satastro::sgp4_gravity_name(s.options().gravity) + "', mode='" +
+               (s.options().mode == satastro::Sgp4Mode::Historical ? "a" : "i") + "')";
+      });
+
+  m.def("sgp4_error_message", &satastro::sgp4_error_message, py::arg("code"),
+        "The meaning of an error code of SGP4 (0 success, 1-6).");
+  m.def("sgp4_catalogue", [](const std::vector<Sgp4>& sets, py::handle moments, py::handle threads) {
+        const unsigned n = threads_of(threads);
+        satastro::Sgp4Grid g;
+        if (py::isinstance<Times>(moments)) {
+          const Times& t = moments.cast<const Times&>();
+          py::gil_scoped_release release;
+          g = satastro::sgp4_catalogue(sets, t.v, n);
+        } else {
+          const std::vector<LD> mins = minutes_of(moments, "sgp4_catalogue: moments");
+          py::gil_scoped_release release;
+          g = satastro::sgp4_catalogue_minutes(sets, mins, n);
+        }
+        return rve(g);
+      }, py::arg("sets"), py::arg("moments"), py::arg("threads") = py::none(),
+      "(r, v, err) of many Sgp4 sets at the same moments: a Time (each set's minutes from its own epoch) or\n"
+      "minutes from each set's epoch; shapes (sets, moments, 3) and (sets, moments). The GIL is released;\n"
+      "threads=None takes every core.");
+}
+
+}  // namespace satastro_py
