@@ -309,6 +309,15 @@ struct Propagator::Impl {
 
   // One trajectory from start through the moments at (one direction).
   std::vector<State> run(const State& start, std::span<const Time> at, const std::string& who) {
+    std::vector<State> out;
+    out.reserve(at.size());
+    run(start, at, who, [&out](std::size_t, const State& s) { out.push_back(s); });
+    return out;
+  }
+
+  // The same, each state handed to each as it is formed.
+  void run(const State& start, std::span<const Time> at, const std::string& who,
+           const std::function<void(std::size_t, const State&)>& each) {
     check_start(who, start);
     const Clock clock(start.epoch);
     const long double x0 = clock.x_of(start.epoch);
@@ -332,17 +341,14 @@ struct Propagator::Impl {
     const long double h = direction < 0 ? -step_s : step_s;
     const long total = xs.empty() ? 0 : planned_steps(x0, xs.back(), step_s);
     if (progress) progress(0, total);
-    std::vector<State> out;
-    out.reserve(at.size());
     for (std::size_t k = 0; k < xs.size(); ++k) {
       const long double x = xs[k];
       while (flight.short_of(x, h)) {
         flight.step(h, who);
         if (progress) progress(flight.steps, total);
       }
-      out.push_back(flight.state_at(x, at[k], start));
+      each(k, flight.state_at(x, at[k], start));
     }
-    return out;
   }
 };
 
@@ -362,6 +368,11 @@ State Propagator::propagate(const State& start, const Time& to) {
 
 std::vector<State> Propagator::ephemeris(const State& start, std::span<const Time> at) {
   return impl_->run(start, at, "Propagator::ephemeris");
+}
+
+void Propagator::ephemeris(const State& start, std::span<const Time> at,
+                           const std::function<void(std::size_t, const State&)>& each) {
+  impl_->run(start, at, "Propagator::ephemeris", each);
 }
 
 long double Propagator::lowest_height_km() const { return impl_->flight.lowest; }

@@ -180,6 +180,17 @@ class Propagator {
   ///    naming the first moment out of order.
   std::vector<State> ephemeris(const State& start, std::span<const Time> at);
 
+  /// The states at several moments, in one trajectory from a start state,
+  /// each handed to a function as soon as it is formed.
+  ///
+  /// Notes:
+  ///  - The same trajectory and bits as ephemeris(start, at), without the
+  ///    vector of every state: each(k, state) is called for k = 0, 1, ...
+  ///    in order (a long ephemeris streams to its output this way). An
+  ///    exception from each ends the trajectory and passes to the caller.
+  void ephemeris(const State& start, std::span<const Time> at,
+                 const std::function<void(std::size_t, const State&)>& each);
+
   /// The lowest height above the reference ellipsoid met by the last
   /// propagate or ephemeris call, km: at the start of each step and at the
   /// nodes of its last pass, where the states are converged (the start's

@@ -14,7 +14,7 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
         ->check(CLI::IsMember({"text", "csv", "json"}))
         ->default_str("text");
     sub->add_option("--digits", common.digits, "significant digits of the numbers, 1 to 21 (21: every bit of 80-bit reals)")
-        ->check(CLI::Range(1, 21))
+        ->check(whole_number(1, 21))
         ->default_str("12");
     sub->add_option("-o,--output", common.output,
                     "write to FILE (a temporary file beside it, renamed when complete) instead of standard output")
@@ -33,8 +33,8 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
         ->type_name("SECONDS");
   }
   if (groups & THREADS) {
-    sub->add_option("--threads", common.threads, "threads for several sets (default 0: every core)")
-        ->check(CLI::NonNegativeNumber)
+    sub->add_option("--threads", common.threads, "threads for several sets, at most 1024 (default 0: every core)")
+        ->check(whole_number(0, Common::THREADS_MOST))
         ->type_name("N");
   }
   if (groups & PROGRESS) {

@@ -1,21 +1,78 @@
 #include "args.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <locale>
+#include <sstream>
+#include <string_view>
+#include <sys/stat.h>
 #include <thread>
 
 namespace satastro::cli {
+
+namespace {
+
+// The UTC date of an MJD, YYYY-MM-DD.
+std::string date_of_mjd(long double mjd) {
+  const Time t = Time::from_mjd(mjd, Scale::UTC, LeapSecondTable::builtin());
+  return t.iso_utc(0).substr(0, 10);
+}
+
+// A leap-second table is a small text file: a directory, a device or a
+// FIFO is refused before it is read, and so is a file of more than this.
+constexpr long long LEAP_FILE_MOST = 1LL << 20;
+
+void check_leap_file(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;  // the reader says why it cannot be opened
+  if (S_ISDIR(st.st_mode)) throw BadInput("--leap-seconds", path + " is a directory, not a leap-second table");
+  if (!S_ISREG(st.st_mode)) throw BadInput("--leap-seconds", path + " is not a regular file");
+  if (st.st_size > LEAP_FILE_MOST)
+    throw BadInput("--leap-seconds", path + " holds " + std::to_string(st.st_size) +
+                                         " bytes, more than a leap-second table's bound of 1 MiB");
+}
+
+}  // namespace
 
 std::shared_ptr<const LeapSecondTable> Common::table() const {
   // A failed read (a bad --leap-seconds file) throws out of call_once and
   // leaves it to be tried again.
   std::call_once(table_once_, [this] {
+    if (!leap_seconds.empty()) check_leap_file(leap_seconds);
     table_ = leap_seconds.empty()
                  ? LeapSecondTable::standard()
                  : for_argument("--leap-seconds", [&] { return LeapSecondTable::from_file(leap_seconds); });
   });
   return table_;
+}
+
+void Common::note_moment(const Time& t) const {
+  if (!t.past_expiry()) return;
+  std::lock_guard<std::mutex> lock(past_mutex_);
+  if (!past_ || t.mjd(Scale::UTC) > past_->mjd(Scale::UTC)) past_ = t;
+}
+
+std::string Common::expiry_warning() const {
+  std::lock_guard<std::mutex> lock(past_mutex_);
+  if (!past_) return "";
+  const LeapSecondTable& table = *past_->table();
+  return past_->iso_utc(0) + " is past the expiry of the leap-second table (" + date_of_mjd(table.expiry_mjd()) +
+         ", " + table.source() + "): TT - UTC is the last step's, not a certain value";
+}
+
+CLI::Validator whole_number(long lo, long hi) {
+  const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+  return CLI::Validator(
+      [lo, hi, range](std::string& text) -> std::string {
+        long v = 0;
+        const char* end = text.data() + text.size();
+        const auto r = std::from_chars(text.data(), end, v);
+        if (text.empty() || r.ptr != end || r.ec == std::errc::invalid_argument)
+          return "'" + text + "' is not a whole number (" + range + ")";
+        if (r.ec == std::errc::result_out_of_range || v < lo || v > hi) return "Value " + text + " not in range " + range;
+        return std::string();
+      },
+      "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
 }
 
 Format Common::output_format() const {
@@ -39,15 +96,34 @@ void Common::check() {
 }
 
 long double parse_real(const std::string& text, const std::string& argument) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long double x = std::strtold(begin, &end);
-  const bool blank = text.empty() || text.find_first_of(" \t\n") != std::string::npos;
-  if (blank || end == begin || *end != '\0')
-    throw BadInput(argument, "'" + text + "' is not a number");
-  if (!std::isfinite(x) || errno == ERANGE) throw BadInput(argument, "'" + text + "' is not a finite number");
-  return x;
+  const auto bad = [&](const char* what) { throw BadInput(argument, "'" + text + "' " + what); };
+  if (text.empty() || text.find_first_of(" \t\n\v\f\r") != std::string::npos) bad("is not a number");
+  std::string_view body = text;
+  const bool negative = body[0] == '-';
+  if (body[0] == '+' || body[0] == '-') body.remove_prefix(1);
+  if (body.empty() || body[0] == '+' || body[0] == '-') bad("is not a number");
+  const bool hex = body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
+  if (hex) body.remove_prefix(2);
+  if (body.empty() || body[0] == '-') bad("is not a number");
+  const char* end = body.data() + body.size();
+  long double x = 0.0L;
+  const auto r = std::from_chars(body.data(), end, x, hex ? std::chars_format::hex : std::chars_format::general);
+  if (r.ec == std::errc::invalid_argument || r.ptr != end) bad("is not a number");
+  if (r.ec == std::errc::result_out_of_range) {
+    // Past the largest 80-bit real, or below the smallest normal one:
+    // from_chars keeps neither. The classic locale's reading keeps a
+    // subnormal (1e-4940) and tells an overflow.
+    if (hex) bad("is not a finite number");
+    std::istringstream in{std::string(body)};
+    in.imbue(std::locale::classic());
+    long double y = 0.0L;
+    in >> y;
+    if (in.fail() || !std::isfinite(y)) bad("is not a finite number");
+    if (y == 0.0L) bad("is too small for an 80-bit real (it rounds to 0)");
+    x = y;
+  }
+  if (!std::isfinite(x)) bad("is not a finite number");
+  return negative ? -x : x;
 }
 
 std::vector<std::string> split_commas(const std::string& text) {
@@ -86,16 +162,20 @@ Time parse_moment(const std::string& text, const Common& common, const std::stri
   const auto table = common.table();
   if (common.mjd) {
     const long double mjd = parse_real(text, argument);
-    return for_argument(argument, [&] { return Time::from_mjd(mjd, scale, table); });
+    const Time t = for_argument(argument, [&] { return Time::from_mjd(mjd, scale, table); });
+    common.note_moment(t);
+    return t;
   }
-  return for_argument(argument, [&] {
-    const Time t = Time::parse(text, table);
-    if (scale == Scale::UTC) return t;
+  const Time t = for_argument(argument, [&] {
+    const Time read = Time::parse(text, table);
+    if (scale == Scale::UTC) return read;
     // A TT or TDB calendar moment: the same calendar reading, in that scale.
-    if (t.in_leap_second())
+    if (read.in_leap_second())
       throw BadInput(argument, "'" + text + "': second 60 exists in UTC only, not in " + scale_name(scale));
-    return Time::from_mjd(t.mjd(Scale::UTC), scale, table);
+    return Time::from_mjd(read.mjd(Scale::UTC), scale, table);
   });
+  common.note_moment(t);
+  return t;
 }
 
 std::pair<Time, std::vector<long double>> parse_epoch_reals(const std::string& text, std::size_t n,

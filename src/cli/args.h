@@ -5,9 +5,12 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include <satastro/error.h>
 #include <satastro/time.h>
@@ -55,6 +58,11 @@ struct Common {
   long double ut1_minus_utc = 0.0L;
   std::string ut1_text;         ///< --ut1 as given
 
+  bool stdin_closed = false;    ///< standard input was closed when the program started
+
+  /// The most threads --threads takes.
+  static constexpr unsigned THREADS_MOST = 1024;
+
   /// The leap-second table of every moment of the run (read once, on the
   /// first call from any thread; the runs on threads ask for it too).
   std::shared_ptr<const LeapSecondTable> table() const;
@@ -64,13 +72,28 @@ struct Common {
   /// Checks the shared options after parsing (scale, --ut1).
   void check();
 
+  /// Notes a moment the run converts: one past the expiry of its
+  /// leap-second table is warned of once the output is written (the latest
+  /// such moment). Safe to call from several threads.
+  void note_moment(const Time& t) const;
+  /// The warning for the latest moment noted past the table's expiry, or "".
+  std::string expiry_warning() const;
+
  private:
   mutable std::once_flag table_once_;
   mutable std::shared_ptr<const LeapSecondTable> table_;
+  mutable std::mutex past_mutex_;
+  mutable std::optional<Time> past_;
 };
 
-/// A real from text: the whole text a finite number, read as the exact
-/// decimal rounded once into 80 bits (strtold). Throws BadInput.
+/// A whole number from lo to hi for an option, as a CLI11 check: the
+/// message for a text that is no whole number, or one out of the range.
+CLI::Validator whole_number(long lo, long hi);
+
+/// A real from text: the whole text a finite number (an optional sign,
+/// decimal digits with an optional point and exponent, or a hexadecimal
+/// 0x... form), read as the exact decimal rounded once into 80 bits,
+/// subnormals included, whatever the C locale. Throws BadInput.
 long double parse_real(const std::string& text, const std::string& argument);
 
 /// n comma-separated reals; names lists them for the message.

@@ -56,13 +56,6 @@ void run_time(Context& cx, const std::string& moment) {
       t.in_leap_second(),  table.source(),        date_of_mjd(table.expiry_mjd()), t.past_expiry(),
   };
   cx.emit("", columns, {row}, true);
-  if (t.past_expiry()) {
-    std::fflush(cx.sink.stream());  // the warning after the record, on a terminal too
-    std::fprintf(stderr,
-                 "satastro: warning: %s is past the expiry of the leap-second table (%s, %s): TT - UTC is the "
-                 "last step's, not a certain value\n",
-                 t.iso_utc(0).c_str(), date_of_mjd(table.expiry_mjd()).c_str(), table.source().c_str());
-  }
 }
 
 void run_body(Context& cx, const std::string& moment, bool moon, bool low) {

@@ -1,9 +1,9 @@
 #include "listing_command.h"
 
-#include <cstdio>
-#include <unistd.h>
+#include <string>
 
 #include "main.h"
+#include "unjoblst.h"
 
 namespace satastro::cli {
 
@@ -14,12 +14,16 @@ void add_listing_command(CLI::App& app, Common& common, Action& action) {
       ->type_name("FILE");
   sub->callback([&action] {
     action = [](Context& cx) {
-      // The listing writes to standard output itself: point that at the sink.
-      if (cx.sink.stream() != stdout) {
-        std::fflush(stdout);
-        if (::dup2(cx.sink.fd(), STDOUT_FILENO) < 0) throw WriteError("cannot redirect the listing");
+      // The listing's lines captured on this thread and written through the
+      // sink, as every other output is: a failed write is the sink's error
+      // (exit status 1, the file named, no temporary file left), and the
+      // listing's own writer, which ends the program at once, is never used.
+      std::string text;
+      {
+        CAPTURETEXT capture(text);
+        RUNLISTING();
       }
-      RUNLISTING();
+      cx.sink.write(text);
     };
   });
 }

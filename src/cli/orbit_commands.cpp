@@ -5,12 +5,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <satastro/astro.h>
 #include <satastro/propagator.h>
@@ -104,25 +105,63 @@ void run_elements(Context& cx, const ElementsArgs& a) {
 
 // ---- two-line sets ----------------------------------------------------------
 
-std::string read_input(const std::string& path, const std::string& argument) {
-  if (path == "-") {
-    std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) throw BadInput(argument, "standard input cannot be read");
-    return text;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadInput(argument + " " + path, std::string("cannot open: ") + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw BadInput(argument + " " + path, "cannot be read");
-  return text.str();
-}
-
 // The name of an input in messages about its contents.
 std::string input_name(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
 
-std::vector<TwoLineElements> read_sets(const std::string& path, const std::string& argument) {
-  const std::string text = read_input(path, argument);
+// The bounds of an input of two-line sets: a line (a set's line has 69
+// characters, a name line a few dozen) and the whole (a catalogue of every
+// object in orbit is a few MB). What passes either is no catalogue.
+constexpr std::size_t LINE_MOST = std::size_t{1} << 16;
+constexpr std::size_t INPUT_MOST = std::size_t{256} << 20;
+
+// The whole of an input (a file, or '-' for standard input), read in blocks
+// and refused once a line or the whole passes its bound.
+std::string read_input(const std::string& path, const std::string& argument, const Common& c) {
+  const std::string name = input_name(path);
+  int fd = STDIN_FILENO;
+  if (path == "-") {
+    if (c.stdin_closed) throw BadInput(argument, "standard input is closed");
+  } else {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw BadInput(argument + " " + path, std::string("cannot open: ") + std::strerror(errno));
+  }
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd != STDIN_FILENO) ::close(fd);
+    }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+    throw BadInput(argument + " " + name, "is a directory, not a file of two-line sets");
+  std::string text;
+  std::size_t line = 1, line_length = 0;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw BadInput(argument + " " + name, std::string("cannot be read: ") + std::strerror(errno));
+    }
+    if (n == 0) return text;
+    const auto count = static_cast<std::size_t>(n);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (block[k] == '\n') {
+        ++line;
+        line_length = 0;
+      } else if (++line_length > LINE_MOST) {
+        throw BadInput(name, "line " + std::to_string(line) + " is longer than " + std::to_string(LINE_MOST) +
+                                 " bytes: not two-line sets");
+      }
+    }
+    if (text.size() + count > INPUT_MOST)
+      throw BadInput(name, "more than " + std::to_string(INPUT_MOST >> 20) + " MiB, the bound of an input of two-line sets");
+    text.append(block, count);
+  }
+}
+
+std::vector<TwoLineElements> read_sets(const std::string& path, const std::string& argument, const Common& c) {
+  const std::string text = read_input(path, argument, c);
   auto sets = for_argument(input_name(path), [&] { return parse_tle(text); });
   if (sets.empty()) throw BadInput(input_name(path), "no two-line set");
   return sets;
@@ -141,7 +180,7 @@ void run_tle_from_state(Context& cx, const TleArgs& a) {
   const auto given = parse_epoch_reals(a.from_state, 6, "EPOCH,x,y,z,vx,vy,vz", cx.common, "--from-state");
   const TwoLineElements t = for_argument(
       "--from-state", [&] { return tle_from_state(state_of(given.first, given.second), a.number, a.name); });
-  const auto lines = t.lines();
+  const auto lines = for_argument("--from-state", [&] { return t.lines(); });
   if (cx.format.format() == Format::Text) {
     cx.sink.write((a.name.empty() ? "" : a.name + "\n") + lines[0] + "\n" + lines[1] + "\n");
     return;
@@ -160,14 +199,17 @@ void run_tle(Context& cx, const TleArgs& a) {
   if (a.file.empty()) throw BadInput("FILE", "give a file of two-line sets ('-' for standard input) or --from-state");
   std::optional<Time> at;
   if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
-  const auto sets = read_sets(a.file, "FILE");
+  const auto table = c.table();  // --leap-seconds read (and checked) before the sets
+  const auto sets = read_sets(a.file, "FILE", c);
   const int d = iso_decimals(c);
   std::vector<Row> rows(sets.size());
   Progress progress(Progress::wanted(c.quiet), sets.size(), "tle");
   for_each_index(sets.size(), c.thread_count(), [&](std::size_t k) {
     const TwoLineElements& s = sets[k];
-    const Time epoch = s.epoch();
+    // The epoch with the run's leap-second table, the one of every moment.
+    const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, table);
     const Time when = at ? *at : epoch;
+    c.note_moment(when);
     const State st = [&] {
       try {
         return s.state_at(when);
@@ -258,6 +300,10 @@ ForceModel force_model(const PropagateArgs& a) {
   else if (a.forces == "all") model = ForceModel::all();
   else if (a.forces != "central")
     throw BadInput("--forces", "'" + a.forces + "' is not central, geopotential or all");
+  // Drag and radiation pressure belong to the full model alone.
+  for (const auto& [option, given] : {std::pair{"--drag", &a.drag}, std::pair{"--radiation", &a.radiation}})
+    if (!given->empty() && a.forces != "all")
+      throw BadInput(option, std::string("takes --forces all (the forces are ") + a.forces + ")");
   if (!a.drag.empty()) {
     const auto v = parse_reals(a.drag, 2, "AREA,MASS", "--drag");
     model = for_argument("--drag", [&] { return model.with_drag(v[0], v[1]); });
@@ -270,10 +316,19 @@ ForceModel force_model(const PropagateArgs& a) {
 }
 
 // The output moments of one start: from the epoch every `every` seconds
-// towards the end, and the end itself.
-std::vector<Time> moments(const Time& epoch, const Time& end, std::optional<long double> every) {
+// towards the end, and the end itself; with each, its seconds from the
+// epoch as formed (k * every, and the end's), not as the difference of two
+// moments, which carries their rounding (3600.0000000001023).
+struct Moments {
+  std::vector<Time> at;
+  std::vector<long double> offset_s;
+};
+
+Moments moments(const Time& epoch, const Time& end, long double end_offset_s, std::optional<long double> every) {
   const long double total = end.seconds_since(epoch);
-  std::vector<Time> out{epoch};
+  Moments out;
+  out.at.push_back(epoch);
+  out.offset_s.push_back(0.0L);
   if (total == 0.0L) return out;
   const long double dir = total > 0.0L ? 1.0L : -1.0L;
   const long double step = every ? *every : std::fabs(total);
@@ -284,11 +339,49 @@ std::vector<Time> moments(const Time& epoch, const Time& end, std::optional<long
   for (long k = 1;; ++k) {
     const long double t = static_cast<long double>(k) * step;
     if (t >= std::fabs(total) - 1e-6L) break;
-    out.push_back(epoch.plus_seconds(dir * t));
+    out.at.push_back(epoch.plus_seconds(dir * t));
+    out.offset_s.push_back(dir * t);
   }
-  out.push_back(end);
+  out.at.push_back(end);
+  out.offset_s.push_back(end_offset_s);
   return out;
 }
+
+// The rows of several starts in the order of the starts, while the starts
+// run on threads: the rows of the first start not yet written out go
+// straight to the sink; those of later starts wait in their own text until
+// every start before them is written.
+class OrderedRows {
+ public:
+  OrderedRows(Sink& sink, std::size_t starts) : sink_(sink), waiting_(starts), done_(starts, false) {}
+
+  void row(std::size_t k, const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (k == next_) sink_.write(line);
+    else waiting_[k] += line;
+  }
+
+  void finish(std::size_t k) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_[k] = true;
+    while (next_ < done_.size() && (done_[next_] || next_ == k)) {
+      write_waiting(next_);
+      ++next_;
+    }
+    if (next_ < done_.size()) write_waiting(next_);  // it streams from here on
+  }
+
+ private:
+  void write_waiting(std::size_t k) {
+    sink_.write(waiting_[k]);
+    std::string().swap(waiting_[k]);
+  }
+  Sink& sink_;
+  std::mutex mutex_;
+  std::vector<std::string> waiting_;
+  std::vector<bool> done_;
+  std::size_t next_ = 0;
+};
 
 void run_propagate(Context& cx, const PropagateArgs& a) {
   const Common& c = cx.common;
@@ -319,7 +412,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                              return from_elements(given.first, v[0], v[1], v[2], v[3], v[4], v[5]);
                            })});
   } else {
-    const auto sets = read_sets(a.tle, "--tle");
+    const auto sets = read_sets(a.tle, "--tle", c);
     starts.resize(sets.size());
     for_each_index(sets.size(), c.thread_count(), [&](std::size_t k) {
       const TwoLineElements& s = sets[k];
@@ -341,48 +434,64 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       throw BadInput("propagate", "the moments take different leap-second tables");
 
   const bool several = !a.tle.empty();
+  const std::string start_option = !a.state.empty() ? "--state" : (!a.elements.empty() ? "--elements" : "--tle");
   Columns columns;
   if (several) columns.push_back({"object", "object", "", true});
   columns.push_back({"utc", "UTC", "", true});
   columns.push_back({"t_s", "t", "s"});
   append(columns, state_columns("J2000"));
 
+  std::string title = "Propagation, forces: " + a.forces + ", step " + cx.format.real(step, "--step") +
+                      " s; J2000: the fixed system, mean equator and equinox of J2000.0";
+  cx.sink.write(cx.format.header(title, columns, false));
   const int d = iso_decimals(c);
-  std::vector<std::string> text(starts.size());
+  OrderedRows rows(cx.sink, starts.size());
   Progress progress(Progress::wanted(c.quiet), starts.size(), "propagate");
   for_each_index(starts.size(), c.thread_count(), [&](std::size_t k) {
     const Start& s = *starts[k];
-    const Time end = to ? *to : for_argument("--span", [&] { return s.state.epoch.plus_seconds(*span); });
-    const auto at = moments(s.state.epoch, end, every);
+    Time end = s.state.epoch;
+    long double end_offset = 0.0L;
+    if (to) {
+      end = *to;
+      // The difference of two moments to the nanosecond, below which it
+      // holds only their rounding.
+      end_offset = std::nearbyint(to->seconds_since(s.state.epoch) * 1.0E9L) / 1.0E9L;
+    } else {
+      end = for_argument("--span", [&] { return s.state.epoch.plus_seconds(*span); });
+      end_offset = *span;
+    }
+    c.note_moment(end);
+    const Moments at = moments(s.state.epoch, end, end_offset, every);
     Propagator p(model, step);
     p.set_progress([&progress, k](long done, long total) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
-    const auto states = [&] {
-      if (!several) return p.ephemeris(s.state, at);
-      try {
-        return p.ephemeris(s.state, at);
-      } catch (const reentry_error& e) {
-        throw reentry_error(input_name(a.tle) + ": object " + s.object + ": " + e.what());
-      }
-    }();
-    std::string out;
-    for (std::size_t j = 0; j < states.size(); ++j) {
+    const auto emit = [&](std::size_t j, const State& st) {
       Row row;
       if (several) row.push_back(s.object);
-      row.push_back(states[j].epoch.iso_utc(d));
-      row.push_back(states[j].epoch.seconds_since(s.state.epoch));
-      append_state(row, states[j].position, states[j].velocity);
-      out += cx.format.row(columns, row, false, true);
+      row.push_back(st.epoch.iso_utc(d));
+      row.push_back(at.offset_s[j]);
+      append_state(row, st.position, st.velocity);
+      rows.row(k, cx.format.row(columns, row, false, true));
+    };
+    try {
+      p.ephemeris(s.state, at.at, emit);
+    } catch (const reentry_error& e) {
+      if (!several) throw;
+      throw reentry_error(input_name(a.tle) + ": object " + s.object + ": " + e.what());
+    } catch (const WriteError&) {
+      throw;
+    } catch (const std::invalid_argument& e) {
+      // A step too short to advance the clock, or a start the integrator
+      // cannot carry (a zero position): the option that gave it.
+      const std::string what = e.what();
+      const std::string option = what.find("step_s") != std::string::npos ? "--step" : start_option;
+      throw BadInput(option, several ? input_name(a.tle) + ": object " + s.object + ": " + what : what);
     }
-    text[k] = std::move(out);
+    rows.finish(k);
     progress.update(k, 1.0);
   });
   progress.finish();
-  std::string title = "Propagation, forces: " + a.forces + ", step " + cx.format.real(step, "--step") +
-                      " s; J2000: the fixed system, mean equator and equinox of J2000.0";
-  cx.sink.write(cx.format.header(title, columns, false));
-  for (const auto& t : text) cx.sink.write(t);
 }
 
 }  // namespace

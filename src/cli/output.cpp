@@ -1,10 +1,14 @@
 #include "output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +16,55 @@ namespace satastro::cli {
 
 namespace {
 
+const char HEX[] = "0123456789abcdef";
+
+// The length of the valid UTF-8 sequence at s[at] (1 to 4), or 0 when the
+// bytes there are not one (a stray continuation byte, an overlong form, a
+// surrogate, a code point past U+10FFFF, a cut sequence).
+std::size_t utf8_length(std::string_view s, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = byte(at);
+  if (c < 0x80) return 1;
+  std::size_t n;
+  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + n > s.size()) return 0;
+  if (byte(at + 1) < lo || byte(at + 1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if (byte(at + k) < 0x80 || byte(at + k) > 0xBF) return 0;
+  return n;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped, every
+// byte that is not part of valid UTF-8 replaced by U+FFFD, so the line is
+// valid UTF-8 whatever the input (a Latin-1 name line, say).
 std::string json_string(std::string_view s) {
   std::string out = "\"";
-  for (const char ch : s) {
+  for (std::size_t k = 0; k < s.size();) {
+    const char ch = s[k];
     const auto c = static_cast<unsigned char>(ch);
+    const std::size_t n = utf8_length(s, k);
+    if (n == 0) {
+      out += "\\ufffd";
+      ++k;
+      continue;
+    }
+    if (n > 1) {
+      out.append(s.substr(k, n));
+      k += n;
+      continue;
+    }
     switch (ch) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -23,14 +72,15 @@ std::string json_string(std::string_view s) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
+        if (c < 0x20 || c == 0x7F) {
+          out += "\\u00";
+          out += HEX[c >> 4];
+          out += HEX[c & 15];
         } else {
           out += ch;
         }
     }
+    ++k;
   }
   return out + "\"";
 }
@@ -70,20 +120,112 @@ std::string aligned(std::string s, std::size_t w, bool left, bool last) {
   return s;
 }
 
-// The pending temporary file, removed at exit unless committed: the
-// listing's writer ends the program with exit(1) on a failed write.
-std::string* pending_temp = nullptr;
-void remove_pending() {
-  if (pending_temp) ::unlink(pending_temp->c_str());
+// The temporary file of the output while it is being written, removed by
+// the handler of a signal that ends the program. A signal handler reaches
+// nothing but static storage, hence the one static member; the path is the
+// Sink's own string, which outlives its registration here.
+class PendingTemp {
+ public:
+  static void set(const char* path) {
+    static const bool installed = (install(), true);
+    (void)installed;
+    path_.store(path);
+  }
+  static void clear() { path_.store(nullptr); }
+
+ private:
+  static void install() {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      struct sigaction old {};
+      if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup's SIGHUP stays ignored
+      struct sigaction sa {};
+      sa.sa_handler = on_signal;
+      sigemptyset(&sa.sa_mask);
+      sa.sa_flags = SA_RESETHAND;
+      ::sigaction(sig, &sa, nullptr);
+    }
+  }
+  // Only async-signal-safe calls: unlink, then the signal again with its
+  // default action (SA_RESETHAND restored it), delivered on return.
+  static void on_signal(int sig) {
+    const int saved = errno;
+    if (const char* p = path_.exchange(nullptr)) ::unlink(p);
+    ::raise(sig);
+    errno = saved;
+  }
+  static std::atomic<const char*> path_;
+};
+std::atomic<const char*> PendingTemp::path_{nullptr};
+
+std::string error_text(int e) { return std::strerror(e != 0 ? e : EIO); }
+
+// Whether a path names a descriptor of a process (/dev/stdout is a link to
+// /proc/self/fd/1): written through, appending, as the descriptor it names.
+bool names_descriptor(const std::string& p) { return p.rfind("/proc/", 0) == 0 || p.rfind("/dev/fd/", 0) == 0; }
+
+// The end of a chain of symbolic links from path (path itself when it is no
+// link or does not exist); sets descriptor when the chain passes through a
+// process's descriptor.
+std::string follow_links(const std::string& path, bool& descriptor) {
+  std::string p = path;
+  descriptor = names_descriptor(p);
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string link(4096, '\0');
+    const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
+    if (n < 0) throw WriteError(path + ": " + error_text(errno));
+    link.resize(static_cast<std::size_t>(n));
+    if (link.empty() || link[0] != '/') {
+      const std::size_t slash = p.rfind('/');
+      link = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + link;
+    }
+    p = link;
+    if (names_descriptor(p)) {
+      descriptor = true;
+      return p;
+    }
+  }
+  throw WriteError(path + ": " + error_text(ELOOP));
 }
 
 }  // namespace
 
+std::string printable(std::string_view text) {
+  std::string out;
+  for (std::size_t k = 0; k < text.size();) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    const std::size_t n = utf8_length(text, k);
+    // C1 controls (U+0080 to U+009F) act on some terminals as escapes do.
+    const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[k + 1]) < 0xA0;
+    if (n > 1 && !c1) {
+      out.append(text.substr(k, n));
+      k += n;
+      continue;
+    }
+    const std::size_t bytes = c1 ? 2 : 1;
+    for (std::size_t j = 0; j < bytes; ++j) {
+      const auto b = static_cast<unsigned char>(text[k + j]);
+      if (b == '\n') out += "\\n";
+      else if (b == '\r') out += "\\r";
+      else if (b == '\t') out += "\\t";
+      else if (b >= 0x20 && b < 0x7F) out += static_cast<char>(b);
+      else {
+        out += "\\x";
+        out += HEX[b >> 4];
+        out += HEX[b & 15];
+      }
+    }
+    k += bytes;
+  }
+  return out;
+}
+
 std::string Formatter::real(long double x, const std::string& key) const {
   if (!std::isfinite(x)) throw NotFinite(key + " is not a finite number");
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%.*Lg", digits_, x);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits_);
+  return std::string(buf, r.ptr);
 }
 
 std::string Formatter::cell_text(const Cell& cell, const std::string& key) const {
@@ -178,60 +320,100 @@ std::string Formatter::row(const Columns& columns, const Row& cells, bool record
   return out;
 }
 
-Sink::Sink(const std::string& path) : path_(path) {
+Sink::Sink(const std::string& path, bool stdout_closed) : path_(path), closed_(stdout_closed) {
   if (path.empty()) {
     file_ = stdout;
     return;
   }
-  std::string templ = path + ".XXXXXX";
-  const int fd = ::mkstemp(templ.data());
-  if (fd < 0) throw WriteError(path + ": cannot create a file beside it: " + std::strerror(errno));
-  // mkstemp gives 0600; the finished file gets the usual 0666 less the umask.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  bool descriptor = false;
+  target_ = follow_links(path, descriptor);
+  struct stat st {};
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw WriteError(path + ": " + error_text(EISDIR));
+  if (descriptor || (exists && !S_ISREG(st.st_mode))) {
+    // A device, a FIFO, a descriptor: written in place, as a shell's > does
+    // (appending to a descriptor, which may hold output before this).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (descriptor ? O_APPEND : 0));
+    if (fd < 0) throw WriteError(path + ": " + error_text(errno));
+    file_ = ::fdopen(fd, "w");
+    if (!file_) {
+      const int e = errno;
+      ::close(fd);
+      throw WriteError(path + ": " + error_text(e));
+    }
+    through_ = true;
+    return;
+  }
+  if (exists && ::access(target_.c_str(), W_OK) != 0) throw WriteError(path + ": " + error_text(errno));
+  std::string templ = target_ + ".XXXXXX";
+  const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+  if (fd < 0) throw WriteError(path + ": cannot create a file beside it: " + error_text(errno));
   temp_ = templ;
-  pending_temp = &temp_;
-  static const bool registered = (std::atexit(remove_pending) == 0);
-  (void)registered;
+  PendingTemp::set(temp_.c_str());
+  if (exists) {
+    // The file replaced keeps its mode and, where allowed, its owner.
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // not the owner's to give: the file becomes the writer's
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+  } else {
+    // mkstemp gives 0600; a new file gets the usual 0666 less the umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   file_ = ::fdopen(fd, "w");
   if (!file_) {
+    const int e = errno;
     ::close(fd);
+    PendingTemp::clear();
     ::unlink(temp_.c_str());
-    throw WriteError(path + ": " + std::strerror(errno));
+    throw WriteError(path + ": " + error_text(e));
   }
 }
 
 Sink::~Sink() {
-  if (!path_.empty() && !committed_) {
-    if (file_) std::fclose(file_);
+  if (path_.empty() || committed_) return;
+  if (file_) std::fclose(file_);
+  if (!temp_.empty()) {
+    PendingTemp::clear();
     ::unlink(temp_.c_str());
-    pending_temp = nullptr;
   }
 }
 
-int Sink::fd() const { return ::fileno(file_); }
+std::string Sink::name() const { return path_.empty() ? std::string("standard output") : path_; }
+
+void Sink::put(std::string_view text) {
+  if (text.empty()) return;
+  if (closed_) throw WriteError(name() + ": it was closed when the program started");
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw WriteError(name() + ": " + error_text(errno));
+}
 
 void Sink::write(std::string_view text) {
-  if (text.empty()) return;
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-    throw WriteError((path_.empty() ? std::string("standard output") : path_) + ": " + std::strerror(errno));
+  if (held_.size() + text.size() <= HOLD) {
+    held_.append(text);
+    return;
+  }
+  put(held_);
+  held_.clear();
+  held_.shrink_to_fit();
+  put(text);
 }
 
 void Sink::commit() {
-  const std::string name = path_.empty() ? std::string("standard output") : path_;
+  put(held_);
+  held_.clear();
   errno = 0;
-  if (std::fflush(file_) != 0 || std::ferror(file_))
-    throw WriteError(name + ": " + std::strerror(errno ? errno : EIO));
+  if (std::fflush(file_) != 0 || std::ferror(file_)) throw WriteError(name() + ": " + error_text(errno));
   if (path_.empty()) return;
-  if (::fsync(::fileno(file_)) != 0 && errno != EINVAL) throw WriteError(name + ": " + std::strerror(errno));
+  if (!through_ && ::fsync(::fileno(file_)) != 0 && errno != EINVAL) throw WriteError(name() + ": " + error_text(errno));
   const int rc = std::fclose(file_);
   file_ = nullptr;
-  if (rc != 0) throw WriteError(name + ": " + std::strerror(errno));
-  if (std::rename(temp_.c_str(), path_.c_str()) != 0) throw WriteError(name + ": " + std::strerror(errno));
+  if (rc != 0) throw WriteError(name() + ": " + error_text(errno));
+  if (!through_ && std::rename(temp_.c_str(), target_.c_str()) != 0) throw WriteError(name() + ": " + error_text(errno));
   committed_ = true;
-  pending_temp = nullptr;
+  if (!through_) PendingTemp::clear();
 }
 
 }  // namespace satastro::cli

@@ -52,8 +52,10 @@ class Formatter {
   /// One row; first tells whether it is the first row of its table.
   std::string row(const Columns& columns, const Row& cells, bool record, bool first) const;
 
-  /// A real with the formatter's significant digits (%.*Lg of the 80-bit
-  /// value); throws NotFinite naming key for a NaN or infinity.
+  /// A real with the formatter's significant digits (the shortest of fixed
+  /// and exponent form, as printf's %.*Lg of the 80-bit value in the C
+  /// locale, whatever the process's locale); throws NotFinite naming key for
+  /// a NaN or infinity.
   std::string real(long double x, const std::string& key) const;
 
   Format format() const { return format_; }
@@ -72,29 +74,51 @@ class WriteError : public std::runtime_error {
   explicit WriteError(const std::string& what) : std::runtime_error(what) {}
 };
 
-/// The stream of the output: standard output, or with a path a temporary
-/// file beside it that commit() renames to the path. Without commit() (an
-/// error on the way) the temporary file is removed, leaving nothing partial.
+/// Text safe to print on a terminal in one line: control characters (line
+/// breaks, escapes, C1 controls) and bytes that are not UTF-8 written as
+/// \n, \r, \t or \xHH; valid UTF-8 otherwise as it is.
+std::string printable(std::string_view text);
+
+/// The stream of the output: standard output, or FILE (-o).
+///
+/// Notes:
+///  - A regular FILE (or one not there yet) is written as a temporary file
+///    in its directory, renamed onto it by commit(): the file appears
+///    complete or not at all, with the mode (and, where allowed, the owner)
+///    of the file it replaces. A symbolic link is followed to its target,
+///    which is the file replaced; the link stays.
+///  - Anything else (a device, a FIFO, a socket's or terminal's
+///    /dev/stdout) is written through, as a shell's redirection would; a
+///    directory is refused.
+///  - The temporary file is removed when the Sink ends without commit()
+///    (an error on the way) and when the program is ended by SIGINT,
+///    SIGTERM, SIGHUP or SIGQUIT.
+///  - The first HOLD bytes are held back until commit() or until more
+///    follow, so that a short output that fails half-way writes nothing.
 class Sink {
  public:
-  /// Standard output when path is empty.
-  explicit Sink(const std::string& path);
+  /// The bytes held back before anything is written.
+  static constexpr std::size_t HOLD = std::size_t{1} << 20;
+
+  /// Standard output when path is empty; stdout_closed tells that standard
+  /// output was closed when the program started (writes to it fail).
+  explicit Sink(const std::string& path, bool stdout_closed = false);
   ~Sink();
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
 
   void write(std::string_view text);
-  /// Flushes, checks and (for a file) renames into place; throws WriteError.
+  /// Flushes, checks and (for a regular file) renames into place; throws WriteError.
   void commit();
-  /// The C stream written to, for code that writes on its own.
-  std::FILE* stream() const { return file_; }
-  /// The file descriptor written to.
-  int fd() const;
 
  private:
-  std::string path_, temp_;
+  void put(std::string_view text);
+  std::string name() const;
+  std::string path_, target_, temp_, held_;
   std::FILE* file_ = nullptr;
   bool committed_ = false;
+  bool through_ = false;  // written in place: not a regular file
+  bool closed_ = false;   // standard output closed at the start
 };
 
 }  // namespace satastro::cli

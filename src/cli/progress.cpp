@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -88,8 +90,16 @@ void for_each_index(std::size_t n, unsigned threads, const std::function<void(st
   if (count <= 1) {
     run();
   } else {
+    // A thread that cannot be started (a limit on threads or address space)
+    // leaves the work to those that were, and to this one.
     std::vector<std::thread> pool;
-    for (std::size_t t = 0; t < count; ++t) pool.emplace_back(run);
+    try {
+      pool.reserve(count - 1);
+      for (std::size_t t = 1; t < count; ++t) pool.emplace_back(run);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    run();
     for (auto& t : pool) t.join();
   }
   if (failure) std::rethrow_exception(failure);

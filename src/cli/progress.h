@@ -46,6 +46,8 @@ class Progress {
 /// taking the next k in turn; work(k) must write only its own results. An
 /// exception of the lowest k among those that threw is rethrown after all
 /// threads are done, so the error is the one a single thread would meet first.
+/// The calling thread is one of the threads; those that cannot be started
+/// leave their share to the others (with none, the calling thread does all).
 void for_each_index(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& work);
 
 }  // namespace satastro::cli

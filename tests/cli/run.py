@@ -15,14 +15,20 @@ Cases run in this directory, so data/... names the test input; "< FILE" in
 the arguments gives FILE as standard input.
 """
 import argparse
+import json
 import os
 import pty
 import re
+import resource
 import select
 import shlex
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The leap-second table of every case is the built-in one or, where a case
@@ -90,6 +96,9 @@ def golden(program, name):
     if err != exp_err:
         fail(f"{name}: standard error is {err!r}, expected {exp_err!r}")
     check_no_nan(name, out)
+    if "--format json" in fields[0]:
+        for line in out.decode("utf-8").splitlines():  # strict: the output is UTF-8
+            json.loads(line)
     print(f"{name}: {len(out)} bytes as expected")
 
 
@@ -178,7 +187,9 @@ def check_progress(program):
 
 def check_threads(program):
     cases = ["tle data/sgp4-near-earth.tle --at 2006-06-01T00:00:00Z",
-             "propagate --tle data/sgp4-near-earth.tle --span 1200 --every 120 --format csv --step 60"]
+             "propagate --tle data/sgp4-near-earth.tle --span 1200 --every 120 --format csv --step 60",
+             # past the 1 MiB held back: the rows of the sets stream in their order
+             "propagate --tle data/sgp4-near-earth.tle --span 1200 --every 1 --format csv --step 60"]
     for args in cases:
         outs = set()
         for n in (1, 2, 5, 0):
@@ -242,8 +253,162 @@ def check_help(program):
     print("--version and every --help as expected")
 
 
+def check_output_files(program):
+    """-o FILE: what FILE is decides how it is written."""
+    args = "sun 2026-01-01T00:00:00Z"
+    direct = run(program, args)[1]
+
+    def write(path, **kw):
+        return subprocess.run([program] + shlex.split(args) + ["-o", path], cwd=HERE, env=ENV,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, **kw)
+
+    with tempfile.TemporaryDirectory() as d:
+        # A regular file keeps its mode (and is replaced whole).
+        f = os.path.join(d, "kept.txt")
+        with open(f, "w") as h:
+            h.write("old\n")
+        os.chmod(f, 0o600)
+        p = write(f)
+        if p.returncode != 0 or open(f, "rb").read() != direct or stat.S_IMODE(os.stat(f).st_mode) != 0o600:
+            fail(f"-o an existing 0600 file: exit {p.returncode}, mode {oct(os.stat(f).st_mode)}")
+        # A symbolic link stays a link; its target is written (a dangling one's is made).
+        for target in ("kept.txt", "new.txt"):
+            link = os.path.join(d, "link-" + target)
+            os.symlink(target, link)
+            p = write(link)
+            if p.returncode != 0 or not os.path.islink(link) or open(os.path.join(d, target), "rb").read() != direct:
+                fail(f"-o a link to {target}: exit {p.returncode}, link kept {os.path.islink(link)}")
+        # A FIFO stays a FIFO and its reader gets the output.
+        fifo = os.path.join(d, "fifo")
+        os.mkfifo(fifo)
+        got = []
+        reader = threading.Thread(target=lambda: got.append(open(fifo, "rb").read()))
+        reader.start()
+        p = write(fifo)
+        reader.join(60)
+        if p.returncode != 0 or got != [direct] or not stat.S_ISFIFO(os.stat(fifo).st_mode):
+            fail(f"-o a FIFO: exit {p.returncode}, the reader got {got!r:.80}")
+        # A descriptor: /dev/fd/1 is the standard output it names.
+        p = write("/dev/fd/1")
+        if p.returncode != 0 or p.stdout != direct:
+            fail(f"-o /dev/fd/1: exit {p.returncode}, {p.stderr!r}")
+        # A directory is refused, and left as it was.
+        sub = os.path.join(d, "dir")
+        os.mkdir(sub)
+        p = write(sub)
+        if p.returncode != 1 or p.stderr != f"satastro: cannot write: {sub}: Is a directory\n".encode() or os.listdir(sub):
+            fail(f"-o a directory: exit {p.returncode}, {p.stderr!r}")
+        # Devices are written through, never replaced: a null and a full
+        # device of our own (made as root only), so that no system device is
+        # at stake when this fails.
+        if os.geteuid() == 0:
+            null, full = os.path.join(d, "null"), os.path.join(d, "full")
+            os.mknod(null, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+            os.mknod(full, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+            p = write(null)
+            if p.returncode != 0 or not stat.S_ISCHR(os.stat(null).st_mode):
+                fail(f"-o a null device: exit {p.returncode}, still a device: {stat.S_ISCHR(os.stat(null).st_mode)}")
+            for words in (shlex.split(args), ["listing"]):
+                p = subprocess.run([program] + words + ["-o", full], cwd=HERE, env=ENV, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, timeout=600)
+                want = f"satastro: cannot write: {full}: No space left on device\n".encode()
+                if p.returncode != 1 or p.stderr != want or not stat.S_ISCHR(os.stat(full).st_mode):
+                    fail(f"{words[0]} -o a full device: exit {p.returncode}, {p.stderr!r}")
+        else:
+            print("not root: the device cases are skipped")
+        left = sorted(n for n in os.listdir(d) if ".txt." in n or "link-" in n and "." in n[5:] and n.count(".") > 1)
+        if left:
+            fail(f"temporary files left: {left}")
+    print("-o FILE: mode kept, links followed, FIFO, descriptor and devices written through, a directory refused")
+
+
+def check_signals(program):
+    """A run with -o ended by a signal leaves no temporary file."""
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        with tempfile.TemporaryDirectory() as d:
+            target = os.path.join(d, "out.txt")
+            p = subprocess.Popen([program] + LONG + ["-q", "-o", target], cwd=HERE, env=ENV,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            deadline = time.time() + 30
+            while not os.listdir(d) and time.time() < deadline and p.poll() is None:
+                time.sleep(0.01)
+            if p.poll() is not None:
+                fail(f"{sig.name}: the run ended before the signal (exit {p.returncode})")
+            time.sleep(0.2)
+            p.send_signal(sig)
+            p.wait(60)
+            if p.returncode != -sig or os.listdir(d):
+                fail(f"{sig.name}: exit {p.returncode}, left {os.listdir(d)}")
+    print("SIGINT, SIGTERM, SIGHUP: the program ends by the signal and leaves nothing")
+
+
+def check_streams(program):
+    """Closed standard streams, a listing to a full device, escaped arguments."""
+    p = subprocess.run([program, "tle", "-"], cwd=HERE, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       preexec_fn=lambda: os.close(0))
+    if p.returncode != 2 or p.stderr != b"satastro: FILE: standard input is closed\n":
+        fail(f"closed standard input: exit {p.returncode}, {p.stderr!r}")
+    p = subprocess.run([program, "time", "2026-01-01"], cwd=HERE, env=ENV, stderr=subprocess.PIPE,
+                       preexec_fn=lambda: os.close(1))
+    if p.returncode != 1 or b"standard output" not in p.stderr:
+        fail(f"closed standard output: exit {p.returncode}, {p.stderr!r}")
+    if os.path.exists("/dev/full"):
+        with open("/dev/full", "wb") as full:
+            p = subprocess.run([program, "listing"], cwd=HERE, env=ENV, stdout=full, stderr=subprocess.PIPE)
+        if p.returncode != 1 or p.stderr != b"satastro: cannot write: standard output: No space left on device\n":
+            fail(f"listing to a full device: exit {p.returncode}, {p.stderr!r}")
+    # A line break, an escape and a C1 control in an argument: one line, escaped.
+    p = subprocess.run([program, "sun", b"2026\n\x1b[31m\xc2\x9b\xff\xc3\xa9"], cwd=HERE, env=ENV,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if p.returncode != 2 or p.stderr.count(b"\n") != 1 or b'"2026\\n\\x1b[31m\\xc2\\x9b\\xff\xc3\xa9"' not in p.stderr:
+        fail(f"an argument with control bytes: {p.stderr!r}")
+    # Leading white space of any kind is not part of a number.
+    for blank in ("\v", "\f", "\r", " ", "\t"):
+        p = subprocess.run([program, "elements", "--state", blank + "7000,0,0,0,7.5,1"], cwd=HERE, env=ENV,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if p.returncode != 2 or b"is not a number" not in p.stderr or p.stderr.count(b"\n") != 1:
+            fail(f"a number after {blank!r}: exit {p.returncode}, {p.stderr!r}")
+    print("closed streams, a full device and control bytes give one clear line")
+
+
+def limited(megabytes):
+    """A child's limit on its address space."""
+    def set_limit():
+        resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+    return set_limit
+
+
+def check_limits(program):
+    """Threads that cannot be started, a long ephemeris, memory that runs out."""
+    sets = open(os.path.join(HERE, "data", "sgp4-near-earth.tle"), "rb").read().splitlines()[:2] * 200
+    with tempfile.NamedTemporaryFile(suffix=".tle") as f:
+        f.write(b"\n".join(sets) + b"\n")
+        f.flush()
+        serial = run(program, f"tle {f.name} --threads 1")[1]
+        # 64 threads of 8 MB stacks do not fit in 100 MB: those started do the work.
+        p = subprocess.run([program, "tle", f.name, "--threads", "64"], cwd=HERE, env=ENV, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, preexec_fn=limited(100))
+        if p.returncode != 0 or p.stdout != serial:
+            fail(f"threads that cannot start: exit {p.returncode}, {p.stderr[:200]!r}")
+    # 10^6 rows stream to the output: within 400 MB of address space.
+    p = subprocess.run([program, "propagate", "--state", "2020-01-01,7000,0,0,0,7.5,1", "--span", "100000",
+                        "--every", "0.1", "--forces", "central", "--step", "60", "-q", "--format", "csv"],
+                       cwd=HERE, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limited(400))
+    rows = p.stdout.count(b"\n") - 1
+    if p.returncode != 0 or rows != 1000001:
+        fail(f"10^6 rows in 400 MB: exit {p.returncode}, {rows} rows, {p.stderr[:200]!r}")
+    # Memory that runs out is said so, in one line.
+    p = subprocess.run([program, "propagate", "--state", "2020-01-01,7000,0,0,0,7.5,1", "--span", "9",
+                        "--every", "1e-6", "--forces", "central"], cwd=HERE, env=ENV, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, preexec_fn=limited(300))
+    if p.returncode != 1 or p.stdout or not re.fullmatch(rb"satastro: propagate: out of memory [^\n]*\n", p.stderr):
+        fail(f"out of memory: exit {p.returncode}, {p.stderr[:200]!r}")
+    print("threads that cannot start, 10^6 rows streamed in 400 MB, out of memory as one line")
+
+
 CHECKS = {"progress": check_progress, "threads": check_threads, "write_errors": check_write_errors,
-          "help": check_help}
+          "help": check_help, "output_files": check_output_files, "signals": check_signals,
+          "streams": check_streams, "limits": check_limits}
 
 
 def main():
