@@ -194,12 +194,14 @@ def check_threads(program):
         outs = set()
         for n in (1, 2, 5, 0):
             rc, out, err = run(program, f"{args} --threads {n}")
-            if rc != 0:
+            # 3: some objects of the catalogue fail (SGP4 past their decay),
+            # each named on stderr in the catalogue's order.
+            if rc not in (0, 3):
                 fail(f"{args} --threads {n}: exit {rc}: {err.decode(errors='replace')}")
-            outs.add(out)
+            outs.add((rc, out, err))
         if len(outs) != 1:
             fail(f"{args}: the output depends on --threads")
-        print(f"{args}: the same {len(out)} bytes on 1, 2, 5 and every thread")
+        print(f"{args}: the same {len(out)} bytes and messages on 1, 2, 5 and every thread")
 
 
 def check_write_errors(program):
