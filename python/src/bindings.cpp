@@ -603,6 +603,7 @@ void bind(py::module_& m) {
 
   // ---- the rooms, one source file each (common.h), after the types they use
   bind_sgp4(m);
+  bind_omm(m);
 }
 
 }  // namespace satastro_py

@@ -166,4 +166,8 @@ satastro::TwoLineElements unpickle_tle(const py::tuple& s);
 /// SGP4/SDP4: Sgp4, sgp4_catalogue, sgp4_error_message (sgp4.cpp).
 void bind_sgp4(py::module_& m);
 
+/// Catalogues and OMM: read_catalogue, read_omm, parse_omm, omm_json,
+/// Catalogue, CatalogueError (omm.cpp).
+void bind_omm(py::module_& m);
+
 }  // namespace satastro_py

@@ -645,6 +645,8 @@ class Xml {
     try {
       document();
     } catch (const Bad& b) {
+      // The message open at the break is not one.
+      if (open_) out_.records.pop_back();
       out_.broken = std::make_pair(b.line, b.what);
     }
     if (!out_.broken && out_.records.empty()) out_.broken = std::make_pair(1, std::string("no <omm> element"));
@@ -772,6 +774,7 @@ class Xml {
           out_.records.push_back(Record{start_line, {}, "", 0});
           current = &out_.records.back();
           omm_depth = stack.size();
+          open_ = true;
         }
         advance(j + 1 - k_);
         if (empty) close(stack, current, omm_depth);
@@ -783,6 +786,7 @@ class Xml {
     Open e = std::move(stack.back());
     if (current && stack.size() == omm_depth) {
       current = nullptr;
+      open_ = false;
     } else if (current && !e.children) {
       const std::string key = local(e.name);
       if (key != "COMMENT" && key != "USER_DEFINED") {
@@ -796,6 +800,7 @@ class Xml {
   std::string_view s_;
   std::size_t k_ = 0;
   int line_ = 1;
+  bool open_ = false;  // an <omm> not yet closed
   Records out_;
 };
 
