@@ -15,7 +15,7 @@ namespace satastro {
 /// The forms of an OMM text.
 enum class OmmFormat {
   Auto,  ///< told from the text: '<' XML, '[' or '{' JSON, "KEY = value" KVN, else CSV
-  Xml,   ///< the CCSDS XML (an <ndm> of <omm> elements, or one <omm>)
+  Xml,   ///< the CCSDS XML (an `ndm` element of `omm` elements, or one `omm`)
   Kvn,   ///< the CCSDS keyword = value notation, one message after another
   Csv,   ///< a header line of the keywords, then one line per set
   Json,  ///< an array of objects keyed by the keywords (or one object)
@@ -34,7 +34,7 @@ OmmFormat omm_format_from_name(std::string_view name);
 ///
 /// Returned:
 ///  - a CatalogueEntry for each message that could be read (line: the line
-///    on which it begins: the <omm> element, the KVN message, the CSV row,
+///    on which it begins: the `omm` element, the KVN message, the CSV row,
 ///    the JSON object), and a CatalogueError for each that could not,
 ///    naming the keyword and its value.
 ///

@@ -445,9 +445,10 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
     every = parse_real(a.every, "--every");
     if (!(*every > 0.0L)) throw BadInput("--every", "'" + a.every + "' is not a positive number of seconds");
   }
-  Columns columns = {{"object", "object", "", true}, {"name", "name", "", true}, {"utc", "UTC", "", true},
-                     {"t_min", "since epoch", "min"}};
+  // The name last, where a text table does not pad it.
+  Columns columns = {{"object", "object", "", true}, {"utc", "UTC", "", true}, {"t_min", "since epoch", "min"}};
   append(columns, state_columns_of(frame));
+  columns.push_back({"name", "name", "", true});
   const bool tagged = cx.format.format() != Format::Text;
   if (tagged) {
     columns.push_back({"theory", "theory", "", true});
@@ -471,9 +472,9 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       if (theory == Theory::Sgp4) model.emplace(s);
       for (std::size_t j = 0; j < m.at.size(); ++j) {
         const State st = in_frame(teme_state(s, model, theory, m.at[j]), frame, c.ut1_minus_utc);
-        Row row = {std::to_string(s.satellite_number), s.name, m.at[j].iso_utc(d),
-                   m.at[j].seconds_since(epoch) / 60.0L};
+        Row row = {std::to_string(s.satellite_number), m.at[j].iso_utc(d), m.at[j].seconds_since(epoch) / 60.0L};
         append_state(row, st.position, st.velocity);
+        row.push_back(s.name);
         if (tagged) {
           row.push_back(std::string(theory_name(theory)));
           row.push_back(std::string(out_frame_name(frame)));

@@ -66,6 +66,81 @@ def case(program, name):
     print(f"{name}: exit {rc}, {len(out)} bytes, {failed} failed objects named")
 
 
+def check_frames(program):
+    """tle --frame terrestrial against python3-sgp4's TEME state turned by
+    the 1982 mean sidereal time (x_terrestrial = R3(GMST) x_TEME), the
+    velocity relative to the rotating Earth."""
+    try:
+        import math
+        from sgp4.api import Satrec, jday
+    except ImportError:
+        print("python3-sgp4 is not installed: skipped")
+        sys.exit(77)
+    import json
+    rc, out, err = cli.run(program, "tle data/named.tle --at 2006-06-25T00:00:00Z --frame terrestrial --format json "
+                                    "--digits 17")
+    if rc != 0:
+        cli.fail(f"exit {rc}: {err!r}")
+    text = open(os.path.join(HERE, "data", "named.tle")).read().splitlines()
+    ones = [l for l in text if l.startswith("1 ")]
+    twos = [l for l in text if l.startswith("2 ")]
+    jd, fr = jday(2006, 6, 25, 0, 0, 0)
+    worst_r = worst_v = 0.0
+    for l1, l2, line in zip(ones, twos, out.decode().splitlines()):
+        o = json.loads(line)
+        e, r, v = Satrec.twoline2rv(l1, l2).sgp4(jd, fr)
+        t = (jd - 2451545.0 + fr) / 36525.0
+        g = 67310.54841 + (876600 * 3600 + 8640184.812866) * t + 0.093104 * t * t - 6.2e-6 * t ** 3
+        g = math.radians((g % 86400) / 240.0)
+        c, s = math.cos(g), math.sin(g)
+        rt = [c * r[0] + s * r[1], -s * r[0] + c * r[1], r[2]]
+        w = 7.292115146706979e-5
+        vt = [c * v[0] + s * v[1] + w * rt[1], -s * v[0] + c * v[1] - w * rt[0], v[2]]
+        got_r = [o["x_km"], o["y_km"], o["z_km"]]
+        got_v = [o["vx_km_s"], o["vy_km_s"], o["vz_km_s"]]
+        worst_r = max(worst_r, max(abs(a - b) for a, b in zip(rt, got_r)))
+        worst_v = max(worst_v, max(abs(a - b) for a, b in zip(vt, got_v)))
+    if worst_r > 1e-6 or worst_v > 1e-9:
+        cli.fail(f"terrestrial states differ by {worst_r} km, {worst_v} km/s")
+    print(f"terrestrial states within {worst_r:.1e} km and {worst_v:.1e} km/s of python3-sgp4 turned by GMST")
+
+
+def check_guide(program):
+    """The command-line example of docs/guide/catalogues.md: each "$ satastro"
+    line run here, its standard output then standard error the lines after
+    it, "$ echo $?" and the exit status."""
+    import shlex
+    page = open(os.path.join(HERE, "..", "..", "docs", "guide", "catalogues.md"), encoding="utf-8").read()
+    blocks = [b.split("\n~~~", 1)[0] for b in page.split("~~~{.sh}\n")[1:]]
+    runs = 0
+    for block in blocks:
+        lines = block.splitlines()
+        k = 0
+        while k < len(lines):
+            if not lines[k].startswith("$ satastro "):
+                k += 1
+                continue
+            words = shlex.split(lines[k][len("$ satastro "):])
+            j = k + 1
+            while j < len(lines) and not lines[j].startswith("$ "):
+                j += 1
+            want = "\n".join(lines[k + 1:j]) + "\n"
+            status = None
+            if j + 1 < len(lines) and lines[j] == "$ echo $?":
+                status = int(lines[j + 1])
+            rc, out, err = cli.run(program, shlex.join(words))
+            got = (out + err).decode()
+            if got != want:
+                cli.fail(f"the guide's example 'satastro {shlex.join(words)}' prints\n{got}\nthe page shows\n{want}")
+            if status is not None and rc != status:
+                cli.fail(f"the guide's example exits {rc}, the page says {status}")
+            runs += 1
+            k = j
+    if runs == 0:
+        cli.fail("the guide page shows no example")
+    print(f"{runs} example(s) of the guide page as the program prints them")
+
+
 def update(program):
     d = sgp4_dir()
     for name, (status, args) in cli.table("catalogue.cases").items():
@@ -84,11 +159,15 @@ def update(program):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
-    ap.add_argument("what", choices=["case", "names", "update"])
+    ap.add_argument("what", choices=["case", "names", "update", "frames", "guide"])
     ap.add_argument("name", nargs="?")
     a = ap.parse_args()
     if a.what == "case":
         case(a.program, a.name)
+    elif a.what == "guide":
+        check_guide(a.program)
+    elif a.what == "frames":
+        check_frames(a.program)
     elif a.what == "names":
         for name in cli.table("catalogue.cases"):
             print(name)
