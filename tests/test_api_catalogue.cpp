@@ -417,3 +417,37 @@ TEST(Omm, BrokenFormsAreOneErrorAtTheirLine) {
   EXPECT_EQ(MESSAGEOF<error>([] { omm_format_from_name("yaml"); }),
             "omm_format_from_name: format = \"yaml\" is not one of auto, xml, kvn, csv, json");
 }
+
+// Catalogues of every object in orbit: thousands of messages in each form,
+// the XML indented as its writers indent it.
+TEST(Omm, LargeCataloguesInEveryForm) {
+  const TwoLineElements v = vanguard_tle();
+  std::vector<TwoLineElements> sets(3000, v);
+  for (std::size_t k = 0; k < sets.size(); ++k) sets[k].satellite_number = static_cast<long>(k + 1);
+  const std::string json = omm_json(sets);
+  std::string xml = "<?xml version=\"1.0\"?>\n<ndm>\n";
+  std::string kvn, csv = "NORAD_CAT_ID,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,MEAN_ANOMALY\n";
+  const std::string elements = "<EPOCH>2020-10-13T04:52:48.472320</EPOCH><MEAN_MOTION>10.84869164</MEAN_MOTION>"
+                               "<ECCENTRICITY>.1845686</ECCENTRICITY><INCLINATION>34.2443</INCLINATION>"
+                               "<RA_OF_ASC_NODE>225.5254</RA_OF_ASC_NODE><ARG_OF_PERICENTER>162.2516</ARG_OF_PERICENTER>"
+                               "<MEAN_ANOMALY>205.2356</MEAN_ANOMALY>";
+  for (std::size_t k = 1; k <= sets.size(); ++k) {
+    const std::string n = std::to_string(k);
+    xml += "  <omm id=\"CCSDS_OMM_VERS\" version=\"2.0\">\n    <body>\n      <segment><data><meanElements>" + elements +
+           "</meanElements>\n        <tleParameters><NORAD_CAT_ID>" + n +
+           "</NORAD_CAT_ID></tleParameters></data></segment>\n    </body>\n  </omm>\n";
+    kvn += "CCSDS_OMM_VERS = 2.0\nNORAD_CAT_ID = " + n +
+           "\nEPOCH = 2020-10-13T04:52:48.472320\nMEAN_MOTION = 10.84869164\nECCENTRICITY = .1845686\n"
+           "INCLINATION = 34.2443\nRA_OF_ASC_NODE = 225.5254\nARG_OF_PERICENTER = 162.2516\nMEAN_ANOMALY = 205.2356\n\n";
+    csv += n + ",2020-10-13T04:52:48.472320,10.84869164,.1845686,34.2443,225.5254,162.2516,205.2356\n";
+  }
+  xml += "</ndm>\n";
+  for (const auto& [form, text] : {std::pair{"json", json}, std::pair{"xml", xml}, std::pair{"kvn", kvn}, std::pair{"csv", csv}}) {
+    const Catalogue cat = read_omm(text);
+    EXPECT_TRUE(cat.errors.empty()) << form << ": " << (cat.errors.empty() ? "" : cat.errors[0].what);
+    ASSERT_EQ(cat.sets.size(), sets.size()) << form;
+    EXPECT_EQ(cat.sets.back().elements.satellite_number, 3000) << form;
+    EXPECT_EQ(cat.sets.back().elements.epoch_day, v.epoch_day) << form;
+    EXPECT_EQ(cat.sets.back().elements.mean_motion, v.mean_motion) << form;
+  }
+}

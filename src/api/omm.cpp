@@ -725,7 +725,9 @@ class Xml {
         const std::string_view raw = s_.substr(k_, end - k_);
         if (stack.empty()) {
           if (!trim(raw).empty()) fail("text outside the root element");
-        } else {
+        } else if (!stack.back().children) {
+          // The text of a leaf; that between the children of an element
+          // (its indentation) is not kept.
           text_into(raw, stack.back().text);
         }
         advance(end - k_);
@@ -739,7 +741,9 @@ class Xml {
         if (stack.empty()) fail("CDATA outside the root element");
         const std::size_t e = s_.find("]]>", k_);
         if (e == std::string_view::npos) fail("an unclosed CDATA section");
-        stack.back().text += s_.substr(k_ + 9, e - k_ - 9);
+        if (!stack.back().children) stack.back().text += s_.substr(k_ + 9, e - k_ - 9);
+        if (stack.back().text.size() > LONGEST_VALUE)
+          throw Bad{line_, "an element's text of more than " + std::to_string(LONGEST_VALUE) + " characters"};
         advance(e + 3 - k_);
       } else if (at("<!")) {
         fail("a DOCTYPE or declaration is not read");
@@ -766,7 +770,10 @@ class Xml {
         }
         if (j >= s_.size()) fail("an unclosed start tag <" + name);
         const bool empty = s_[j - 1] == '/';
-        if (!stack.empty()) stack.back().children = true;
+        if (!stack.empty()) {
+          stack.back().children = true;
+          stack.back().text.clear();
+        }
         if (stack.size() >= static_cast<std::size_t>(DEEPEST)) fail("elements nested deeper than " + std::to_string(DEEPEST));
         stack.push_back(Open{name, "", false});
         if (local(name) == "omm") {
