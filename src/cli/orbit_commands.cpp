@@ -662,6 +662,12 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   columns.push_back({"utc", "UTC", "", true});
   columns.push_back({"t_s", "t", "s"});
   append(columns, state_columns("J2000"));
+  // With --tle, CSV and JSON name the theory of the starts and the frame.
+  const bool tagged = several && cx.format.format() != Format::Text;
+  if (tagged) {
+    columns.push_back({"start_theory", "start theory", "", true});
+    columns.push_back({"frame", "frame", "", true});
+  }
 
   std::string title = "Propagation, forces: " + a.forces + ", step " + cx.format.real(step, "--step") +
                       " s; J2000: the fixed system, mean equator and equinox of J2000.0";
@@ -701,6 +707,10 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       row.push_back(st.epoch.iso_utc(d));
       row.push_back(at.offset_s[j]);
       append_state(row, st.position, st.velocity);
+      if (tagged) {
+        row.push_back(a.theory);
+        row.push_back(std::string("J2000"));
+      }
       rows.row(k, cx.format.row(columns, row, false, true));
     };
     try {
