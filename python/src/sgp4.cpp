@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <pybind11/stl.h>
+
 #include "common.h"
 
 namespace satastro_py {
@@ -100,6 +102,18 @@ void bind_sgp4(py::module_& m) {
            }, py::arg("times"), "(r, v, err) at the moments of a Time.")
       .def("state", [](const Sgp4& s, const Times& t) { return s.at(t.only("Sgp4.state: t")); }, py::arg("t"),
            "The TEME state at one moment; ValueError with the model's meaning for a model error.")
+      .def(py::pickle(
+          [](const Sgp4& s) {
+            return py::make_tuple(pickle_tle(s.elements()), satastro::sgp4_gravity_name(s.options().gravity),
+                                  s.options().mode == satastro::Sgp4Mode::Historical ? "a" : "i");
+          },
+          [](const py::tuple& t) {
+            if (t.size() != 3) throw py::value_error("Sgp4: a bad pickle");
+            Sgp4Options o;
+            o.gravity = satastro::sgp4_gravity_from_name(t[1].cast<std::string>());
+            o.mode = satastro::sgp4_mode_from_name(t[2].cast<std::string>());
+            return Sgp4(unpickle_tle(t[0].cast<py::tuple>()), o);
+          }))
       .def("__repr__", [](const Sgp4& s) {
         return "Sgp4(" + std::to_string(s.elements().satellite_number) + ", gravity='" +
                satastro::sgp4_gravity_name(s.options().gravity) + "', mode='" +

@@ -1,9 +1,9 @@
 #include <satastro/sgp4.h>
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -20,11 +20,12 @@ namespace {
 
 using internal::num;
 
-constexpr long double NAN_L = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double DEG = PI / 180.0L;
 // Minutes of a revolution per day per radian: the conversion of the mean
 // motion from revolutions per day to radians per minute.
 constexpr long double XPDOTP = 1440.0L / (2.0L * PI);
+// The most threads a catalogue starts.
+constexpr unsigned MAX_THREADS = 256;
 // The bound of the model's time, minutes.
 constexpr long double MAX_MINUTES = 1.0E9L;
 
@@ -194,8 +195,9 @@ Sgp4States Sgp4::at(const std::vector<Time>& times) const {
 
 namespace {
 
-// The grid of SETS at moments given per set by MINUTES_OF(i, k), the sets
-// shared among THREADS threads in contiguous parts.
+// The grid of SETS at moments given per set by MINUTES_OF(i, k), on
+// THREADS threads that take the sets a few at a time, so that a thread
+// slowed by the machine's other work takes fewer.
 template <class MinutesOf>
 Sgp4Grid catalogue(const std::vector<Sgp4>& sets, std::size_t moments, unsigned threads, const MinutesOf& minutes_of) {
   Sgp4Grid g;
@@ -208,31 +210,35 @@ Sgp4Grid catalogue(const std::vector<Sgp4>& sets, std::size_t moments, unsigned 
   if (n == 0) return g;
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
+  if (threads > MAX_THREADS) threads = MAX_THREADS;
   if (threads > sets.size()) threads = static_cast<unsigned>(sets.size());
 
-  auto work = [&](unsigned part) {
-    const std::size_t first = sets.size() * part / threads;
-    const std::size_t last = sets.size() * (part + 1) / threads;
-    for (std::size_t i = first; i < last; ++i)
-      for (std::size_t k = 0; k < moments; ++k) {
-        const std::size_t j = i * moments + k;
-        g.error[j] = sets[i].evaluate(minutes_of(i, k), g.position[j], g.velocity[j]);
-      }
+  constexpr std::size_t CHUNK = 4;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      const std::size_t first = next.fetch_add(CHUNK);
+      if (first >= sets.size()) return;
+      const std::size_t last = first + CHUNK < sets.size() ? first + CHUNK : sets.size();
+      for (std::size_t i = first; i < last; ++i)
+        for (std::size_t k = 0; k < moments; ++k) {
+          const std::size_t j = i * moments + k;
+          g.error[j] = sets[i].evaluate(minutes_of(i, k), g.position[j], g.velocity[j]);
+        }
+    }
   };
+  // The calling thread works too; a thread that cannot be started leaves
+  // the sets to the others.
   std::vector<std::thread> pool;
-  pool.reserve(threads);
-  unsigned started = 1;  // part 0 is the calling thread's
+  pool.reserve(threads - 1);
   for (unsigned p = 1; p < threads; ++p) {
     try {
-      pool.emplace_back(work, p);
-      ++started;
+      pool.emplace_back(work);
     } catch (const std::system_error&) {
       break;
     }
   }
-  work(0);
-  // The parts no thread could take.
-  for (unsigned p = started; p < threads; ++p) work(p);
+  work();
   for (std::thread& t : pool) t.join();
   return g;
 }

@@ -206,15 +206,16 @@ struct Sgp4Grid {
 ///  - sets: the prepared sets; times: the moments (each set takes its own
 ///    minutes from its epoch); threads: at most this many threads (0 takes
 ///    every core, std::thread::hardware_concurrency), never more than the
-///    sets.
+///    sets nor more than 256.
 ///
 /// Returned:
 ///  - the grid of states and codes; a model error is a code, never a throw.
 ///
 /// Notes:
-///  - The result does not depend on the number of threads. A thread that
-///    cannot be started (std::system_error) leaves its share to the calling
-///    thread.
+///  - The result does not depend on the number of threads. The threads
+///    (the calling one among them) take the sets four at a time; a thread
+///    that cannot be started (std::system_error) leaves its sets to the
+///    others.
 Sgp4Grid sgp4_catalogue(const std::vector<Sgp4>& sets, const std::vector<Time>& times, unsigned threads = 0);
 
 /// A catalogue of sets at the same minutes from each set's epoch, on

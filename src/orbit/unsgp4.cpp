@@ -106,6 +106,8 @@ int TSGP4::INIT(const TSGP4ELEMENTS& E, TSGP4GRAVITY G, char MODE) {
   const long double rteosq = xm::sqrt(omeosq);
   long double sinio, cosio;
   xm::sincos(E.INCLO, sinio, cosio);
+  sinio_ = sinio;
+  cosio_ = cosio;
   const long double cosio2 = cosio * cosio;
 
   const long double ak = pow23(c_.XKE / E.NO);
@@ -703,8 +705,9 @@ int TSGP4::PROPAGATE(long double TSINCE, TVECT3& R, TVECT3& V) const {
 
   // Lunar-solar periodics.
   long double ep = em, xincp = inclm, argpp = argpm, nodep = nodem, mp = mm;
-  long double sinip, cosip;
-  xm::sincos(inclm, sinip, cosip);
+  // A near-Earth inclination is the epoch's.
+  long double sinip = sinio_, cosip = cosio_;
+  if (method_ == 'd') xm::sincos(inclm, sinip, cosip);
   long double aycof = aycof_, xlcof = xlcof_, con41 = con41_, x1mth2 = x1mth2_, x7thm1 = x7thm1_;
   if (method_ == 'd') {
     dpper(t, ep, xincp, nodep, argpp, mp);

@@ -147,7 +147,7 @@ class TSGP4 {
   bool ready_ = false;
 
   // Near-Earth constants.
-  long double no_unkozai_ = 0.0L, ao_ = 0.0L, gsto_ = 0.0L;
+  long double no_unkozai_ = 0.0L, ao_ = 0.0L, gsto_ = 0.0L, sinio_ = 0.0L, cosio_ = 1.0L;
   long double con41_ = 0.0L, x1mth2_ = 0.0L, x7thm1_ = 0.0L;
   long double cc1_ = 0.0L, cc4_ = 0.0L, cc5_ = 0.0L, d2_ = 0.0L, d3_ = 0.0L, d4_ = 0.0L;
   long double delmo_ = 0.0L, eta_ = 0.0L, argpdot_ = 0.0L, omgcof_ = 0.0L, sinmao_ = 0.0L;
