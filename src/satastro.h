@@ -30,6 +30,7 @@
 #include <satastro/unforcep.h>
 #include <satastro/unforces.h>
 #include <satastro/unforsop.h>
+#include <satastro/shadow.h>
 #include <satastro/unharmcs.h>
 
 #include <satastro/unevprog.h>
@@ -46,4 +47,5 @@
 #include <satastro/time.h>
 #include <satastro/tle.h>
 #include <satastro/omm.h>
+#include <satastro/sunlight.h>
 #include <satastro/trajectory.h>

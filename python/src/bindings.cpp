@@ -23,6 +23,24 @@
 
 namespace satastro_py {
 
+// Runs a propagation, naming Python's argument of adaptive steps in a
+// refused step's message (the C++ one names the Tolerance type).
+template <class F>
+auto pythonic_steps(F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const satastro::reentry_error&) {
+    throw;
+  } catch (const satastro::error& e) {
+    std::string m = e.what();
+    const std::string api = "adaptive steps (a Tolerance)";
+    const auto at = m.find(api);
+    if (at == std::string::npos) throw;
+    m.replace(at, api.size(), "adaptive steps (tolerance=...)");
+    throw satastro::error(m);
+  }
+}
+
 // ------------------------------------------------------------- leap seconds
 
 // The table of a source name, for unpickling: the built-in table, the
@@ -458,9 +476,28 @@ void bind(py::module_& m) {
       .def_static("central", [] { return Forces::of_base('P'); }, "The central field alone.")
       .def_static("geopotential", [] { return Forces::of_base('H'); }, "The central field and the harmonics to degree 12.")
       .def_static("all", [] { return Forces::of_base('A'); }, "Harmonics, Moon and Sun; drag and radiation pressure once set.")
-      .def("with_drag", [](const Forces& f, py::handle area, py::handle mass) {
-             return f.with_drag(to_ld(area, "ForceModel.with_drag: area_m2"), to_ld(mass, "ForceModel.with_drag: mass_kg"));
-           }, py::arg("area_m2"), py::arg("mass_kg"), "This model with atmospheric drag.")
+      .def("with_drag", [](const Forces& f, py::handle area, py::handle mass, py::handle cd) {
+             return f.with_drag(to_ld(area, "ForceModel.with_drag: area_m2"), to_ld(mass, "ForceModel.with_drag: mass_kg"),
+                                to_ld(cd, "ForceModel.with_drag: cd"));
+           }, py::arg("area_m2"), py::arg("mass_kg"), py::arg("cd") = 2,
+           "This model with atmospheric drag (cd: the drag coefficient, 2 the library's).")
+      .def("with_bstar", [](const Forces& f, py::handle b) { return f.with_bstar(to_ld(b, "ForceModel.with_bstar: bstar")); },
+           py::arg("bstar"), "This model with the drag of a two-line set's B* (1/ER): cd A/m = 2 B* / 0.156966 kg/m^2/ER.")
+      .def("with_atmosphere", [](const Forces& f, const std::string& density, bool rotating, int exponent) {
+             if (density != "exponential" && density != "harris-priester")
+               throw py::value_error("ForceModel.with_atmosphere: density = '" + density +
+                                     "' is not 'exponential' or 'harris-priester'");
+             return f.with_atmosphere(density == "harris-priester" ? 1 : 0, rotating, exponent);
+           }, py::arg("density") = "exponential", py::arg("rotating") = false, py::arg("exponent") = 0,
+           "This model with a drag density ('exponential' or 'harris-priester'), the atmosphere rotating with the "
+           "Earth or not, and Harris-Priester's exponent (2 to 6; 0: 2 below 45 degrees of inclination, 6 above).")
+      .def("with_shadow", [](const Forces& f, bool on) { return f.with_shadow(on); }, py::arg("shadow") = true,
+           "This model with radiation pressure in the Earth's conical shadow.")
+      .def_property_readonly("atmosphere", [](const Forces& f) {
+             return std::string(f.model.atmosphere() == satastro::Atmosphere::HarrisPriester ? "harris-priester" : "exponential");
+           })
+      .def_property_readonly("rotating_atmosphere", [](const Forces& f) { return f.model.rotating_atmosphere(); })
+      .def_property_readonly("shadow", [](const Forces& f) { return f.model.shadow(); })
       .def("with_radiation_pressure", [](const Forces& f, py::handle r, py::handle area, py::handle mass) {
              return f.with_radiation(to_ld(r, "ForceModel.with_radiation_pressure: reflectivity"),
                                      to_ld(area, "ForceModel.with_radiation_pressure: area_m2"),
@@ -477,26 +514,56 @@ void bind(py::module_& m) {
                s += b;
              }
              if (f.drag) {
-               std::snprintf(b, sizeof b, ".with_drag(%Lg, %Lg)", (*f.drag)[0], (*f.drag)[1]);
+               if (f.cd == 2.0L) std::snprintf(b, sizeof b, ".with_drag(%Lg, %Lg)", (*f.drag)[0], (*f.drag)[1]);
+               else std::snprintf(b, sizeof b, ".with_drag(%Lg, %Lg, %Lg)", (*f.drag)[0], (*f.drag)[1], f.cd);
                s += b;
              }
+             if (f.bstar) {
+               std::snprintf(b, sizeof b, ".with_bstar(%Lg)", *f.bstar);
+               s += b;
+             }
+             if (f.atmosphere != 0 || f.rotating || f.exponent != 0) {
+               std::snprintf(b, sizeof b, ".with_atmosphere('%s', %s, %d)", f.atmosphere ? "harris-priester" : "exponential",
+                             f.rotating ? "True" : "False", f.exponent);
+               s += b;
+             }
+             if (f.shadow) s += ".with_shadow()";
              return s;
            })
       .def(py::pickle(&pickle_forces, &unpickle_forces));
 
   // ---- Propagator
   py::class_<PyPropagator>(m, "Propagator",
-      "The propagator of one orbit: Everhart's method of order 15 in fixed steps (one per thread).")
-      .def(py::init([](const Forces& f, py::handle step) {
-             return std::make_unique<PyPropagator>(f, to_ld(step, "Propagator: step_s"));
-           }), py::arg("model"), py::arg("step_s") = 300)
+      "The propagator of one orbit: Everhart's method of order 15 in fixed steps (step_s) or adaptive steps "
+      "(tolerance), one per thread.")
+      .def(py::init([](const Forces& f, py::object step, py::object tolerance, py::object error_bound,
+                       py::object step_limit) {
+             if (!step.is_none() && !tolerance.is_none())
+               throw py::value_error("Propagator: give one of step_s (fixed steps) and tolerance (adaptive steps)");
+             std::unique_ptr<PyPropagator> p;
+             if (tolerance.is_none()) {
+               p = std::make_unique<PyPropagator>(f, step.is_none() ? 300.0L : to_ld(step, "Propagator: step_s"));
+             } else {
+               satastro::Tolerance t;
+               t.relative = to_ld(tolerance, "Propagator: tolerance");
+               p = std::make_unique<PyPropagator>(f, t);
+             }
+             if (!error_bound.is_none()) p->p.set_error_bound(to_ld(error_bound, "Propagator: error_bound"));
+             if (!step_limit.is_none()) {
+               if (!py::isinstance<py::int_>(step_limit) || py::isinstance<py::bool_>(step_limit))
+                 type_error("Propagator: step_limit: expected an int");
+               p->p.set_step_limit(step_limit.cast<long>());
+             }
+             return p;
+           }), py::arg("model"), py::arg("step_s") = py::none(), py::arg("tolerance") = py::none(),
+           py::arg("error_bound") = py::none(), py::arg("step_limit") = py::none())
       .def("propagate", [](PyPropagator& p, const State& start, const Times& to) -> py::object {
              auto lock = p.lock();
              if (!to.scalar) type_error("Propagator.propagate: expected one moment; use ephemeris for an array");
              std::optional<State> out;
              {
                py::gil_scoped_release release;
-               out = p.p.propagate(start, to.v.front());
+               out = pythonic_steps([&] { return p.p.propagate(start, to.v.front()); });
              }
              return py::cast(*out);
            }, py::arg("start"), py::arg("to"), "The state at a moment.")
@@ -505,7 +572,7 @@ void bind(py::module_& m) {
              std::vector<State> out;
              {
                py::gil_scoped_release release;
-               out = p.p.ephemeris(start, at.v);
+               out = pythonic_steps([&] { return p.p.ephemeris(start, at.v); });
              }
              if (!as_arrays) return py::cast(out);
              std::vector<Vec> pos(out.size()), vel(out.size());
@@ -520,6 +587,17 @@ void bind(py::module_& m) {
       .def_property_readonly("steps_taken", [](PyPropagator& p) { auto l = p.lock(); return p.p.steps_taken(); })
       .def_property_readonly("model", [](const PyPropagator& p) { return p.forces; })
       .def_property_readonly("step_s", [](const PyPropagator& p) { return ld(p.p.step_s()); })
+      .def_property_readonly("adaptive", [](const PyPropagator& p) { return p.p.adaptive(); })
+      .def_property_readonly("tolerance", [](const PyPropagator& p) -> py::object {
+             return p.p.adaptive() ? ld(p.p.tolerance().relative) : py::object(py::none());
+           })
+      .def_property_readonly("evaluations", [](PyPropagator& p) { auto l = p.lock(); return p.p.evaluations(); })
+      .def_property_readonly("largest_error_estimate", [](PyPropagator& p) {
+             auto l = p.lock();
+             return ld(p.p.largest_error_estimate());
+           })
+      .def_property_readonly("error_bound", [](const PyPropagator& p) { return ld(p.p.error_bound()); })
+      .def_property_readonly("step_limit", [](const PyPropagator& p) { return p.p.step_limit(); })
       .def("set_progress", [](PyPropagator& p, std::optional<py::function> f) {
              auto lock = p.lock();
              if (!f) {
@@ -548,7 +626,7 @@ void bind(py::module_& m) {
           std::vector<State> starts;
           starts.reserve(p.size());
           for (std::size_t k = 0; k < p.size(); ++k) starts.push_back(State{e, p[k], v[k]});
-          out = satastro::propagate_many(f.model, starts, t, h, threads);
+          out = pythonic_steps([&] { return satastro::propagate_many(f.model, starts, t, h, threads); });
         }
         std::vector<Vec> po(out.size()), vo(out.size());
         for (std::size_t k = 0; k < out.size(); ++k) {

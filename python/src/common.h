@@ -95,9 +95,9 @@ struct Forces {
 
   static Forces of_base(char base) {
     switch (base) {
-      case 'P': return Forces{ForceModel::central(), 'P', {}, {}};
-      case 'H': return Forces{ForceModel::geopotential(), 'H', {}, {}};
-      case 'A': return Forces{ForceModel::all(), 'A', {}, {}};
+      case 'P': return Forces{ForceModel::central(), 'P', {}, {}, 2.0L, {}, 0, 0, false, false};
+      case 'H': return Forces{ForceModel::geopotential(), 'H', {}, {}, 2.0L, {}, 0, 0, false, false};
+      case 'A': return Forces{ForceModel::all(), 'A', {}, {}, 2.0L, {}, 0, 0, false, false};
     }
     throw py::value_error(std::string("ForceModel: no base model '") + base + "'");
   }
@@ -107,23 +107,53 @@ struct Forces {
     f.radiation = std::array<LD, 3>{r, area, mass};
     return f;
   }
-  Forces with_drag(LD area, LD mass) const {
+  Forces with_drag(LD area, LD mass, LD cd = 2.0L) const {
     Forces f = *this;
-    f.model = model.with_drag(area, mass);
+    f.model = model.with_drag(area, mass, cd);
     f.drag = std::array<LD, 2>{area, mass};
+    f.cd = cd;
+    f.bstar.reset();
     return f;
   }
+  Forces with_bstar(LD b) const {
+    Forces f = *this;
+    f.model = model.with_bstar(b);
+    f.bstar = b;
+    f.drag.reset();
+    return f;
+  }
+  Forces with_atmosphere(int density, bool rotating, int exponent) const {
+    Forces f = *this;
+    f.model = model.with_atmosphere(static_cast<satastro::Atmosphere>(density), rotating, exponent);
+    f.atmosphere = density;
+    f.rotating = rotating;
+    f.exponent = exponent;
+    return f;
+  }
+  Forces with_shadow(bool on) const {
+    Forces f = *this;
+    f.model = model.with_shadow(on);
+    f.shadow = on;
+    return f;
+  }
+  // The drag coefficient, the B* drag, the atmosphere and the shadow as
+  // set (for the pickle and the repr).
+  LD cd = 2.0L;
+  std::optional<LD> bstar;
+  int atmosphere = 0, exponent = 0;
+  bool rotating = false, shadow = false;
 };
 
 inline py::tuple pickle_forces(const Forces& f) {
-  py::object r = py::none(), d = py::none();
+  py::object r = py::none(), d = py::none(), b = py::none();
   if (f.radiation) r = py::make_tuple(ld_bytes((*f.radiation)[0]), ld_bytes((*f.radiation)[1]), ld_bytes((*f.radiation)[2]));
-  if (f.drag) d = py::make_tuple(ld_bytes((*f.drag)[0]), ld_bytes((*f.drag)[1]));
-  return py::make_tuple(std::string(1, f.base), r, d);
+  if (f.drag) d = py::make_tuple(ld_bytes((*f.drag)[0]), ld_bytes((*f.drag)[1]), ld_bytes(f.cd));
+  if (f.bstar) b = ld_bytes(*f.bstar);
+  return py::make_tuple(std::string(1, f.base), r, d, py::make_tuple(b, f.atmosphere, f.rotating, f.exponent, f.shadow));
 }
 
 inline Forces unpickle_forces(const py::tuple& s) {
-  if (s.size() != 3) throw py::value_error("ForceModel: a bad pickle");
+  if (s.size() != 3 && s.size() != 4) throw py::value_error("ForceModel: a bad pickle");
   Forces f = Forces::of_base(s[0].cast<std::string>().at(0));
   if (!s[1].is_none()) {
     const py::tuple r = s[1].cast<py::tuple>();
@@ -131,7 +161,15 @@ inline Forces unpickle_forces(const py::tuple& s) {
   }
   if (!s[2].is_none()) {
     const py::tuple d = s[2].cast<py::tuple>();
-    f = f.with_drag(ld_from_bytes(d[0]), ld_from_bytes(d[1]));
+    f = f.with_drag(ld_from_bytes(d[0]), ld_from_bytes(d[1]), d.size() > 2 ? ld_from_bytes(d[2]) : 2.0L);
+  }
+  if (s.size() == 4) {
+    const py::tuple o = s[3].cast<py::tuple>();
+    if (o.size() != 5) throw py::value_error("ForceModel: a bad pickle");
+    if (!o[0].is_none()) f = f.with_bstar(ld_from_bytes(o[0]));
+    if (o[1].cast<int>() != 0 || o[2].cast<bool>() || o[3].cast<int>() != 0)
+      f = f.with_atmosphere(o[1].cast<int>(), o[2].cast<bool>(), o[3].cast<int>());
+    if (o[4].cast<bool>()) f = f.with_shadow(true);
   }
   return f;
 }
@@ -140,6 +178,7 @@ inline Forces unpickle_forces(const py::tuple& s) {
 /// thread calls (the GIL is released while it runs).
 struct PyPropagator {
   PyPropagator(const Forces& f, LD step) : forces(f), p(f.model, step) {}
+  PyPropagator(const Forces& f, satastro::Tolerance t) : forces(f), p(f.model, t) {}
   Forces forces;
   satastro::Propagator p;
   std::mutex busy;

@@ -1,8 +1,10 @@
 #include <satastro/propagator.h>
+#include <satastro/trajectory.h>
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,6 +17,7 @@
 #include <satastro/unforkep.h>
 #include <satastro/unforsop.h>
 #include <satastro/unharmcs.h>
+#include <satastro/unmathfn.h>
 
 #include "internal/common.h"
 
@@ -110,7 +113,10 @@ struct Flight {
   bool entered = false;        // a height below 0 was met
   long double entered_x = 0.0L, entered_h = 0.0L;
   long steps = 0;
-  int call = 0;                // the evaluation of the step under way, 0 to 28
+  long evals = 0;              // right-hand-side evaluations of the trajectory
+  long double largest = 0.0L;  // the largest error estimate of a step
+  int call = 0;                // the evaluation of the step under way, 0 to 28 (fixed steps)
+  bool adaptive = false;       // heights from the accepted polynomial, not in the passes
   // The force model, the moment cache and the clock it is evaluated with.
   const TFORCEMODEL* model = nullptr;
   TMOMENTCACHE* cache = nullptr;
@@ -131,6 +137,8 @@ struct Flight {
     lowest = TOGETFLYHEIGHT(rend);
     entered = false;
     steps = 0;
+    evals = 0;
+    largest = 0.0L;
   }
 
   // The evaluations of a step: the start, then four passes over the seven
@@ -142,7 +150,8 @@ struct Flight {
 
   static void rhs(void* context, long double x, const TVECT3& rc, const TVECT3& vc, TVECT3& force) {
     Flight& f = *static_cast<Flight*>(context);
-    if (f.call == 0 || f.call >= FIRSTOFLASTPASS) {
+    ++f.evals;
+    if (!f.adaptive && (f.call == 0 || f.call >= FIRSTOFLASTPASS)) {
       const long double h = TOGETFLYHEIGHT(rc);
       if (h < f.lowest) f.lowest = h;
       if (h < 0.0L && !f.entered) {
@@ -157,13 +166,64 @@ struct Flight {
     CLCRIGHTHANDCOORXTT(*f.model, f.cache, f.drag, utc, tt, rc, vc, force);
   }
 
+  void height(long double x, const TVECT3& r) {
+    const long double h = TOGETFLYHEIGHT(r);
+    if (h < lowest) lowest = h;
+    if (h < 0.0L && !entered) {
+      entered = true;
+      entered_x = x;
+      entered_h = h;
+    }
+  }
+
   // One step of h seconds; throws when the orbit entered the Earth, the
-  // state is no longer finite, or the clock did not advance.
-  void step(long double h, const std::string& who) {
+  // state is no longer finite, the clock did not advance, or the step's
+  // error estimate exceeds bound.
+  void step(long double h, long double bound, long total, const std::string& who) {
     const long double before = tend;
     call = 0;
+    adaptive = false;
     POSVELEVERGRATORX(ever, TRIGHTHAND{&Flight::rhs, this}, h, tbeg, rbeg, vbeg, tend, rend, vend);
     ++steps;
+    // The estimate first: a step far too long gives wild nodes, below the
+    // ground or not finite, whose messages would hide the cause.
+    const long double e = EVERSTEPERROR(ever, h);
+    if (e > largest || std::isnan(e)) largest = e;
+    if (e > bound || std::isnan(e))
+      throw error(who + ": step " + std::to_string(steps) + " of " + std::to_string(total) + " (from " +
+                  clock->time_of(tbeg).iso_utc(3) + ", step_s = " + num(std::fabs(h)) +
+                  " s) has an error estimate of " + num(e) + ", above the bound " + num(bound) +
+                  ": the step is too long for the orbit; take a shorter step or adaptive steps (a Tolerance)");
+    checked(h, before, who);
+  }
+
+  // One adaptive step, trying next seconds (the step proposed after it on
+  // return); throws as step, and when the step was held at the smallest
+  // one with its estimate above the tolerance.
+  void step_adaptive(const TEVERADAPT& control, long double& next, const std::string& who) {
+    const long double before = tend;
+    adaptive = true;
+    TEVERADAPTINFO info;
+    POSVELEVERADAPTX(ever, TRIGHTHAND{&Flight::rhs, this}, control, next, tbeg, rbeg, vbeg, tend, rend, vend,
+                     info);
+    ++steps;
+    // The heights at the converged nodes and the end.
+    TVECT3 r, v;
+    for (int i = 2; i <= 8; ++i) {
+      CLCVECTFROMPOLINOMX(ever, ever.DIFT[i], rbeg, vbeg, r, v);
+      height(tbeg + ever.DIFD[i], r);
+    }
+    height(tend, rend);
+    const long double h = (tend - tbeg) * SECDAY;
+    checked(h, before, who);
+    if (info.ERROR > largest || std::isnan(info.ERROR)) largest = info.ERROR;
+    if (info.ATMIN)
+      throw error(who + ": the step from " + clock->time_of(tbeg).iso_utc(3) + " has an error estimate of " +
+                  num(info.ERROR) + " at the smallest step, min_step_s = " + num(control.HMIN) +
+                  " s, above the tolerance " + num(control.TOL));
+  }
+
+  void checked(long double h, long double before, const std::string& who) {
     if (entered)
       throw reentry_error(who + ": the orbit enters the Earth at " + clock->time_of(entered_x).iso_utc(3) +
                           " (height " + num(entered_h) + " km)");
@@ -191,6 +251,15 @@ void check_start(const std::string& who, const State& s) {
   require_finite(who, "start.velocity", s.velocity);
 }
 
+// A start below the reference ellipsoid is refused as the first step would
+// refuse it, also when no step is taken.
+void check_height(const std::string& who, const State& s) {
+  const long double h = TOGETFLYHEIGHT(to_lib(s.position));
+  if (h < 0.0L)
+    throw reentry_error(who + ": the orbit enters the Earth at " + s.epoch.iso_utc(3) + " (height " + num(h) +
+                        " km)");
+}
+
 void check_table(const std::string& who, const Time& start, const Time& t) {
   if (start.table() != t.table())
     throw error(who + ": the moment " + t.iso_utc(3) + " has another leap-second table (" + t.table()->source() +
@@ -211,6 +280,27 @@ long planned_steps(long double x0, long double x1, long double step_s) {
     t = next;
   }
   return steps;
+}
+
+// The defaults of a fixed step's checks: the bound of its error estimate
+// and the most steps of a call.
+constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
+constexpr long DEFAULT_STEP_LIMIT = 10000000L;
+
+// The library's model of a trajectory from start: the model's own, or,
+// for Harris-Priester with its exponent by inclination, a copy in local
+// with the exponent of the start's orbit plane (2 below 45 degrees or above
+// 135, 6 between).
+const TFORCEMODEL& model_for(const TFORCEMODEL& m, const State& start, TFORCEMODEL& local) {
+  if (m.ATMMODEL != 'H' || m.HPEXPONENT != 0) return m;
+  const Vec3& r = start.position;
+  const Vec3& v = start.velocity;
+  const long double hx = r[1] * v[2] - r[2] * v[1], hy = r[2] * v[0] - r[0] * v[2], hz = r[0] * v[1] - r[1] * v[0];
+  const long double h = xm::sqrt(hx * hx + hy * hy + hz * hz);
+  local = m;
+  // cos 45 deg = sqrt(1/2): |hz| / h above it is an inclination below 45.
+  local.HPEXPONENT = h > 0.0L && std::fabs(hz) / h > xm::sqrt(0.5L) ? 2 : 6;
+  return local;
 }
 
 std::shared_ptr<const TFORCEMODEL> make_model(char selection) {
@@ -276,22 +366,84 @@ ForceModel ForceModel::with_radiation_pressure(long double reflectivity, long do
     throw error(who + ": area_m2 = " + num(area_m2) + " is not a finite number >= 0");
   if (!(std::isfinite(mass_kg) && mass_kg > 0.0L))
     throw error(who + ": mass_kg = " + num(mass_kg) + " is not a finite number > 0");
+  if (!(area_m2 / mass_kg <= 1000.0L))
+    throw error(who + ": area_m2 / mass_kg = " + num(area_m2 / mass_kg) +
+                " m^2/kg is above 1000 m^2/kg (a solar sail has about 100)");
+  if (!(reflectivity <= 10.0L)) throw error(who + ": reflectivity = " + num(reflectivity) + " is above 10");
   auto m = std::make_shared<TFORCEMODEL>(*model_);
   m->SATREFLCOEF = TOGETREFLVALUE(reflectivity, area_m2, mass_kg);
   return ForceModel(std::move(m));
 }
 
-ForceModel ForceModel::with_drag(long double area_m2, long double mass_kg) const {
+namespace {
+
+// The most area per mass of drag or radiation pressure, m^2/kg.
+constexpr long double MOST_AREA_PER_MASS = 1000.0L;
+
+}  // namespace
+
+ForceModel ForceModel::with_drag(long double area_m2, long double mass_kg, long double cd) const {
   const std::string who = "ForceModel::with_drag";
   if (model_->CHARSELF != 'A') throw error(who + ": the model has no drag (only ForceModel::all() does)");
   if (!(std::isfinite(area_m2) && area_m2 >= 0.0L))
     throw error(who + ": area_m2 = " + num(area_m2) + " is not a finite number >= 0");
   if (!(std::isfinite(mass_kg) && mass_kg > 0.0L))
     throw error(who + ": mass_kg = " + num(mass_kg) + " is not a finite number > 0");
+  if (!(std::isfinite(cd) && cd >= 0.0L && cd <= 10.0L))
+    throw error(who + ": cd = " + num(cd) + " is not a drag coefficient in [0, 10]");
+  const long double ratio = cd * area_m2 / mass_kg;
+  if (!(ratio <= MOST_AREA_PER_MASS))
+    throw error(who + ": cd area_m2 / mass_kg = " + num(ratio) + " m^2/kg is above " + num(MOST_AREA_PER_MASS) +
+                " m^2/kg (a solar sail has about 100)");
   auto m = std::make_shared<TFORCEMODEL>(*model_);
-  m->SATBALLCOEF = TOGETBALLVALUE(area_m2, mass_kg);
+  // cd/2 is 1 for the library's cd = 2: the same bits.
+  m->SATBALLCOEF = TOGETBALLVALUE(area_m2, mass_kg) * (cd / 2.0L);
   return ForceModel(std::move(m));
 }
+
+ForceModel ForceModel::with_bstar(long double bstar) const {
+  const std::string who = "ForceModel::with_bstar";
+  if (model_->CHARSELF != 'A') throw error(who + ": the model has no drag (only ForceModel::all() does)");
+  if (!(std::isfinite(bstar) && bstar >= 0.0L))
+    throw error(who + ": bstar = " + num(bstar) +
+                " 1/ER is not a finite number >= 0 (a negative B* has no ballistic coefficient)");
+  const long double ratio = 2.0L * bstar / BSTAR_RHO0;  // cd A/m, m^2/kg
+  if (!(ratio <= MOST_AREA_PER_MASS))
+    throw error(who + ": bstar = " + num(bstar) + " 1/ER gives cd A/m = " + num(ratio) + " m^2/kg, above " +
+                num(MOST_AREA_PER_MASS) + " m^2/kg");
+  auto m = std::make_shared<TFORCEMODEL>(*model_);
+  m->SATBALLCOEF = TOGETBALLVALUE(ratio, 1.0L) / 2.0L;
+  return ForceModel(std::move(m));
+}
+
+ForceModel ForceModel::with_atmosphere(Atmosphere density, bool rotating, int exponent) const {
+  const std::string who = "ForceModel::with_atmosphere";
+  if (model_->CHARSELF != 'A') throw error(who + ": the model has no drag (only ForceModel::all() does)");
+  if (density != Atmosphere::Exponential && density != Atmosphere::HarrisPriester)
+    throw error(who + ": density = " + std::to_string(static_cast<int>(density)) + " is not an Atmosphere");
+  if (exponent != 0 && (exponent < 2 || exponent > 6))
+    throw error(who + ": exponent = " + std::to_string(exponent) + " is not 0 (by inclination) or 2 to 6");
+  auto m = std::make_shared<TFORCEMODEL>(*model_);
+  m->ATMMODEL = density == Atmosphere::HarrisPriester ? 'H' : 'E';
+  m->ATMROTATES = rotating;
+  m->HPEXPONENT = exponent;
+  return ForceModel(std::move(m));
+}
+
+ForceModel ForceModel::with_shadow(bool shadow) const {
+  if (model_->CHARSELF != 'A')
+    throw error("ForceModel::with_shadow: the model has no radiation pressure (only ForceModel::all() does)");
+  auto m = std::make_shared<TFORCEMODEL>(*model_);
+  m->SHADOW = shadow;
+  return ForceModel(std::move(m));
+}
+
+Atmosphere ForceModel::atmosphere() const {
+  return model_->ATMMODEL == 'H' ? Atmosphere::HarrisPriester : Atmosphere::Exponential;
+}
+bool ForceModel::rotating_atmosphere() const { return model_->ATMROTATES; }
+int ForceModel::bulge_exponent() const { return model_->HPEXPONENT; }
+bool ForceModel::shadow() const { return model_->SHADOW; }
 
 char ForceModel::selection() const { return model_->CHARSELF; }
 long double ForceModel::radiation_coefficient() const { return model_->SATREFLCOEF; }
@@ -299,25 +451,147 @@ long double ForceModel::ballistic_coefficient() const { return model_->SATBALLCO
 
 // ---------------------------------------------------------------- Propagator
 
-struct Propagator::Impl {
-  ForceModel model;
-  long double step_s;
-  ProgressFunction progress;
-  TMOMENTCACHE cache;
-  Flight flight;
-  Impl(ForceModel m, long double s) : model(std::move(m)), step_s(s) {}
+namespace {
 
-  // One trajectory from start through the moments at (one direction).
-  std::vector<State> run(const State& start, std::span<const Time> at, const std::string& who) {
-    std::vector<State> out;
-    out.reserve(at.size());
-    run(start, at, who, [&out](std::size_t, const State& s) { out.push_back(s); });
-    return out;
+// The view of the last step of a flight, from clock moment xbeg to xend
+// (the step's end, or the call's last moment inside the step), with the
+// Times of its ends.
+class FlightStep final : public StepView {
+ public:
+  FlightStep(const Flight& f, long double xbeg, long double xend, const Time& tbeg, const Time& tend)
+      : f_(f), xbeg_(xbeg), xend_(xend), tbeg_(tbeg), tend_(tend) {}
+  Time start() const override { return tbeg_; }
+  Time end() const override { return tend_; }
+  long double duration_s() const override { return (xend_ - xbeg_) * SECDAY; }
+  State state_at(long double offset_s) const override {
+    if (!std::isfinite(offset_s))
+      throw error("StepView::state_at: offset_s = " + num(offset_s) + " is not a finite number");
+    const long double d = duration_s();
+    // Held to the step: outside it the polynomial extrapolates.
+    if (d >= 0.0L ? offset_s < 0.0L : offset_s > 0.0L) offset_s = 0.0L;
+    if (d >= 0.0L ? offset_s > d : offset_s < d) offset_s = d;
+    TVECT3 r, v;
+    CLCVECTFROMPOLINOMX(f_.ever, offset_s, f_.rbeg, f_.vbeg, r, v);
+    const Time t = offset_s == 0.0L ? tbeg_ : (offset_s == d ? tend_ : tbeg_.plus_seconds(offset_s));
+    return State{t, from_lib(r), from_lib(v)};
   }
 
-  // The same, each state handed to each as it is formed.
-  void run(const State& start, std::span<const Time> at, const std::string& who,
-           const std::function<void(std::size_t, const State&)>& each) {
+ private:
+  const Flight& f_;
+  long double xbeg_, xend_;
+  Time tbeg_, tend_;
+};
+
+}  // namespace
+
+struct Propagator::Impl {
+  ForceModel model;
+  long double step_s;         // the fixed step (0: adaptive)
+  Tolerance tolerance;        // the adaptive steps' settings
+  long double error_bound = DEFAULT_ERROR_BOUND;
+  long step_limit = DEFAULT_STEP_LIMIT;
+  ProgressFunction progress;
+  std::function<bool(const StepView&)> step_handler;
+  IntervalHandler interval_handler;
+  long double interval_s = 0.0L;
+  bool stopped = false;
+  std::optional<State> stop_state;
+  long double stop_x = 0.0L;  // the clock moment of stop_state
+  TMOMENTCACHE cache;
+  Flight flight;
+  TFORCEMODEL local_model;  // the model of a trajectory when its start decides (model_for)
+  Impl(ForceModel m, long double s, Tolerance t) : model(std::move(m)), step_s(s), tolerance(t) {}
+
+  TEVERADAPT control() const {
+    TEVERADAPT c;
+    c.TOL = tolerance.relative;
+    c.HMIN = tolerance.min_step_s;
+    c.HMAX = tolerance.max_step_s;
+    return c;
+  }
+
+  // The first adaptive step: the user's, or a hundredth of r / v of the
+  // start (r / sqrt(GM / r) for a start at rest), within the bounds.
+  long double first_step(const State& s) const {
+    long double h = tolerance.first_step_s;
+    if (h == 0.0L) {
+      const TVECT3 r = to_lib(s.position), v = to_lib(s.velocity);
+      const long double rr = xm::sqrt(r[1] * r[1] + r[2] * r[2] + r[3] * r[3]);
+      long double vv = xm::sqrt(v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+      const long double circ = rr > 0.0L ? xm::sqrt(GEOFM / rr) : 0.0L;
+      if (vv < circ) vv = circ;
+      h = vv > 0.0L ? 0.01L * rr / vv : tolerance.max_step_s;
+    }
+    if (h < tolerance.min_step_s) h = tolerance.min_step_s;
+    if (h > tolerance.max_step_s) h = tolerance.max_step_s;
+    return h;
+  }
+
+  // The handlers of one call: the next interval moment and the Time of the
+  // step's start.
+  struct Handlers {
+    long k = 0;           // the next interval moment's index
+    Time xbeg_time;       // the Time of the last step's start
+  };
+
+  // The Time and clock moment of interval moment k of a call from start
+  // (direction d), snapped to the last moment within a microsecond.
+  std::pair<Time, long double> interval_moment(const Clock& clock, const State& start, int d, long k,
+                                               long double xlast, const Time& tlast) const {
+    const Time t = start.epoch.plus_seconds(static_cast<long double>(d) * static_cast<long double>(k) * interval_s);
+    const long double x = clock.x_of(t);
+    if (std::fabs(x - xlast) * SECDAY < 1.0E-6L) return {tlast, xlast};
+    return {t, x};
+  }
+
+  // Calls the interval handler at its moments up to clock moment xupto
+  // (inside the last step, or the start when no step was taken); false when
+  // it stopped the call.
+  bool intervals_upto(const Clock& clock, const State& start, int d, long double xlast, const Time& tlast,
+                      long double xupto, Handlers& hs) {
+    if (!interval_handler) return true;
+    for (;;) {
+      const auto [t, x] = interval_moment(clock, start, d, hs.k, xlast, tlast);
+      if (hs.k > 0 && (d > 0 ? x > xupto : (d < 0 ? x < xupto : true))) return true;
+      const State s = flight.state_at(x, t, start);
+      ++hs.k;
+      if (!interval_handler(s)) {
+        stopped = true;
+        stop_state = s;
+        stop_x = x;
+        return false;
+      }
+      if (d == 0) return true;
+    }
+  }
+
+  // The handlers after a step: the interval moments inside it, then the
+  // step handler on the step up to xlast; false when one stopped the call.
+  bool after_step(const Clock& clock, const State& start, int d, long double xlast, const Time& tlast,
+                  Handlers& hs) {
+    const bool clipped = d > 0 ? flight.tend > xlast : flight.tend < xlast;
+    const long double xend = clipped ? xlast : flight.tend;
+    const Time tend = clipped ? tlast : clock.time_of(xend);
+    if (!intervals_upto(clock, start, d, xlast, tlast, xend, hs)) return false;
+    if (step_handler) {
+      const FlightStep view(flight, flight.tbeg, xend, hs.xbeg_time, tend);
+      if (!step_handler(view)) {
+        stopped = true;
+        stop_state = flight.state_at(xend, tend, start);
+        stop_x = xend;
+        hs.xbeg_time = tend;
+        return false;
+      }
+    }
+    hs.xbeg_time = tend;
+    return true;
+  }
+
+  // One trajectory from start through the moments at (one direction); the
+  // states of the moments reached (all of them unless a handler stopped).
+  // With each, every state is handed to it as formed and none is kept.
+  std::vector<State> run(const State& start, std::span<const Time> at, const std::string& who,
+                         const std::function<void(std::size_t, const State&)>* each = nullptr) {
     check_start(who, start);
     const Clock clock(start.epoch);
     const long double x0 = clock.x_of(start.epoch);
@@ -336,26 +610,71 @@ struct Propagator::Impl {
       last = x;
       xs.push_back(x);
     }
+    const bool adaptive = step_s == 0.0L;
+    const long double h = adaptive ? (direction < 0 ? -1.0L : 1.0L) : (direction < 0 ? -step_s : step_s);
+    if (!adaptive && direction != 0 && x0 + h / SECDAY == x0)
+      throw error(who + ": step_s = " + num(step_s) + " s is too small to advance the moment");
+    long total = xs.empty() || adaptive ? 0 : planned_steps(x0, xs.back(), step_s);
+    if (total > step_limit)
+      throw error(who + ": step_s = " + num(step_s) + " s would take " + std::to_string(total) +
+                  " steps to reach " + at.back().iso_utc(3) + ", more than the limit of " +
+                  std::to_string(step_limit) + " steps: take a longer step or adaptive steps (a Tolerance)");
+    check_height(who, start);
     cache.CLEAR();
-    flight.start(start, x0, model.library_model(), cache, clock);
-    const long double h = direction < 0 ? -step_s : step_s;
-    const long total = xs.empty() ? 0 : planned_steps(x0, xs.back(), step_s);
+    flight.start(start, x0, model_for(model.library_model(), start, local_model), cache, clock);
+    stopped = false;
+    const TEVERADAPT ctl = control();
+    long double next = h * (adaptive ? first_step(start) : 1.0L);
     if (progress) progress(0, total);
+    const long double xlast = xs.empty() ? x0 : xs.back();
+    const Time tlast = at.empty() ? start.epoch : at.back();
+    Handlers hs{0, start.epoch};
+    intervals_upto(clock, start, direction, xlast, tlast, x0, hs);
+    std::vector<State> out;
+    if (!each) out.reserve(at.size());
     for (std::size_t k = 0; k < xs.size(); ++k) {
       const long double x = xs[k];
-      while (flight.short_of(x, h)) {
-        flight.step(h, who);
+      while (!stopped && flight.short_of(x, h)) {
+        if (!adaptive) {
+          flight.step(h, error_bound, total, who);
+        } else {
+          if (flight.steps >= step_limit)
+            throw error(who + ": " + std::to_string(flight.steps) + " adaptive steps reach only " +
+                        clock.time_of(flight.tend).iso_utc(3) + ", the limit of steps (set_step_limit)");
+          flight.step_adaptive(ctl, next, who);
+          // The steps to go at the step proposed.
+          const long double rest = std::ceil(std::fabs(xs.back() - flight.tend) * SECDAY / std::fabs(next));
+          total = flight.steps + (flight.short_of(xs.back(), h) && rest < 1.0E15L ? static_cast<long>(rest) : 0L);
+        }
         if (progress) progress(flight.steps, total);
+        after_step(clock, start, direction, xlast, tlast, hs);
       }
-      each(k, flight.state_at(x, at[k], start));
+      if (stopped && (direction > 0 ? x > stop_x : x < stop_x)) break;
+      if (each) (*each)(k, flight.state_at(x, at[k], start));
+      else out.push_back(flight.state_at(x, at[k], start));
     }
+    return out;
   }
 };
 
 Propagator::Propagator(ForceModel model, long double step_s) {
   if (!(std::isfinite(step_s) && step_s > 0.0L))
     throw error("Propagator: step_s = " + num(step_s) + " is not a finite number > 0");
-  impl_ = std::make_unique<Impl>(std::move(model), step_s);
+  impl_ = std::make_unique<Impl>(std::move(model), step_s, Tolerance{});
+}
+
+Propagator::Propagator(ForceModel model, Tolerance t) {
+  const std::string who = "Propagator: tolerance.";
+  if (!(std::isfinite(t.relative) && t.relative >= 1.0E-18L && t.relative < 1.0L))
+    throw error(who + "relative = " + num(t.relative) + " is not a finite number in [1e-18, 1)");
+  if (!(std::isfinite(t.min_step_s) && t.min_step_s > 0.0L))
+    throw error(who + "min_step_s = " + num(t.min_step_s) + " is not a finite number > 0");
+  if (!(std::isfinite(t.max_step_s) && t.max_step_s >= t.min_step_s))
+    throw error(who + "max_step_s = " + num(t.max_step_s) + " is not a finite number >= min_step_s = " +
+                num(t.min_step_s));
+  if (!(std::isfinite(t.first_step_s) && t.first_step_s >= 0.0L))
+    throw error(who + "first_step_s = " + num(t.first_step_s) + " is not a finite number >= 0");
+  impl_ = std::make_unique<Impl>(std::move(model), 0.0L, t);
 }
 
 Propagator::~Propagator() = default;
@@ -363,7 +682,8 @@ Propagator::Propagator(Propagator&&) noexcept = default;
 Propagator& Propagator::operator=(Propagator&&) noexcept = default;
 
 State Propagator::propagate(const State& start, const Time& to) {
-  return impl_->run(start, std::span<const Time>(&to, 1), "Propagator::propagate").front();
+  std::vector<State> out = impl_->run(start, std::span<const Time>(&to, 1), "Propagator::propagate");
+  return impl_->stopped ? *impl_->stop_state : out.front();
 }
 
 std::vector<State> Propagator::ephemeris(const State& start, std::span<const Time> at) {
@@ -372,14 +692,40 @@ std::vector<State> Propagator::ephemeris(const State& start, std::span<const Tim
 
 void Propagator::ephemeris(const State& start, std::span<const Time> at,
                            const std::function<void(std::size_t, const State&)>& each) {
-  impl_->run(start, at, "Propagator::ephemeris", each);
+  impl_->run(start, at, "Propagator::ephemeris", &each);
 }
 
 long double Propagator::lowest_height_km() const { return impl_->flight.lowest; }
 long Propagator::steps_taken() const { return impl_->flight.steps; }
 const ForceModel& Propagator::model() const { return impl_->model; }
 long double Propagator::step_s() const { return impl_->step_s; }
+bool Propagator::adaptive() const { return impl_->step_s == 0.0L; }
+Tolerance Propagator::tolerance() const { return impl_->tolerance; }
+long Propagator::evaluations() const { return impl_->flight.evals; }
+long double Propagator::largest_error_estimate() const { return impl_->flight.largest; }
+void Propagator::set_error_bound(long double bound) {
+  if (!(bound > 0.0L))
+    throw error("Propagator::set_error_bound: bound = " + num(bound) + " is not a number > 0");
+  impl_->error_bound = bound;
+}
+long double Propagator::error_bound() const { return impl_->error_bound; }
+void Propagator::set_step_limit(long steps) {
+  if (steps < 1)
+    throw error("Propagator::set_step_limit: steps = " + std::to_string(steps) + " is not a number >= 1");
+  impl_->step_limit = steps;
+}
+long Propagator::step_limit() const { return impl_->step_limit; }
 void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std::move(progress); }
+void Propagator::set_step_handler(std::function<bool(const StepView&)> handler) {
+  impl_->step_handler = std::move(handler);
+}
+void Propagator::set_interval_handler(long double every_s, IntervalHandler handler) {
+  if (!(std::isfinite(every_s) && every_s > 0.0L))
+    throw error("Propagator::set_interval_handler: every_s = " + num(every_s) + " is not a finite number > 0");
+  impl_->interval_s = every_s;
+  impl_->interval_handler = std::move(handler);
+}
+bool Propagator::stopped() const { return impl_->stopped; }
 
 // ---------------------------------------------------------------- many orbits
 
@@ -397,6 +743,7 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
                   " differs from starts[0].epoch = " + epoch.iso_utc(3) + ": the orbits must share one epoch");
   }
   check_table(who, epoch, to);
+  for (std::size_t k = 0; k < starts.size(); ++k) check_height(who + ": orbit " + std::to_string(k), starts[k]);
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
   if (threads > starts.size()) threads = static_cast<unsigned>(starts.size());
@@ -405,6 +752,10 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   const long double x0 = clock.x_of(epoch);
   const long double x1 = clock.x_of(to);
   const long double h = x1 < x0 ? -step_s : step_s;
+  const long total = planned_steps(x0, x1, step_s);
+  if (total > DEFAULT_STEP_LIMIT)
+    throw error(who + ": step_s = " + num(step_s) + " s would take " + std::to_string(total) + " steps to reach " +
+                to.iso_utc(3) + ", more than the limit of " + std::to_string(DEFAULT_STEP_LIMIT) + " steps");
   std::vector<State> out(starts.size(), State{to, {}, {}});
   std::vector<std::exception_ptr> failure(threads);
   const TFORCEMODEL& m = model.library_model();
@@ -420,14 +771,15 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
     try {
       TMOMENTCACHE cache;
       std::vector<Flight> flights(last - first);
+      std::vector<TFORCEMODEL> local(last - first);  // a model per orbit where its start decides
       std::vector<std::string> names;  // for the messages, formed once
       for (std::size_t k = first; k < last; ++k) {
-        flights[k - first].start(starts[k], x0, m, cache, clock);
+        flights[k - first].start(starts[k], x0, model_for(m, starts[k], local[k - first]), cache, clock);
         names.push_back(who + ": orbit " + std::to_string(k));
       }
       // Every flight has the same clock, so the first one's decides.
       while (flights.front().short_of(x1, h)) {
-        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, names[k - first]);
+        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, DEFAULT_ERROR_BOUND, total, names[k - first]);
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
     } catch (...) {

@@ -22,6 +22,7 @@
 namespace satastro {
 
 struct TFORCEMODEL;
+class StepView;
 
 /// A Cartesian 3-vector, 0-based: [0] x, [1] y, [2] z (km, km/s or km/s^2).
 using Vec3 = std::array<long double, 3>;
@@ -67,6 +68,17 @@ struct Elements {
 ///    (zero position or velocity, e >= 1), naming the element.
 Elements to_elements(const State& state);
 
+/// The density model of the drag.
+enum class Atmosphere {
+  Exponential,     ///< the library's static exponential model, 2E-13 exp(-(h - 200)/60) g/cm^3
+  HarrisPriester,  ///< Harris-Priester, mean solar activity, with the diurnal bulge of the library's Sun
+};
+
+/// The density at the SGP4 reference height in the relation of B* to the
+/// ballistic coefficient, kg/m^2 per earth radius: 2.461E-5 kg/m^2/km
+/// (2.461E-8 kg/m^3) times the two-line sets' earth radius, 6378.135 km.
+inline constexpr long double BSTAR_RHO0 = 2.461E-5L * 6378.135L;
+
 /// The forces on a satellite. Immutable once built: share one among any
 /// number of threads and Propagators.
 ///
@@ -104,17 +116,87 @@ class ForceModel {
   ///
   /// Given:
   ///  - area_m2: the cross-section (>= 0); mass_kg: the mass (> 0).
+  ///  - cd: the drag coefficient, 0 to 10 (default 2, the library's
+  ///    formula).
   ///
   /// Notes:
-  ///  - TOGETBALLVALUE. Only an all() model feels it; throws as
-  ///    with_radiation_pressure.
-  ForceModel with_drag(long double area_m2, long double mass_kg) const;
+  ///  - The acceleration is -(cd/2) (A/m) rho |v| v: TOGETBALLVALUE times
+  ///    cd/2, so cd = 2 is the library's drag bit for bit.
+  ///  - Only an all() model feels it; throws as with_radiation_pressure,
+  ///    and for cd area_m2 / mass_kg above 1000 m^2/kg (a solar sail has
+  ///    about 100), named with its value.
+  ForceModel with_drag(long double area_m2, long double mass_kg, long double cd = 2.0L) const;
+
+  /// This model with the drag of a two-line set's B*.
+  ///
+  /// Given:
+  ///  - bstar: the set's B*, 1/earth radii (>= 0).
+  ///
+  /// Notes:
+  ///  - The standard relation B* = (cd A/m) rho0 / 2 with rho0 =
+  ///    BSTAR_RHO0 = 0.156966 kg/m^2/ER gives cd A/m = 2 B* / rho0, in
+  ///    m^2/kg: with_drag(2 bstar / BSTAR_RHO0, 1, 1) in effect.
+  ///  - Limits: B* is a parameter of SGP4's fit to observations, not a
+  ///    measured ballistic coefficient. It absorbs the mismatch of SGP4's
+  ///    power-law atmosphere with the real one at the fit's epoch and solar
+  ///    activity, and other unmodelled forces; with this model's
+  ///    atmospheres the drag it gives is right to a factor of about 2 at
+  ///    best. A negative B* (a fit that lifts the orbit) has no ballistic
+  ///    coefficient and is refused, as is one whose cd A/m would exceed
+  ///    1000 m^2/kg.
+  ForceModel with_bstar(long double bstar) const;
+
+  /// This model with a drag density model and the atmosphere at rest or
+  /// rotating with the Earth.
+  ///
+  /// Given:
+  ///  - density: Atmosphere::Exponential (the default model) or
+  ///    Atmosphere::HarrisPriester.
+  ///  - rotating: the air moves with the Earth: the drag acts on the
+  ///    velocity relative to it, v - w x r, w = 7.292115E-5 rad/s about
+  ///    the true pole (default false, the library's drag).
+  ///  - exponent: Harris-Priester's exponent n of cos^n(psi/2) of the
+  ///    bulge, 2 to 6; 0 (the default) takes it from the inclination of
+  ///    each propagation's start: 2 below 45 degrees (or above 135), 6
+  ///    from 45 to 135, after Montenbruck and Gill's n = 2 for low
+  ///    inclinations and n = 6 for polar orbits.
+  ///
+  /// Notes:
+  ///  - Harris-Priester: the densities at the antapex and the apex of the
+  ///    diurnal bulge from its table for mean solar activity (100 to 1000
+  ///    km; beyond, the end intervals' exponentials continue), the apex at
+  ///    the library's Sun turned 30 degrees east in right ascension
+  ///    (HPDENSITY).
+  ///  - Exponential, at rest: the library's drag, its bits.
+  ///  - Throws satastro::error for a model that is not all(), or an
+  ///    exponent out of range.
+  ForceModel with_atmosphere(Atmosphere density, bool rotating = false, int exponent = 0) const;
+
+  /// This model with radiation pressure in the Earth's conical shadow (or
+  /// without it).
+  ///
+  /// Notes:
+  ///  - The pressure times the illuminated fraction of the Sun's disc,
+  ///    SHADOWFRACTION with the Sun of the pressure: 0 in the umbra, 1 in
+  ///    sunlight, between in the penumbra; the events' shadow function.
+  ///  - Only an all() model; the shadow acts once radiation pressure is set.
+  ForceModel with_shadow(bool shadow = true) const;
+
+  /// The density model of the drag.
+  Atmosphere atmosphere() const;
+  /// Whether the atmosphere rotates with the Earth.
+  bool rotating_atmosphere() const;
+  /// Harris-Priester's exponent (0: from the start's inclination).
+  int bulge_exponent() const;
+  /// Whether the radiation pressure has the Earth's shadow.
+  bool shadow() const;
 
   /// The selection character of the library: 'P', 'H' or 'A'.
   char selection() const;
   /// The radiation-pressure acceleration at one astronomical unit, km/s^2 (0: off).
   long double radiation_coefficient() const;
-  /// The drag coefficient of the library's formula, (m^2/kg) 10^6 (0: off).
+  /// The coefficient of the library's drag formula, (cd/2)(A/m) 10^6 with
+  /// A/m in m^2/kg (0: off).
   long double ballistic_coefficient() const;
 
   /// The library's force model this one holds (its coefficients included).
@@ -127,6 +209,32 @@ class ForceModel {
 
 /// The progress of a propagation: steps taken and the number it will take.
 using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
+
+/// Called with the state at moments a fixed interval apart; returning false
+/// stops the propagation at that moment.
+using IntervalHandler = std::function<bool(const State& state)>;
+
+/// Adaptive steps of a Propagator: each step chosen so that its error
+/// estimate, the size of the last term of the acceleration's series over
+/// the step against the acceleration, stays within a relative tolerance.
+///
+/// Notes:
+///  - Propagator(model, Tolerance{1e-8}) sets the tolerance alone; the
+///    other fields keep their defaults. The estimate is not the error: the
+///    position errors are far smaller. The default, 1e-5, keeps the
+///    position within 2 mm of a drift-free reference after 7 days in LEO,
+///    Molniya, GTO and GEO with every force (see the guide page on steps
+///    for the table of tolerance, error and evaluations).
+///  - The step is redone when the step wanted is below a quarter of the
+///    one taken, and grows by at most 4 times from one step to the next.
+///  - A step held at min_step_s with its estimate above the tolerance
+///    throws satastro::error naming the moment and the estimate.
+struct Tolerance {
+  long double relative = 1.0E-5L;      ///< the tolerance of a step's error estimate, in [1e-18, 1)
+  long double min_step_s = 1.0E-3L;    ///< the smallest step, s (> 0)
+  long double max_step_s = 86400.0L;   ///< the largest step, s (>= min_step_s)
+  long double first_step_s = 0.0L;     ///< the first step to try, s (0: from the start state)
+};
 
 /// The propagator of one orbit in flight: owns the integrator's polynomial
 /// and memory, the per-moment cache and the drag diagnostics of its
@@ -146,7 +254,13 @@ using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 ///    the forces are evaluated at the true UTC and TT of each node.
 ///  - Throws satastro::reentry_error naming the moment when the height above
 ///    the reference ellipsoid of a state of the trajectory (a step's start or
-///    a node of its last pass) falls below 0 km.
+///    a node of its last pass) falls below 0 km, the start's included (also
+///    when no step is taken).
+///  - A fixed step's error estimate (the size of the last term of the
+///    acceleration's series, as Tolerance measures it) is checked against
+///    error_bound() after each step, and the number of steps against
+///    step_limit() before the first: a step far too long or too short is
+///    refused with the figures.
 class Propagator {
  public:
   /// A propagator with a force model and a fixed step.
@@ -154,6 +268,18 @@ class Propagator {
   /// Notes:
   ///  - Throws satastro::error for a step_s that is not finite and positive.
   explicit Propagator(ForceModel model, long double step_s = 300.0L);
+  /// A propagator with a force model and adaptive steps.
+  ///
+  /// Notes:
+  ///  - The first step tried is tolerance.first_step_s, or (when 0) a
+  ///    hundredth of the time r / v of the start state (about 9 s in
+  ///    LEO), within the bounds; the control takes it from there.
+  ///  - Every propagate or ephemeris call is a new trajectory of the same
+  ///    steps whatever the moments asked for: the states are the dense
+  ///    output of the step holding each moment.
+  ///  - Throws satastro::error naming the field and its value for a
+  ///    tolerance that is not finite or out of its range.
+  Propagator(ForceModel model, Tolerance tolerance);
   /// Ends the trajectory's state.
   ~Propagator();
   /// Takes over another propagator's model, step and trajectory.
@@ -200,11 +326,87 @@ class Propagator {
   long steps_taken() const;
   /// The force model.
   const ForceModel& model() const;
-  /// The step, s.
+  /// The fixed step, s (0 for adaptive steps).
   long double step_s() const;
+  /// Whether the steps are adaptive.
+  bool adaptive() const;
+  /// The adaptive steps' settings (the defaults for fixed steps).
+  Tolerance tolerance() const;
+  /// The right-hand-side evaluations of the last call (rejected adaptive
+  /// tries included).
+  long evaluations() const;
+  /// The largest error estimate of a step of the last call (the measure of
+  /// Tolerance; 0 when no step was taken).
+  long double largest_error_estimate() const;
+
+  /// The bound of a fixed step's error estimate: a call throws
+  /// satastro::error when a step's estimate exceeds it, naming the step,
+  /// its moment and its estimate.
+  ///
+  /// Notes:
+  ///  - Default 1: the last term as large as the acceleration, where the
+  ///    series no longer converges (a step of a fraction of the period
+  ///    gives 1e-7 to 1e-3: in LEO with every force 300 s 1.2e-5, 900 s
+  ///    1.1e-2 and 140 m in 7 days; a step of a day in LEO gives 830).
+  ///    Infinity turns the check off.
+  ///  - Throws satastro::error for a bound that is NaN or not positive.
+  void set_error_bound(long double bound);
+  /// The bound of a fixed step's error estimate.
+  long double error_bound() const;
+  /// The most steps a call may take: a fixed-step call that would take
+  /// more is refused before its first step with the number it would take;
+  /// an adaptive call throws when it reaches it. Default 10^7.
+  ///
+  /// Notes:
+  ///  - Throws satastro::error for a limit below 1.
+  void set_step_limit(long steps);
+  /// The most steps a call may take.
+  long step_limit() const;
   /// Calls progress after each step of later calls (and once before the
   /// first); an empty function turns it off.
   void set_progress(ProgressFunction progress);
+
+  /// Calls handler once per step of later calls, in the order of the
+  /// trajectory; an empty function turns it off.
+  ///
+  /// Given:
+  ///  - handler: a StepHandler (satastro/trajectory.h). Its StepView spans
+  ///    one integrator step, from its start to its end, except the last
+  ///    step of a call, which ends at the call's last moment (the
+  ///    integrator's step runs past it; the view stops where the
+  ///    trajectory asked for does). state_at is the step's dense output,
+  ///    the same bits as the propagate of that moment.
+  ///
+  /// Notes:
+  ///  - Returning false stops the call at the step's (view's) end: propagate
+  ///    then returns the state there, ephemeris the states of the moments
+  ///    up to it, and stopped() is true.
+  ///  - A handler only reads the trajectory: with or without one, every
+  ///    state is the same bits. Its exceptions pass through the call.
+  ///  - No step is taken, and the handler is not called, when the moment
+  ///    asked for is the start's.
+  void set_step_handler(std::function<bool(const StepView& step)> handler);
+
+  /// Calls handler with the state at the start and every every_s seconds
+  /// of uniform time after it (before it, backwards), up to the call's last
+  /// moment included; an empty function turns it off.
+  ///
+  /// Given:
+  ///  - every_s: the interval, s (finite, > 0).
+  ///  - handler: called with each state, in the order of the trajectory;
+  ///    returning false stops the call at that moment (propagate returns
+  ///    that state, ephemeris the states of the moments up to it).
+  ///
+  /// Notes:
+  ///  - Each state is the dense output of the step that holds its moment;
+  ///    the trajectory's bits do not depend on the handler.
+  ///  - A moment within 1 microsecond of the last moment is taken as it.
+  ///  - Throws satastro::error for an every_s that is not finite and
+  ///    positive.
+  void set_interval_handler(long double every_s, IntervalHandler handler);
+
+  /// Whether a step or interval handler stopped the last call.
+  bool stopped() const;
 
   struct Impl;  ///< the trajectory's state (the integrator, the cache, the drag diagnostics)
 

@@ -21,7 +21,8 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
         ->check(whole_number(1, 21))
         ->default_str("12");
     sub->add_option("-o,--output", common.output,
-                    "write to FILE (a temporary file beside it, renamed when complete) instead of standard output")
+                    "write to FILE instead of standard output: a regular file (a link's target) through a temporary "
+                    "file beside it, renamed when complete, its mode kept; a device or FIFO directly")
         ->type_name("FILE");
   }
   if (groups & MOMENTS) {

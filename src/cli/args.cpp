@@ -84,7 +84,7 @@ Format Common::output_format() const {
 unsigned Common::thread_count() const {
   if (threads) return threads;
   const unsigned n = std::thread::hardware_concurrency();
-  return n ? n : 1;
+  return n == 0 ? 1 : (n > THREADS_MOST ? THREADS_MOST : n);
 }
 
 void Common::check() {

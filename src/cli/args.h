@@ -67,7 +67,7 @@ struct Common {
   /// first call from any thread; the runs on threads ask for it too).
   std::shared_ptr<const LeapSecondTable> table() const;
   Format output_format() const;
-  /// The threads to use: --threads, or every core for 0.
+  /// The threads to use: --threads, or every core for 0 (at most THREADS_MOST).
   unsigned thread_count() const;
   /// Checks the shared options after parsing (scale, --ut1).
   void check();

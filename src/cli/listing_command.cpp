@@ -10,7 +10,8 @@ namespace satastro::cli {
 void add_listing_command(CLI::App& app, Common& common, Action& action) {
   auto* sub = app.add_subcommand("listing", "the fixed worked-example listing (the bytes of satastro-examples)");
   sub->add_option("-o,--output", common.output,
-                  "write to FILE (a temporary file beside it, renamed when complete) instead of standard output")
+                  "write to FILE instead of standard output: a regular file (a link's target) through a temporary "
+                    "file beside it, renamed when complete, its mode kept; a device or FIFO directly")
       ->type_name("FILE");
   sub->callback([&action] {
     action = [](Context& cx) {

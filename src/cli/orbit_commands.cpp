@@ -166,7 +166,9 @@ std::string read_input(const std::string& path, const std::string& argument, con
 // ---- propagate ---------------------------------------------------------------
 
 struct PropagateArgs {
-  std::string state, elements, tle, forces = "geopotential", drag, radiation, step = "300", to, span, every;
+  std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
+  std::string atmosphere;
+  bool rotating = false, shadow = false, tle_drag = false;
   std::string theory = "sgp4";
   bool strict = false;
 };
@@ -174,6 +176,7 @@ struct PropagateArgs {
 struct Start {
   std::string object;
   State state;
+  long double bstar = 0.0L;  // the set's B*, 1/ER (0 for a state or elements)
 };
 
 ForceModel force_model(const PropagateArgs& a) {
@@ -187,13 +190,24 @@ ForceModel force_model(const PropagateArgs& a) {
     if (!given->empty() && a.forces != "all")
       throw BadInput(option, std::string("takes --forces all (the forces are ") + a.forces + ")");
   if (!a.drag.empty()) {
-    const auto v = parse_reals(a.drag, 2, "AREA,MASS", "--drag");
-    model = for_argument("--drag", [&] { return model.with_drag(v[0], v[1]); });
+    // AREA,MASS or AREA,MASS,CD (the drag coefficient, 2 by default).
+    const bool with_cd = std::count(a.drag.begin(), a.drag.end(), ',') == 2;
+    const auto v = with_cd ? parse_reals(a.drag, 3, "AREA,MASS,CD", "--drag") : parse_reals(a.drag, 2, "AREA,MASS", "--drag");
+    model = for_argument("--drag", [&] { return model.with_drag(v[0], v[1], with_cd ? v[2] : 2.0L); });
   }
   if (!a.radiation.empty()) {
     const auto v = parse_reals(a.radiation, 3, "KR,AREA,MASS", "--radiation");
     model = for_argument("--radiation", [&] { return model.with_radiation_pressure(v[0], v[1], v[2]); });
   }
+  if (!a.atmosphere.empty() || a.rotating) {
+    const Atmosphere density = a.atmosphere == "harris-priester" ? Atmosphere::HarrisPriester : Atmosphere::Exponential;
+    model = for_argument(a.atmosphere.empty() ? "--rotating-atmosphere" : "--atmosphere",
+                         [&] { return model.with_atmosphere(density, a.rotating); });
+  }
+  if (a.shadow) model = for_argument("--shadow", [&] { return model.with_shadow(); });
+  if (a.tle_drag && a.tle.empty()) throw BadInput("--tle-drag", "needs --tle (the sets' B*)");
+  if (a.tle_drag && !a.drag.empty()) throw BadInput("--tle-drag", "give one of --drag and --tle-drag");
+  if (a.tle_drag) for_argument("--tle-drag", [&] { return model.with_bstar(0.0L); });
   return model;
 }
 
@@ -607,8 +621,19 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   if (given != 1) throw BadInput("propagate", "give exactly one of --state, --elements and --tle");
   if (a.to.empty() == a.span.empty()) throw BadInput("propagate", "give exactly one of --to and --span");
   const ForceModel model = force_model(a);
-  const long double step = parse_real(a.step, "--step");
-  for_argument("--step", [&] { return Propagator(model, step).step_s(); });
+  if (!a.step.empty() && !a.tolerance.empty())
+    throw BadInput("propagate", "give one of --step (fixed steps) and --tolerance (adaptive steps)");
+  // Fixed steps of --step seconds (300 by default), or adaptive steps.
+  const bool adaptive = !a.tolerance.empty();
+  const std::string steps_option = adaptive ? "--tolerance" : "--step";
+  const long double step = adaptive ? 0.0L : parse_real(a.step.empty() ? "300" : a.step, "--step");
+  const long double tolerance = adaptive ? parse_real(a.tolerance, "--tolerance") : 0.0L;
+  const auto make_propagator = [&](const ForceModel& m) {
+    return for_argument(steps_option, [&] {
+      return adaptive ? Propagator(m, Tolerance{tolerance}) : Propagator(m, step);
+    });
+  };
+  make_propagator(model);
   std::optional<long double> every;
   if (!a.every.empty()) {
     every = parse_real(a.every, "--every");
@@ -644,7 +669,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
         std::optional<Sgp4> sgp4;
         if (theory == Theory::Sgp4) sgp4.emplace(s);
         const State fixed = in_frame(teme_state(s, sgp4, theory, epoch), OutFrame::Fixed, 0.0L);
-        starts[k] = Start{std::to_string(s.satellite_number), fixed};
+        starts[k] = Start{std::to_string(s.satellite_number), fixed, s.bstar};
       } catch (const std::invalid_argument& e) {
         run->object_failed(k, entries[k], e.what());
       }
@@ -654,9 +679,13 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   for (const auto& s : starts)
     if (s && s->state.epoch.table() != c.table())
       throw BadInput("propagate", "the moments take different leap-second tables");
+  const std::string start_option = !a.state.empty() ? "--state" : (!a.elements.empty() ? "--elements" : "--tle");
+  // A start at the Earth's centre has no orbit (and no height to refuse it by).
+  for (const auto& s : starts)
+    if (s && s->state.position == Vec3{0.0L, 0.0L, 0.0L})
+      throw BadInput(start_option, "the position 0,0,0 km is the Earth's centre: no orbit starts there");
 
   const bool several = !a.tle.empty();
-  const std::string start_option = !a.state.empty() ? "--state" : (!a.elements.empty() ? "--elements" : "--tle");
   Columns columns;
   if (several) columns.push_back({"object", "object", "", true});
   columns.push_back({"utc", "UTC", "", true});
@@ -669,11 +698,13 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     columns.push_back({"frame", "frame", "", true});
   }
 
-  std::string title = "Propagation, forces: " + a.forces + ", step " + cx.format.real(step, "--step") +
-                      " s; J2000: the fixed system, mean equator and equinox of J2000.0";
+  std::string title = "Propagation, forces: " + a.forces +
+                      (adaptive ? ", adaptive steps, tolerance " + cx.format.real(tolerance, "--tolerance")
+                                : ", step " + cx.format.real(step, "--step") + " s") +
+                      "; J2000: the fixed system, mean equator and equinox of J2000.0";
   if (several)
-    title += "; starts: each set's state by " + theory_title(theory_of(a.theory)) +
-             " at its epoch (the sets' drag terms are not in the force model)";
+    title += "; starts: each set's state by " + theory_title(theory_of(a.theory)) + " at its epoch" +
+             (a.tle_drag ? " (its B* as the drag)" : " (the sets' drag terms are not in the force model)");
   cx.sink.write(cx.format.header(title, columns, false));
   const int d = iso_decimals(c);
   OrderedRows rows(cx.sink, starts.size());
@@ -697,7 +728,17 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     }
     c.note_moment(end);
     const Moments at = moments(s.state.epoch, end, end_offset, every);
-    Propagator p(model, step);
+    // With --tle-drag each set's B* is its drag; a B* the model refuses is
+    // a failed object of the catalogue.
+    std::optional<ForceModel> set_model;
+    try {
+      set_model = a.tle_drag ? model.with_bstar(s.bstar) : model;
+    } catch (const std::invalid_argument& e) {
+      run->object_failed(k, entries[k], std::string("--tle-drag: ") + e.what());
+      rows.finish(k);
+      return;
+    }
+    Propagator p = make_propagator(*set_model);
     p.set_progress([&progress, k](long done, long total) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
@@ -721,12 +762,20 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     } catch (const WriteError&) {
       throw;
     } catch (const std::invalid_argument& e) {
-      // A step too short to advance the clock, or a start the integrator
-      // cannot carry (a zero position): the option that gave it.
-      const std::string what = e.what();
-      const bool step_fault = what.find("step_s") != std::string::npos;
-      if (several && !step_fault) run->object_failed(k, entries[k], what);
-      else throw BadInput(step_fault ? "--step" : start_option, what);
+      // A step refused (too short to advance the clock, its error estimate,
+      // its number) names the option of the steps, and the option of
+      // adaptive steps; a start the integrator cannot carry (a zero
+      // position, inside the Earth) the option that gave it, or with --tle
+      // is a failed object of the catalogue.
+      std::string what = e.what();
+      const std::string api = "adaptive steps (a Tolerance)";
+      if (const auto at_api = what.find(api); at_api != std::string::npos)
+        what.replace(at_api, api.size(), "adaptive steps (--tolerance REL)");
+      const bool of_steps = what.find("step_s") != std::string::npos || what.find("steps") != std::string::npos ||
+                            what.find("--tolerance") != std::string::npos ||
+                            what.find("error estimate") != std::string::npos;
+      if (several && !of_steps) run->object_failed(k, entries[k], what);
+      else throw BadInput(of_steps ? steps_option : start_option, what);
     }
     rows.finish(k);
     progress.update(k, 1.0);
@@ -806,7 +855,7 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     sub->add_option("--tle", a->tle,
                     "start: each set of a file of two-line sets, its SGP4 state at its epoch in the fixed system "
                     "('-' standard input); the sets' drag terms (B*, the mean motion's derivatives) do not enter "
-                    "the numerical force model")
+                    "the numerical force model, but for B* with --tle-drag")
         ->type_name("FILE");
     sub->add_option("--theory", a->theory, "the state of a set at its epoch: sgp4 or two-centres")
         ->check(CLI::IsMember({"sgp4", "two-centres"}))
@@ -817,12 +866,27 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     sub->add_option("--forces", a->forces, "central, geopotential (harmonics to degree 12), or all (with Moon, Sun)")
         ->check(CLI::IsMember({"central", "geopotential", "all"}))
         ->default_str("geopotential");
-    sub->add_option("--drag", a->drag, "atmospheric drag: cross-section (m^2), mass (kg); with --forces all")
-        ->type_name("AREA,MASS");
+    sub->add_option("--drag", a->drag,
+                    "atmospheric drag: cross-section (m^2), mass (kg), drag coefficient (default 2); with --forces all")
+        ->type_name("AREA,MASS[,CD]");
+    sub->add_option("--atmosphere", a->atmosphere,
+                    "the drag's density: exponential (default) or harris-priester (mean solar activity, diurnal bulge)")
+        ->check(CLI::IsMember({"exponential", "harris-priester"}))
+        ->type_name("MODEL");
+    sub->add_flag("--rotating-atmosphere", a->rotating, "the atmosphere rotates with the Earth (drag on the relative velocity)");
+    sub->add_flag("--shadow", a->shadow, "radiation pressure in the Earth's conical shadow (umbra and penumbra)");
+    sub->add_flag("--tle-drag", a->tle_drag,
+                  "with --tle and --forces all: each set's B* as the drag, cd A/m = 2 B* / 0.156966 kg/m^2/ER");
     sub->add_option("--radiation", a->radiation,
                     "radiation pressure: reflectivity, cross-section (m^2), mass (kg); with --forces all")
         ->type_name("KR,AREA,MASS");
-    sub->add_option("--step", a->step, "integration step, s (default 300)")->type_name("SECONDS");
+    sub->add_option("--step", a->step,
+                    "fixed integration step, s (default 300); a step whose error estimate exceeds 1 is refused")
+        ->type_name("SECONDS");
+    sub->add_option("--tolerance", a->tolerance,
+                    "adaptive steps instead: the relative tolerance of a step's error estimate (1e-6: under a "
+                    "centimetre a day from LEO to GEO)")
+        ->type_name("REL");
     sub->add_option("--to", a->to, "the end moment")->type_name("MOMENT");
     sub->add_option("--span", a->span, "the end, s after the start (negative: backwards)")->type_name("SECONDS");
     sub->add_option("--every", a->every, "output every SECONDS from the start (default: the start and the end)")

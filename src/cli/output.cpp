@@ -141,7 +141,7 @@ class PendingTemp {
       struct sigaction sa {};
       sa.sa_handler = on_signal;
       sigemptyset(&sa.sa_mask);
-      sa.sa_flags = SA_RESETHAND;
+      sa.sa_flags = static_cast<int>(SA_RESETHAND);
       ::sigaction(sig, &sa, nullptr);
     }
   }
@@ -345,11 +345,17 @@ Sink::Sink(const std::string& path, bool stdout_closed) : path_(path), closed_(s
     return;
   }
   if (exists && ::access(target_.c_str(), W_OK) != 0) throw WriteError(path + ": " + error_text(errno));
-  std::string templ = target_ + ".XXXXXX";
-  const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0) throw WriteError(path + ": cannot create a file beside it: " + error_text(errno));
-  temp_ = templ;
+  // Registered before it is made, so that no signal falls between the two
+  // (an unlink of the template's name, before, finds nothing).
+  temp_ = target_ + ".XXXXXX";
   PendingTemp::set(temp_.c_str());
+  const int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    PendingTemp::clear();
+    temp_.clear();
+    throw WriteError(path + ": cannot create a file beside it: " + error_text(e));
+  }
   if (exists) {
     // The file replaced keeps its mode and, where allowed, its owner.
     if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
@@ -399,6 +405,12 @@ void Sink::write(std::string_view text) {
   held_.clear();
   held_.shrink_to_fit();
   put(text);
+}
+
+std::FILE* Sink::stream() {
+  put(held_);
+  held_.clear();
+  return file_;
 }
 
 void Sink::commit() {

@@ -110,6 +110,9 @@ class Sink {
   void write(std::string_view text);
   /// Flushes, checks and (for a regular file) renames into place; throws WriteError.
   void commit();
+  /// The C stream written to, for code that writes on its own: what is
+  /// held back is written to it first, so that the order stays.
+  std::FILE* stream();
 
  private:
   void put(std::string_view text);

@@ -44,9 +44,9 @@ void Progress::draw(bool force) {
   bar += " [";
   bar.append(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(WIDTH - filled), '-');
-  char tail[32];
-  std::snprintf(tail, sizeof tail, "] %3d%%", static_cast<int>(done * 100.0));
-  bar += tail;
+  std::string percent = std::to_string(static_cast<int>(done * 100.0));
+  if (percent.size() < 3) percent.insert(0, 3 - percent.size(), ' ');
+  bar += "] " + percent + "%";
   std::fputs(bar.c_str(), stderr);
   std::fflush(stderr);
   drawn_ = true;

@@ -1,8 +1,11 @@
 #include <satastro/unforces.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
+#include <satastro/harris_priester.h>
+#include <satastro/shadow.h>
 #include <satastro/unforatm.h>
 #include <satastro/unforceh.h>
 #include <satastro/unforcem.h>
@@ -149,6 +152,10 @@ struct TMODELVIEW {
   long double& DENS;
   long double& ALT;
   long double& ALTMIN;
+  char ATM = 'E';
+  int HPN = 6;
+  bool ROTATES = false;
+  bool SHADOW = false;
 };
 
 TMODELVIEW STORESVIEW() {
@@ -157,19 +164,57 @@ TMODELVIEW STORESVIEW() {
 
 TMODELVIEW MODELVIEW(const TFORCEMODEL& M, TDRAGSTATE& D) {
   return {M.CHARSELF, M.HARM.CZON, M.HARM.CTES, M.HARM.STES, M.SATREFLCOEF, M.SATBALLCOEF,
-          D.ATMDENS, D.ALTISAT, D.ALTIMIN};
+          D.ATMDENS, D.ALTISAT, D.ALTIMIN, M.ATMMODEL, M.HPEXPONENT, M.ATMROTATES, M.SHADOW};
 }
 
 void HARMONICS(const TMODELVIEW& V, const TVECT3& RC, const TMOMENTWORK& W, TVECT3& FORCE) {
   FORCEDUETOGEOHARMX(V.ZON, V.TES, V.STS, RC, W.CT, W.TC, FORCE);
 }
 
-void ATMOSPHERE(const TMODELVIEW& V, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE) {
-  TDRAGSTATE D{V.DENS, V.ALT, V.ALTMIN};
-  FORCEDUETOATMX(V.BALL, D, 0.0L, RC, VC, FORCE);
-  V.DENS = D.ATMDENS;
-  V.ALT = D.ALTISAT;
-  V.ALTMIN = D.ALTIMIN;
+void ATMOSPHERE(const TMODELVIEW& V, long double UTC, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE,
+                TMOMENTWORK& W) {
+  if (V.ATM == 'E' && !V.ROTATES) {  // the library's drag, its bits
+    TDRAGSTATE D{V.DENS, V.ALT, V.ALTMIN};
+    FORCEDUETOATMX(V.BALL, D, 0.0L, RC, VC, FORCE);
+    V.DENS = D.ATMDENS;
+    V.ALT = D.ALTISAT;
+    V.ALTMIN = D.ALTIMIN;
+    return;
+  }
+  // The velocity against the air: less w x r with w along the true pole
+  // (the terrestrial z axis in the fixed system, TC's third column).
+  TVECT3 VR = VC;
+  if (V.ROTATES) {
+    const long double PX = W.TC[1][3] * EARTHROTRATE, PY = W.TC[2][3] * EARTHROTRATE,
+                      PZ = W.TC[3][3] * EARTHROTRATE;
+    VR[1] = VC[1] - (PY * RC[3] - PZ * RC[2]);
+    VR[2] = VC[2] - (PZ * RC[1] - PX * RC[3]);
+    VR[3] = VC[3] - (PX * RC[2] - PY * RC[1]);
+  }
+  const long double VV = xm::sqrt(VR[1] * VR[1] + VR[2] * VR[2] + VR[3] * VR[3]);
+  const long double RH = TOGETFLYHEIGHT(RC);
+  const long double RO = V.ATM == 'H' ? HPDENSITY(RH, RC, SUN(UTC, W).PP, V.HPN) : ATMDENSITY(RH);
+  const long double AC = RO * V.BALL * VV;
+  for (int I = 1; I <= 3; ++I) FORCE[I] = FORCE[I] - VR[I] * AC;
+  V.DENS = RO;
+  V.ALT = RH;
+  if (V.ALTMIN > RH) V.ALTMIN = RH;
+}
+
+// The radiation pressure, in the Earth's shadow when the model asks.
+void RADIATION(const TMODELVIEW& V, long double UTC, const TVECT3& RC, TVECT3& FORCE, TMOMENTWORK& W) {
+  if (!V.SHADOW || V.REFL == 0.0L) {
+    SOLPRESPOSPARTX(V.REFL, SOLPRES(UTC, W), RC, FORCE);
+    return;
+  }
+  const TVECT3& PS = SOLPRES(UTC, W);
+  TVECT3 P{};
+  SOLPRESPOSPARTX(V.REFL, PS, RC, P);
+  // Inside the Earth's sphere (a node below the equator's radius) the
+  // fraction does not exist: the full pressure, as without a shadow.
+  long double NU = SHADOWFRACTION(RC, PS);
+  if (std::isnan(NU)) NU = 1.0L;
+  for (int I = 1; I <= 3; ++I) FORCE[I] = FORCE[I] + NU * P[I];
 }
 
 void RIGHTHAND(const TMODELVIEW& V, long double UTC, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE,
@@ -179,8 +224,8 @@ void RIGHTHAND(const TMODELVIEW& V, long double UTC, const TVECT3& RC, const TVE
   if (V.SEL == 'H') return;
   THIRDBODYPOSPART(MOON(UTC, W), RC, FORCE);
   THIRDBODYPOSPART(SUN(UTC, W), RC, FORCE);
-  SOLPRESPOSPARTX(V.REFL, SOLPRES(UTC, W), RC, FORCE);
-  ATMOSPHERE(V, RC, VC, FORCE);
+  RADIATION(V, UTC, RC, FORCE, W);
+  ATMOSPHERE(V, UTC, RC, VC, FORCE, W);
 }
 
 void SELECTED(const TMODELVIEW& V, char CHF, long double UTC, const TVECT3& RC, const TVECT3& VC,
@@ -190,8 +235,8 @@ void SELECTED(const TMODELVIEW& V, char CHF, long double UTC, const TVECT3& RC, 
     case 'H': HARMONICS(V, RC, MATRICES(UTC, W), FORCE); break;
     case 'M': THIRDBODYPOSPART(MOON(UTC, W), RC, FORCE); break;
     case 'S': THIRDBODYPOSPART(SUN(UTC, W), RC, FORCE); break;
-    case 'R': SOLPRESPOSPARTX(V.REFL, SOLPRES(UTC, W), RC, FORCE); break;
-    case 'A': MATRICES(UTC, W); ATMOSPHERE(V, RC, VC, FORCE); break;
+    case 'R': RADIATION(V, UTC, RC, FORCE, W); break;
+    case 'A': MATRICES(UTC, W); ATMOSPHERE(V, UTC, RC, VC, FORCE, W); break;
     default: break;  // no force: the zero vector
   }
 }

@@ -213,13 +213,30 @@ extern TMOMENTCACHE RHSMOMENTCACHE;
 ///    any number of threads and trajectories.
 ///  - A default TFORCEMODEL selects all forces with no coefficients (the
 ///    harmonics add zero until HARMCSVALUEX(M.HARM), no radiation pressure,
-///    no drag).
+///    no drag), the exponential atmosphere at rest and no shadow: the
+///    stores' model. The options ATMMODEL, ATMROTATES and SHADOW have no
+///    store: the default context has them at their defaults.
 struct TFORCEMODEL {
   char CHARSELF = 'A';             ///< 'P' central force, 'H' with the harmonics, other: all forces
   THARMCOEFS HARM;                 ///< the geopotential coefficients
   long double SATREFLCOEF = 0.0L;  ///< radiation-pressure acceleration at 1 au, km/s^2 (TOGETREFLVALUE)
   long double SATBALLCOEF = 0.0L;  ///< area-to-mass ratio of the drag formula (TOGETBALLVALUE)
+  /// The density of the drag: 'E' the static exponential model (ATMDENSITY),
+  /// 'H' Harris-Priester (HPDENSITY with the Sun of the moment).
+  char ATMMODEL = 'E';
+  int HPEXPONENT = 6;              ///< the exponent N of Harris-Priester's bulge, 2 to 6
+  /// The atmosphere rotates with the Earth: the drag acts on the velocity
+  /// relative to it, v - w x r, w = EARTHROTRATE about the true pole.
+  bool ATMROTATES = false;
+  /// Radiation pressure times the illuminated fraction of the Sun's disc
+  /// (SHADOWFRACTION, the Earth's conical shadow) with the Sun of the
+  /// pressure; false: no shadow.
+  bool SHADOW = false;
 };
+
+/// The Earth's rotation rate, rad/s (of the reference system GRS 80 and
+/// the IERS conventions), for the atmosphere rotating with the Earth.
+inline constexpr long double EARTHROTRATE = 7.292115E-5L;
 
 /// CLCRIGHTHANDCOOR on an explicit context (the routines of the library
 /// whose names end in X take their context as arguments and touch no store).

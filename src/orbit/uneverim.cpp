@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include <satastro/unforces.h>
+#include <satastro/unmathfn.h>
 
 namespace satastro {
 
@@ -38,7 +40,7 @@ constexpr TEVERTABLES FORMTABLES() {
 
 // The default context: tables zero until EVERINIT, and one trajectory.
 TEVERTABLES EVTABLES;
-TEVERSTATE EV{&EVTABLES, {}, {}, {}, {}, {}, {}, 0, {}};
+TEVERSTATE EV{&EVTABLES, {}, {}, {}, {}, {}, {}, 0, {}, {}, 0.0L};
 
 // The right-hand side of the default context: EVERRIGHTHAND, read at every
 // call.
@@ -115,9 +117,138 @@ void ALPHAVALUETOMEMORY(TEVERSTATE& S, long double TBEG) {
   A[4] = TBEG;
 }
 
+// The largest magnitude of a vector's components.
+long double MAXABS(const TVECT3& V) {
+  long double M = 0.0L;
+  for (int J = 1; J <= 3; ++J) {
+    const long double A = std::fabs(V[J]);
+    if (A > M || std::isnan(A)) M = A;
+  }
+  return M;
+}
+
+// One pass over the seven nodes of the step under way (the start
+// acceleration FUNB in COEFEVER[1]): each node predicted from the
+// coefficients improved at the nodes before it, as the fixed steps do.
+void NODEPASS(TEVERSTATE& S, const TRIGHTHAND& RHS, long double TBEG, const TVECT3& ZEROR, const TVECT3& ZEROV,
+              const TVECT3& FUNB) {
+  TVECT3 RCUR, VCUR, FUNC;
+  for (int I = 2; I <= 8; ++I) {
+    CLCVECTFROMPOLINOMX(S, S.DIFT[I], ZEROR, ZEROV, RCUR, VCUR);
+    RHS.FUNC(RHS.CONTEXT, TBEG + S.DIFD[I], RCUR, VCUR, FUNC);
+    for (int J = 1; J <= 3; ++J) {
+      long double A = (FUNC[J] - FUNB[J]) / S.DIFT[I];
+      for (int IA = 3; IA <= I; ++IA) A = (A - S.EVERALFA[IA - 1][J]) * S.RECNODE[I][IA];
+      S.EVERALFA[I][J] = A;
+    }
+    COEFROMALPHA(S, I);
+  }
+}
+
+// The divided differences of a step predicted from the polynomial of the
+// step before, extrapolated to this step's nodes (none before the first
+// adaptive step: a constant acceleration).
+void PREDICTNODES(TEVERSTATE& S, const TVECT3& FUNB) {
+  if (S.PREVSTEP == 0.0L) {
+    for (int K = 2; K <= 8; ++K) S.EVERALFA[K] = TVECT3{};
+  } else {
+    for (int I = 2; I <= 8; ++I) {
+      const long double TAU = S.PREVSTEP + S.DIFT[I];
+      for (int J = 1; J <= 3; ++J) {
+        long double F = S.PREVCOEF[8][J];
+        for (int K = 7; K >= 1; --K) F = S.PREVCOEF[K][J] + TAU * F;
+        long double A = (F - FUNB[J]) / S.DIFT[I];
+        for (int IA = 3; IA <= I; ++IA) A = (A - S.EVERALFA[IA - 1][J]) * S.RECNODE[I][IA];
+        S.EVERALFA[I][J] = A;
+      }
+    }
+  }
+  COEFROMALPHA(S, 8);
+}
+
 }  // namespace
 
 const TEVERTABLES EVERTABLES = FORMTABLES();
+
+long double EVERSTEPERROR(const TEVERSTATE& S, long double STEPFULL) {
+  const long double LAST = MAXABS(S.COEFEVER[8]);
+  const long double ACC = MAXABS(S.COEFEVER[1]);
+  if (std::isnan(LAST) || std::isnan(ACC) || std::isnan(STEPFULL)) return std::numeric_limits<long double>::quiet_NaN();
+  if (LAST == 0.0L) return 0.0L;
+  const long double H = std::fabs(STEPFULL);
+  const long double H2 = H * H, H3 = H2 * H;
+  const long double SCALED = LAST * (H3 * H3 * H);
+  if (ACC == 0.0L) return std::numeric_limits<long double>::infinity();
+  return SCALED / ACC;
+}
+
+void POSVELEVERADAPTX(TEVERSTATE& S, const TRIGHTHAND& RHS, const TEVERADAPT& C, long double& STEP,
+                      long double& TBEG, TVECT3& ZEROR, TVECT3& ZEROV, long double& TEND, TVECT3& VECTR,
+                      TVECT3& VECTV, TEVERADAPTINFO& INFO) {
+  FROMPREVIOUS(TBEG, ZEROR, ZEROV, TEND, VECTR, VECTV);
+  INFO = TEVERADAPTINFO{};
+  const long double SIGN = STEP < 0.0L ? -1.0L : 1.0L;
+  long double H = STEP;
+  if (std::fabs(H) < C.HMIN) H = SIGN * C.HMIN;
+  if (std::fabs(H) > C.HMAX) H = SIGN * C.HMAX;
+
+  TVECT3 FUNB;
+  RHS.FUNC(RHS.CONTEXT, TBEG, ZEROR, ZEROV, FUNB);
+  ++INFO.EVALS;
+  const long double ACC = MAXABS(FUNB);
+  long double WANTED = H;
+  for (;;) {
+    // The step as the clock holds it: its end rounded to the MJD, the step
+    // the difference, so that the clock and the state do not drift apart.
+    TEND = TBEG + H / SECDAY;
+    H = (TEND - TBEG) * SECDAY;
+    COEFROMRECUR(S, H);
+    S.COEFEVER[1] = FUNB;
+    PREDICTNODES(S, FUNB);
+    // The passes: until the last term settles against the acceleration.
+    long double CHANGE = std::numeric_limits<long double>::infinity();
+    const long double PCTOL = C.PCTOL * C.TOL > 1.0E-18L ? C.PCTOL * C.TOL : 1.0E-18L;
+    const long double H7 = [&] {
+      const long double A = std::fabs(H), A3 = A * A * A;
+      return A3 * A3 * A;
+    }();
+    for (int PASS = 1; PASS <= C.MAXPASS; ++PASS) {
+      const TVECT3 LAST = S.COEFEVER[8];
+      NODEPASS(S, RHS, TBEG, ZEROR, ZEROV, FUNB);
+      INFO.EVALS += 7;
+      TVECT3 D;
+      for (int J = 1; J <= 3; ++J) D[J] = S.COEFEVER[8][J] - LAST[J];
+      const long double NOW = ACC > 0.0L ? MAXABS(D) * H7 / ACC : MAXABS(D);
+      if (!(NOW >= PCTOL) || (PASS >= 3 && NOW >= CHANGE)) break;
+      CHANGE = NOW;
+    }
+    INFO.ERROR = EVERSTEPERROR(S, H);
+    // The step wanted: h (TOL / e)^(1/7), at most h / SAFETY.
+    const long double GROW = 1.0L / C.SAFETY;
+    long double RATIO = GROW;
+    if (std::isnan(INFO.ERROR)) {
+      RATIO = C.SAFETY * C.SAFETY;
+    } else if (INFO.ERROR > 0.0L) {
+      RATIO = xm::exp(xm::ln(C.TOL / INFO.ERROR) / 7.0L);
+      if (RATIO > GROW) RATIO = GROW;
+    }
+    WANTED = H * RATIO;
+    if (RATIO < C.SAFETY && std::fabs(H) > C.HMIN) {
+      ++INFO.REJECTED;
+      H = std::fabs(WANTED) < C.HMIN ? SIGN * C.HMIN : WANTED;
+      continue;
+    }
+    INFO.ATMIN = INFO.ERROR > C.TOL && !(std::fabs(H) > C.HMIN);
+    break;
+  }
+
+  CLCVECTFROMPOLINOMX(S, H, ZEROR, ZEROV, VECTR, VECTV);
+  S.PREVCOEF = S.COEFEVER;
+  S.PREVSTEP = H;
+  if (std::fabs(WANTED) < C.HMIN) WANTED = SIGN * C.HMIN;
+  if (std::fabs(WANTED) > C.HMAX) WANTED = SIGN * C.HMAX;
+  STEP = WANTED;
+}
 
 TRIGHTHAND FORCERIGHTHAND(TFORCECONTEXT& C) {
   return TRIGHTHAND{[](void* CONTEXT, long double T, const TVECT3& RC, const TVECT3& VC, TVECT3& FORCE) {
@@ -140,6 +271,8 @@ void EVERCOEFNULLOX(TEVERSTATE& S) {
   S.ALPHAMOM[0] = TREALARRAY<4>{};
   S.ALPHAMOM[1] = TREALARRAY<4>{};
   S.MEMALPHA = 0;
+  S.PREVCOEF = TEVERVECT8{};
+  S.PREVSTEP = 0.0L;
 }
 
 void EVERCOEFNULLO() { EVERCOEFNULLOX(EV); }

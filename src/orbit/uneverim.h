@@ -115,6 +115,12 @@ struct TEVERSTATE {
   /// Row r of the memory: EVERALFA[2] of that step (km/s^3, elements 1-3)
   /// and its start (MJD, element 4); row 2 the latest.
   TREALARRAY<4> ALPHAMOM[2]{};
+
+  /// The polynomial of the last accepted adaptive step (COEFEVER of that
+  /// step), from which the next step's nodes are predicted.
+  TEVERVECT8 PREVCOEF;
+  /// The last accepted adaptive step, s (0: none yet in this trajectory).
+  long double PREVSTEP = 0.0L;
 };
 
 /// The right-hand side of an integration on an explicit context: FUNC is
@@ -168,6 +174,76 @@ void POSVELEVERGRATORX(TEVERSTATE& S, const TRIGHTHAND& RHS, long double STEPFUL
 /// of S's trajectory.
 void CLCVECTFROMPOLINOMX(const TEVERSTATE& S, long double DSTEP, const TVECT3& ZEROR, const TVECT3& ZEROV,
                          TVECT3& VECTR, TVECT3& VECTV);
+
+/// The error estimate of the last step of S: the size of the last term of
+/// the acceleration's series over the step against the acceleration.
+///
+/// Given:
+///  - S: a trajectory's state after a step of STEPFULL seconds.
+///
+/// Returned:
+///  - max_j |COEFEVER[8][j]| |STEPFULL|^7 / max_j |COEFEVER[1][j]|: the
+///    coefficient of the 7th power of the step's fraction against the
+///    acceleration at its start (dimensionless); +infinity for a zero start
+///    acceleration with a nonzero last term, 0 when both are zero, NaN for a
+///    NaN polynomial.
+///
+/// Notes:
+///  - The measure of the step-size control of the order-15 Gauss-Radau
+///    integrators (Everhart 1985; Rein and Spiegel 2015, IAS15): a local
+///    error of the position of about this fraction of |a| h^2 / 72.
+long double EVERSTEPERROR(const TEVERSTATE& S, long double STEPFULL);
+
+/// The settings of adaptive steps.
+struct TEVERADAPT {
+  long double TOL = 1.0E-9L;      ///< the tolerance of EVERSTEPERROR for a step (> 0)
+  long double HMIN = 1.0E-3L;     ///< the smallest step, s (> 0)
+  long double HMAX = 86400.0L;    ///< the largest step, s (>= HMIN)
+  long double SAFETY = 0.25L;     ///< a step is redone below SAFETY times the step wanted; growth <= 1/SAFETY
+  int MAXPASS = 12;               ///< passes over the nodes at most (>= 2)
+  long double PCTOL = 1.0E-2L;   ///< the passes end when the last term changes by less than PCTOL TOL (against |a|)
+};
+
+/// What an adaptive step did.
+struct TEVERADAPTINFO {
+  long double ERROR = 0.0L;  ///< EVERSTEPERROR of the accepted step
+  int EVALS = 0;             ///< right-hand-side evaluations, rejected tries included
+  int REJECTED = 0;          ///< tries redone with a smaller step
+  bool ATMIN = false;        ///< the step was held at HMIN with ERROR above TOL
+};
+
+/// One adaptive step on an explicit state: Everhart's method of order 15
+/// with the step-size control of the order-15 Gauss-Radau integrators.
+///
+/// Given:
+///  - S, RHS: the trajectory's state and right-hand side.
+///  - C: the settings.
+///  - STEP: the step to try, s (its sign is the direction, |STEP| within
+///    [C.HMIN, C.HMAX]).
+///  - TEND, VECTR, VECTV: the moment (MJD, the trajectory's clock),
+///    position (km) and velocity (km/s) from which to step.
+///
+/// Returned:
+///  - TBEG, ZEROR, ZEROV: the start of the step taken; TEND, VECTR, VECTV:
+///    its end; S: its polynomial (for CLCVECTFROMPOLINOMX) and its memory.
+///  - STEP: the step proposed for the next one, s; INFO: the step's error
+///    estimate and evaluations. The step taken is (TEND - TBEG) days.
+///
+/// Notes:
+///  - The nodes of a step are predicted from the polynomial of the step
+///    before (its extrapolation), then corrected in passes over the seven
+///    nodes until the last term changes by less than C.PCTOL against the
+///    acceleration, stops decreasing, or C.MAXPASS passes are done.
+///  - The error e = EVERSTEPERROR; the step wanted is h (TOL / e)^(1/7).
+///    Below C.SAFETY times h the step is redone with the step wanted (the
+///    start's acceleration is kept); the next step is the step wanted, at
+///    most h / C.SAFETY, within [C.HMIN, C.HMAX].
+///  - A step held at C.HMIN is accepted with INFO.ATMIN set.
+///  - Reads and writes no store; the fixed steps of POSVELEVERGRATORX are
+///    not changed by it (a trajectory is of one kind or the other).
+void POSVELEVERADAPTX(TEVERSTATE& S, const TRIGHTHAND& RHS, const TEVERADAPT& C, long double& STEP,
+                      long double& TBEG, TVECT3& ZEROR, TVECT3& ZEROV, long double& TEND, TVECT3& VECTR,
+                      TVECT3& VECTV, TEVERADAPTINFO& INFO);
 
 /// Prepares the integrator's constants.
 ///

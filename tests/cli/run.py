@@ -318,7 +318,8 @@ def check_output_files(program):
                     fail(f"{words[0]} -o a full device: exit {p.returncode}, {p.stderr!r}")
         else:
             print("not root: the device cases are skipped")
-        left = sorted(n for n in os.listdir(d) if ".txt." in n or "link-" in n and "." in n[5:] and n.count(".") > 1)
+        made = {"kept.txt", "new.txt", "link-kept.txt", "link-new.txt", "fifo", "dir", "null", "full"}
+        left = sorted(set(os.listdir(d)) - made)
         if left:
             fail(f"temporary files left: {left}")
     print("-o FILE: mode kept, links followed, FIFO, descriptor and devices written through, a directory refused")
@@ -373,6 +374,29 @@ def check_streams(program):
     print("closed streams, a full device and control bytes give one clear line")
 
 
+def check_expiry_warnings(program):
+    """Every subcommand that converts a moment past the table's expiry warns, once, after its output."""
+    past = "2026-12-31T00:00:00Z"
+    cases = [f"time {past}", f"sun {past}", f"moon {past} --low", f"frame {past} --from mean --to true",
+             f"elements --state 7000,0,0,0,7.5,1 --epoch {past}",
+             # (the two-centres theory: SGP4 has DELTA 1 DEB decayed by then)
+             f"tle data/named.tle --at {past} --theory two-centres",
+             f"tle --from-state {past},-2000,6000,2500,-5.5,-2.5,4.5",
+             f"propagate --state {past},7000,0,0,0,7.5,1 --span 60 --forces central",
+             f"propagate --state 2026-06-28T23:59:00Z,7000,0,0,0,7.5,1 --to 2026-06-29T00:01:00Z --forces central"]
+    for args in cases:
+        rc, out, err = run(program, args + " --leap-seconds data/leap-seconds.list")
+        lines = err.decode().splitlines()
+        if rc != 0 or not out or len(lines) != 1 or not re.fullmatch(
+                r"satastro: warning: \S+ is past the expiry of the leap-second table \(2026-06-28, "
+                r"data/leap-seconds.list\): TT - UTC is the last step's, not a certain value", lines[0]):
+            fail(f"{args}: exit {rc}, stderr {err!r}")
+    rc, out, err = run(program, "sun 2026-06-28T23:59:59Z --leap-seconds data/leap-seconds.list")
+    if rc != 0 or err:
+        fail(f"a moment before the expiry warned: {err!r}")
+    print(f"{len(cases)} subcommands past the expiry warn; before it, none")
+
+
 def limited(megabytes):
     """A child's limit on its address space."""
     def set_limit():
@@ -399,6 +423,29 @@ def check_limits(program):
     rows = p.stdout.count(b"\n") - 1
     if p.returncode != 0 or rows != 1000001:
         fail(f"10^6 rows in 400 MB: exit {p.returncode}, {rows} rows, {p.stderr[:200]!r}")
+    # An endless input ends at the bound of a line or of the whole.
+    with open("/dev/zero", "rb") as zero:
+        p = subprocess.run([program, "tle", "-"], cwd=HERE, env=ENV, stdin=zero, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, preexec_fn=limited(400), timeout=60)
+    if p.returncode != 2 or p.stderr != b"satastro: standard input: line 1 is longer than 65536 bytes: not two-line sets\n":
+        fail(f"standard input from /dev/zero: exit {p.returncode}, {p.stderr[:200]!r}")
+    p = subprocess.Popen([program, "propagate", "--tle", "-", "--span", "60"], cwd=HERE, env=ENV,
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         preexec_fn=limited(800))
+    block = b"\n" * (1 << 20)
+    try:
+        for _ in range(300):  # 300 MiB of empty lines, or until the program stops reading
+            p.stdin.write(block)
+    except BrokenPipeError:
+        pass
+    try:
+        p.stdin.close()
+    except BrokenPipeError:
+        pass
+    err = p.stderr.read()
+    p.wait(60)
+    if p.returncode != 2 or err != b"satastro: standard input: more than 256 MiB, the bound of an input of two-line sets\n":
+        fail(f"300 MiB of empty lines: exit {p.returncode}, {err[:200]!r}")
     # Memory that runs out is said so, in one line.
     p = subprocess.run([program, "propagate", "--state", "2020-01-01,7000,0,0,0,7.5,1", "--span", "9",
                         "--every", "1e-6", "--forces", "central"], cwd=HERE, env=ENV, stdout=subprocess.PIPE,
@@ -410,7 +457,7 @@ def check_limits(program):
 
 CHECKS = {"progress": check_progress, "threads": check_threads, "write_errors": check_write_errors,
           "help": check_help, "output_files": check_output_files, "signals": check_signals,
-          "streams": check_streams, "limits": check_limits}
+          "streams": check_streams, "limits": check_limits, "expiry_warnings": check_expiry_warnings}
 
 
 def main():
