@@ -118,8 +118,9 @@ constexpr std::size_t LINE_MOST = std::size_t{1} << 16;
 constexpr std::size_t INPUT_MOST = std::size_t{256} << 20;
 
 // The whole of an input (a file, or '-' for standard input), read in blocks
-// and refused once a line or the whole passes its bound.
-std::string read_input(const std::string& path, const std::string& argument, const Common& c) {
+// and refused once a line or the whole passes its bound. OMM's JSON and XML
+// are often one line: with omm only the whole is bounded.
+std::string read_input(const std::string& path, const std::string& argument, const Common& c, bool omm = false) {
   const std::string name = input_name(path);
   int fd = STDIN_FILENO;
   if (path == "-") {
@@ -152,7 +153,7 @@ std::string read_input(const std::string& path, const std::string& argument, con
       if (block[k] == '\n') {
         ++line;
         line_length = 0;
-      } else if (++line_length > LINE_MOST) {
+      } else if (++line_length > LINE_MOST && !omm) {
         throw BadInput(name, "line " + std::to_string(line) + " is longer than " + std::to_string(LINE_MOST) +
                                  " bytes: not two-line sets");
       }
@@ -525,7 +526,7 @@ void run_tle(Context& cx, const TleArgs& a) {
   const auto table = c.table();  // --leap-seconds read (and checked) before the sets
   const std::string path = a.omm.empty() ? a.file : a.omm;
   CatalogueRun run(input_name(path), a.strict);
-  const auto sets = run.read(read_input(path, a.omm.empty() ? "FILE" : "--omm", c), !a.omm.empty());
+  const auto sets = run.read(read_input(path, a.omm.empty() ? "FILE" : "--omm", c, !a.omm.empty()), !a.omm.empty());
   if (c.format == "omm-json") {
     // The sets as OMM JSON (no states).
     std::vector<TwoLineElements> elements;

@@ -141,6 +141,20 @@ def check_guide(program):
     print(f"{runs} example(s) of the guide page as the program prints them")
 
 
+def check_one_line(program):
+    """OMM JSON as CelesTrak and Space-Track serve it, a catalogue on one
+    line (past the bound of a two-line set's line): every set read."""
+    import json
+    rc, out, err = cli.run(program, "tle data/named.tle --format omm-json")
+    objs = json.loads(out)
+    text = json.dumps(objs * 2000, separators=(",", ":")).encode()
+    rc, out, err = cli.run(program, "tle --omm - --format csv -q", stdin_data=text)
+    lines = out.count(b"\n")
+    if rc != 0 or lines != 4001 or err:
+        cli.fail(f"a one-line OMM JSON of {len(text)} bytes: exit {rc}, {lines} lines, {err[:200]!r}")
+    print(f"a one-line OMM JSON of {len(text)} bytes: its 4000 sets read")
+
+
 def update(program):
     d = sgp4_dir()
     for name, (status, args) in cli.table("catalogue.cases").items():
@@ -159,11 +173,13 @@ def update(program):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
-    ap.add_argument("what", choices=["case", "names", "update", "frames", "guide"])
+    ap.add_argument("what", choices=["case", "names", "update", "frames", "guide", "one_line"])
     ap.add_argument("name", nargs="?")
     a = ap.parse_args()
     if a.what == "case":
         case(a.program, a.name)
+    elif a.what == "one_line":
+        check_one_line(a.program)
     elif a.what == "guide":
         check_guide(a.program)
     elif a.what == "frames":
