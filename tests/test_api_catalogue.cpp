@@ -324,6 +324,13 @@ TEST(Omm, EveryFormGivesTheSetOfItsDigits) {
   const auto back = parse_omm(json, OmmFormat::Json);
   ASSERT_EQ(back.size(), 2u);
   expect_same(back[1], expected);
+  // A Latin-1 name line is written as valid UTF-8, its stray bytes U+FFFD;
+  // quotes, controls and a valid euro sign as JSON has them.
+  TwoLineElements latin = expected;
+  latin.name = "CAF\xC9 \"1\"\t\xE2\x82\xAC\xE2\x82";
+  const std::string one = omm_json(latin);
+  EXPECT_EQ(one.substr(0, one.find(",\"OBJECT_ID\"")), "{\"OBJECT_NAME\":\"CAF\\ufffd \\\"1\\\"\\u0009\xE2\x82\xAC\\ufffd\\ufffd\"");
+  EXPECT_EQ(parse_omm("[" + one + "]")[0].name, "CAF\xEF\xBF\xBD \"1\"\t\xE2\x82\xAC\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 // Every verification set through OMM JSON and back, bit for bit.

@@ -82,7 +82,8 @@ std::vector<TwoLineElements> parse_omm(std::string_view text, OmmFormat format =
 ///  - The reals in the shortest decimal text that reads back as the same
 ///    80-bit value; the EPOCH to the microsecond, YYYY-MM-DDThh:mm:ss.ffffff
 ///    (UTC); OBJECT_ID from a designator such as 58002B as 1958-002B
-///    (another designator as it is).
+///    (another designator as it is); text as valid UTF-8, a byte of a name
+///    that is not part of it (a Latin-1 name line) written as U+FFFD.
 ///  - Throws satastro::error naming the member that is NaN or infinite, or
 ///    an epoch outside 1957 to 2056 or its year's days.
 std::string omm_json(const TwoLineElements& set);
