@@ -170,7 +170,7 @@ struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
   std::string atmosphere;
   bool rotating = false, shadow = false, tle_drag = false;
-  std::string theory = "sgp4";
+  std::string theory = "sgp4", gravity = "wgs72", mode = "i";
   bool strict = false;
 };
 
@@ -294,6 +294,32 @@ Theory theory_of(const std::string& name) {
 
 const char* theory_name(Theory t) { return t == Theory::Sgp4 ? "sgp4" : "two-centres"; }
 
+// The theory of a run with the options of SGP4 (--gravity, --mode).
+struct TheoryChoice {
+  Theory theory = Theory::Sgp4;
+  Sgp4Options sgp4;
+};
+
+TheoryChoice theory_choice(const std::string& theory, const std::string& gravity, const std::string& mode) {
+  TheoryChoice c;
+  c.theory = theory_of(theory);
+  c.sgp4.gravity = for_argument("--gravity", [&] { return sgp4_gravity_from_name(gravity); });
+  c.sgp4.mode = for_argument("--mode", [&] { return sgp4_mode_from_name(mode); });
+  return c;
+}
+
+// The options that choose the theory of the sets' states.
+void add_theory_options(CLI::App* sub, std::string& theory, std::string& gravity, std::string& mode,
+                        const std::string& what) {
+  sub->add_option("--theory", theory, what)->check(CLI::IsMember({"sgp4", "two-centres"}))->default_str("sgp4");
+  sub->add_option("--gravity", gravity, "SGP4's gravity constants: wgs72 (as the sets are made), wgs72old or wgs84")
+      ->check(CLI::IsMember({"wgs72", "wgs72old", "wgs84"}))
+      ->default_str("wgs72");
+  sub->add_option("--mode", mode, "SGP4's operation mode: i (improved) or a (the historical one)")
+      ->check(CLI::IsMember({"i", "a"}))
+      ->default_str("i");
+}
+
 // The sets of a catalogue and what went wrong with its objects, reported in
 // the order of the catalogue: one line on standard error for each object
 // that failed.
@@ -407,9 +433,12 @@ const Columns& state_columns_of(OutFrame f) {
   return state_columns(f == OutFrame::Teme ? "TEME" : "J2000");
 }
 
-std::string theory_title(Theory t) {
-  return t == Theory::Sgp4 ? "SGP4/SDP4 (WGS-72, mode i)"
-                           : "the library's intermediate orbit of two fixed centres (not SGP4)";
+std::string theory_title(const TheoryChoice& t) {
+  if (t.theory == Theory::TwoCentres) return "the library's intermediate orbit of two fixed centres (not SGP4)";
+  const char* gravity = t.sgp4.gravity == Sgp4Gravity::WGS72      ? "WGS-72"
+                        : t.sgp4.gravity == Sgp4Gravity::WGS72Old ? "WGS-72 old"
+                                                                  : "WGS-84";
+  return std::string("SGP4/SDP4 (") + gravity + ", mode " + (t.sgp4.mode == Sgp4Mode::Improved ? "i" : "a") + ")";
 }
 
 std::string frame_title(OutFrame f) {
@@ -421,7 +450,8 @@ std::string frame_title(OutFrame f) {
 }
 
 struct TleArgs {
-  std::string file, omm, at, every, span, from_state, name, theory = "sgp4", frame = "teme";
+  std::string file, omm, at, every, span, from_state, name, theory = "sgp4", gravity = "wgs72", mode = "i";
+  std::string frame = "teme";
   long number = 99999;
   bool strict = false;
 };
@@ -450,7 +480,7 @@ void run_tle_from_state(Context& cx, const TleArgs& a) {
 // States of each set at moments from --at (or its epoch) over --span
 // every --every seconds: a table, one row per set and moment.
 void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<CatalogueEntry>& sets, CatalogueRun& run,
-                       Theory theory, OutFrame frame, const std::optional<Time>& at,
+                       const TheoryChoice& theory, OutFrame frame, const std::optional<Time>& at,
                        const std::shared_ptr<const LeapSecondTable>& table) {
   const Common& c = cx.common;
   if (a.span.empty()) throw BadInput("--every", "takes --span, the seconds the states run over");
@@ -484,14 +514,14 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       c.note_moment(end);
       const Moments m = moments(start, end, span, every);
       std::optional<Sgp4> model;
-      if (theory == Theory::Sgp4) model.emplace(s);
+      if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
       for (std::size_t j = 0; j < m.at.size(); ++j) {
-        const State st = in_frame(teme_state(s, model, theory, m.at[j]), frame, c.ut1_minus_utc);
+        const State st = in_frame(teme_state(s, model, theory.theory, m.at[j]), frame, c.ut1_minus_utc);
         Row row = {std::to_string(s.satellite_number), m.at[j].iso_utc(d), m.at[j].seconds_since(epoch) / 60.0L};
         append_state(row, st.position, st.velocity);
         row.push_back(s.name);
         if (tagged) {
-          row.push_back(std::string(theory_name(theory)));
+          row.push_back(std::string(theory_name(theory.theory)));
           row.push_back(std::string(out_frame_name(frame)));
         }
         rows.row(k, cx.format.row(columns, row, false, true));
@@ -519,7 +549,7 @@ void run_tle(Context& cx, const TleArgs& a) {
   if (!a.file.empty() && !a.omm.empty()) throw BadInput("--omm", "takes the place of FILE: give one of them");
   if (a.file.empty() && a.omm.empty())
     throw BadInput("FILE", "give a file of two-line sets ('-' for standard input), --omm FILE or --from-state");
-  const Theory theory = theory_of(a.theory);
+  const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
   const OutFrame frame = out_frame_of(a.frame);
   std::optional<Time> at;
   if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
@@ -552,8 +582,8 @@ void run_tle(Context& cx, const TleArgs& a) {
       const Time when = at ? *at : epoch;
       c.note_moment(when);
       std::optional<Sgp4> model;
-      if (theory == Theory::Sgp4) model.emplace(s);
-      const State st = in_frame(teme_state(s, model, theory, when), frame, c.ut1_minus_utc);
+      if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
+      const State st = in_frame(teme_state(s, model, theory.theory, when), frame, c.ut1_minus_utc);
       Row row = {s.name,
                  static_cast<long long>(s.satellite_number),
                  std::string(1, s.classification),
@@ -573,7 +603,7 @@ void run_tle(Context& cx, const TleArgs& a) {
                  static_cast<long long>(s.ephemeris_type),
                  static_cast<long long>(s.element_number),
                  static_cast<long long>(s.revolution_number),
-                 std::string(theory_name(theory)),
+                 std::string(theory_name(theory.theory)),
                  std::string(out_frame_name(frame)),
                  when.iso_utc(d)};
       append_state(row, st.position, st.velocity);
@@ -658,7 +688,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                              return from_elements(given.first, v[0], v[1], v[2], v[3], v[4], v[5]);
                            })});
   } else {
-    const Theory theory = theory_of(a.theory);
+    const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
     run.emplace(input_name(a.tle), a.strict);
     entries = run->read(read_input(a.tle, "--tle", c), false);
     starts.resize(entries.size());
@@ -668,8 +698,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
         // The epoch with the run's leap-second table, the one of every moment.
         const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, c.table());
         std::optional<Sgp4> sgp4;
-        if (theory == Theory::Sgp4) sgp4.emplace(s);
-        const State fixed = in_frame(teme_state(s, sgp4, theory, epoch), OutFrame::Fixed, 0.0L);
+        if (theory.theory == Theory::Sgp4) sgp4.emplace(s, theory.sgp4);
+        const State fixed = in_frame(teme_state(s, sgp4, theory.theory, epoch), OutFrame::Fixed, 0.0L);
         starts[k] = Start{std::to_string(s.satellite_number), fixed, s.bstar};
       } catch (const std::invalid_argument& e) {
         run->object_failed(k, entries[k], e.what());
@@ -704,7 +734,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                                 : ", step " + cx.format.real(step, "--step") + " s") +
                       "; J2000: the fixed system, mean equator and equinox of J2000.0";
   if (several)
-    title += "; starts: each set's state by " + theory_title(theory_of(a.theory)) + " at its epoch" +
+    title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode)) + " at its epoch" +
              (a.tle_drag ? " (its B* as the drag)" : " (the sets' drag terms are not in the force model)");
   cx.sink.write(cx.format.header(title, columns, false));
   const int d = iso_decimals(c);
@@ -818,11 +848,9 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
         ->type_name("SECONDS");
     sub->add_option("--every", a->every, "with --span: a state every SECONDS (default: the start and the end)")
         ->type_name("SECONDS");
-    sub->add_option("--theory", a->theory,
-                    "sgp4 (SGP4/SDP4, WGS-72, as the sets are made) or two-centres (the library's intermediate "
-                    "orbit, which --from-state inverts)")
-        ->check(CLI::IsMember({"sgp4", "two-centres"}))
-        ->default_str("sgp4");
+    add_theory_options(sub, a->theory, a->gravity, a->mode,
+                       "sgp4 (SGP4/SDP4, as the sets are made) or two-centres (the library's intermediate orbit, "
+                       "which --from-state inverts)");
     sub->add_option("--frame", a->frame,
                     "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1)")
         ->check(CLI::IsMember({"teme", "fixed", "terrestrial"}))
@@ -858,9 +886,7 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                     "('-' standard input); the sets' drag terms (B*, the mean motion's derivatives) do not enter "
                     "the numerical force model, but for B* with --tle-drag")
         ->type_name("FILE");
-    sub->add_option("--theory", a->theory, "the state of a set at its epoch: sgp4 or two-centres")
-        ->check(CLI::IsMember({"sgp4", "two-centres"}))
-        ->default_str("sgp4");
+    add_theory_options(sub, a->theory, a->gravity, a->mode, "the state of a set at its epoch: sgp4 or two-centres");
     sub->add_flag("--strict", a->strict,
                   "with --tle: stop at the first bad set (exit status 2) or failed object (1); without it each "
                   "is one line on standard error and the exit status is 3");
