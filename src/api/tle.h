@@ -1,7 +1,9 @@
 /// \file
 /// Typed orbit representations beside the Cartesian state: condition vectors
-/// and NORAD two-line element sets (read, written, and converted to and from
-/// a state by the library's intermediate orbit of two fixed centres).
+/// and NORAD two-line element sets (read one by one or as whole catalogues
+/// that keep going past their bad sets, written, and converted to and from a
+/// state by the library's intermediate orbit of two fixed centres; SGP4/SDP4
+/// is in sgp4.h, the OMM forms of the same elements in omm.h).
 #pragma once
 
 #include <array>
