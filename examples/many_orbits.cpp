@@ -11,10 +11,12 @@
 int main() {
   using namespace satastro;
 
+  // [model]
   // All forces: geopotential to degree 12, Moon, Sun, radiation pressure
   // (reflection coefficient 1.1, 2 m^2, 400 kg) and drag (5 m^2).
   const ForceModel model =
       ForceModel::all().with_radiation_pressure(1.1L, 2.0L, 400.0L).with_drag(5.0L, 400.0L);
+  // [model]
 
   // Eight orbits from low orbit to geostationary, at one epoch (UTC).
   const Time epoch = Time::parse("2026-12-25T00:00:00Z");

@@ -30,5 +30,14 @@ int main() {
   std::printf("GAST, rad:              %.12Lf\n", GAST);
   std::printf("TT as text:             %s\n", t.iso(Scale::TT, 3).c_str());
   std::printf("leap seconds: %s, expires MJD %.0Lf\n", t.table()->source().c_str(), t.table()->expiry_mjd());
+
+  // The same moment from UTC fields (UTC itself, not a civil time), and one
+  // from an MJD in TT; uniform (TT) seconds added and between two moments.
+  const Time u = Time::from_utc(2003, 11, 15, 15, 35, 0.0L);
+  const Time v = Time::from_mjd(52958.65004843L, Scale::TT);
+  const Time w = t.plus_seconds(90.0L);
+  std::printf("from fields: %s, same moment: %s\n", u.iso_utc(6).c_str(), u.mjd(Scale::UTC) == UTC ? "yes" : "no");
+  std::printf("from TT MJD: %s\n", v.iso_utc(3).c_str());
+  std::printf("90 s later:  %s, %.3Lf s since\n", w.iso_utc(3).c_str(), w.seconds_since(t));
   return 0;
 }

@@ -29,6 +29,7 @@
 #include <satastro/unforcem.h>
 #include <satastro/unforcep.h>
 #include <satastro/unforces.h>
+#include <satastro/momentfeed.h>
 #include <satastro/unforsop.h>
 #include <satastro/shadow.h>
 #include <satastro/unharmcs.h>
@@ -41,9 +42,11 @@
 #include <satastro/unsgp4.h>
 
 #include <satastro/astro.h>
+#include <satastro/eop.h>
 #include <satastro/error.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
+#include <satastro/station.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
 #include <satastro/omm.h>

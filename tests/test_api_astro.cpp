@@ -256,6 +256,45 @@ TEST(ApiAstroErfa, TerrestrialMatrixAgainstErfaRotations) {
   }
 }
 
+// Inside each of the 27 leap seconds the Earth turns on: at 23:59:60.25 and
+// 23:59:60.75 the sidereal times and the terrestrial matrix follow ERFA's
+// UT1 of eraUtcut1 to the agreement of the models outside leap seconds
+// (the repeated UTC MJD is one second of rotation, 7.3e-5 rad, behind).
+TEST(ApiAstroErfa, TheEarthTurnsOnThroughEveryLeapSecond) {
+  const auto table = LeapSecondTable::builtin();
+  const std::vector<LeapSecond>& steps = table->steps();
+  int leaps = 0;
+  for (std::size_t k = 1; k < steps.size(); ++k) {
+    int y, m, d;
+    double f;
+    ASSERT_EQ(eraJd2cal(MJDZERO, static_cast<double>(steps[k].mjd) - 1.0, &y, &m, &d, &f), 0);
+    for (const double sec : {60.25, 60.75}) {
+      const Time t = Time::from_utc(y, m, d, 23, 59, static_cast<long double>(sec), table);
+      ASSERT_TRUE(t.in_leap_second());
+      const double dut = 0.3;
+      double u1, u2, ut1a, ut1b;
+      ASSERT_EQ(eraDtf2d("UTC", y, m, d, 23, 59, sec, &u1, &u2), 0);
+      ASSERT_EQ(eraUtcut1(u1, u2, dut, &ut1a, &ut1b), 0);
+      SCOPED_TRACE(t.iso_utc(2));
+      EXPECT_NEAR(angle_diff(gmst(t, dut), eraGmst82(ut1a, ut1b)), 0.0, 1e-11);
+      EXPECT_NEAR(angle_diff(gast(t, dut), eraGst94(ut1a, ut1b)), 0.0, 2e-8);
+      const double tt = static_cast<double>(t.mjd(Scale::TT));
+      double p[3][3], n[3][3], r[3][3], np[3][3], want[3][3];
+      eraPmat76(MJDZERO, tt, p);
+      eraNutm80(MJDZERO, tt, n);
+      eraRxr(n, p, np);
+      eraIr(r);
+      eraRz(eraGst94(ut1a, ut1b), r);
+      eraRxr(r, np, want);
+      const Mat33 got = frame_matrix(Frame::Fixed, Frame::Terrestrial, t, dut);
+      for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(static_cast<double>(got[i][j]), want[i][j], 3e-8);
+    }
+    ++leaps;
+  }
+  EXPECT_EQ(leaps, 27);
+}
+
 // The Sun against eraEpv00 (3" in direction, as the library's own check)
 // and the full Moon against eraMoon98 (30"), in the fixed system and in
 // the mean system of date (ERFA's vector precessed by eraPmat76). In the
@@ -387,7 +426,7 @@ TEST(ApiAstroErrors, BadArgumentsThrowNamingThem) {
   };
   const Case cases[] = {
       {[] { frame_from_name("galactic"); },
-       "frame_from_name: frame = \"galactic\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme"},
+       "frame_from_name: frame = \"galactic\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme, itrf, itrs"},
       {[] { frame_from_name(""); }, "frame_from_name: frame = \"\" is not one of"},
       {[&] { frame_matrix(Frame::Fixed, Frame::Terrestrial, t, NAN80); },
        "frame_matrix: ut1_minus_utc_s = nan is not a finite number"},

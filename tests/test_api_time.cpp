@@ -51,6 +51,47 @@ TEST(Time, TtMinusUtcFollowsEveryLeapSecond) {
   EXPECT_NEAR(static_cast<double>(Time::parse("2026-12-25T00:00:00Z").tt_minus_utc()), 69.184, 1e-12);
 }
 
+// 1960 and 1961: TT - UTC by the official relations (the rate and the steps
+// of 1961 January 1 and August 1) against eraDat, every sixth of a day; the
+// steps themselves: 5 ms more in the last minute of 1960, 50 ms fewer in
+// that of 1961 July 31. From 1962 to 1972 the library's rates agree too.
+TEST(Time, TtMinusUtcOf1960And1961IsTheOfficialRelation) {
+  const auto table = LeapSecondTable::builtin();
+  double worst = 0.0;
+  for (long double mjd = 36934.0L; mjd < 41317.0L; mjd += 1.0L / 6.0L) {
+    int y, m, d;
+    double f;
+    eraJd2cal(2400000.5, static_cast<double>(mjd), &y, &m, &d, &f);
+    const Time t = Time::from_mjd(mjd, Scale::UTC, table);
+    const double diff = static_cast<double>(t.tt_minus_utc()) - erfa_tt_minus_utc(y, m, d, f);
+    worst = std::max(worst, std::fabs(diff));
+    ASSERT_NEAR(diff, 0.0, 1e-9) << y << "-" << m << "-" << d << " " << f;
+  }
+  EXPECT_LT(worst, 1e-9);
+
+  const Time last1960 = Time::from_utc(1960, 12, 31, 23, 59, 60.003L, table);
+  EXPECT_TRUE(last1960.in_leap_second());
+  EXPECT_EQ(last1960.iso_utc(3), "1960-12-31T23:59:60.003Z");
+  EXPECT_NEAR(static_cast<double>(Time::from_utc(1961, 1, 1, 0, 0, 0.0L, table)
+                                      .seconds_since(Time::from_utc(1960, 12, 31, 23, 59, 59.0L, table))),
+              1.005, 1e-7);  // UTC seconds then ran 1.5e-8 slow
+  EXPECT_NE(MESSAGEOF<satastro::error>([&] { Time::from_utc(1961, 7, 31, 23, 59, 59.97L, table); })
+                .find("second = 59.97 does not exist on this day: UTC stepped from 23:59:59.95 to 0 h"),
+            std::string::npos);
+  const Time before = Time::from_utc(1961, 7, 31, 23, 59, 59.5L, table);
+  EXPECT_NEAR(static_cast<double>(Time::from_utc(1961, 8, 1, 0, 0, 0.0L, table).seconds_since(before)), 0.45, 1e-7);
+  // A TT in the skipped 50 ms is the moment after the step.
+  for (const long double s : {0.451L, 0.46L, 0.49L, 0.5L}) {
+    const Time t = before.plus_seconds(s);
+    EXPECT_GE(t.mjd(Scale::UTC), 37512.0L) << static_cast<double>(s);
+    EXPECT_NEAR(static_cast<double>(t.seconds_since(before)), static_cast<double>(s), 1e-9);
+  }
+  EXPECT_EQ(before.plus_seconds(0.46L).iso_utc(2), "1961-08-01T00:00:00.01Z");
+  EXPECT_NE(MESSAGEOF<satastro::error>([&] { Time::from_mjd(37512.0L - 0.02L / 86400.0L, Scale::UTC, table); })
+                .find("(UTC) names no moment: UTC stepped from 23:59:59.95 to 0 h of MJD 37512"),
+            std::string::npos);
+}
+
 TEST(Time, BeforeTheLibrarysLastStepEveryScaleIsTheLibrarys) {
   // Before 2015 July 1 TT is TRANSUTCTOTDT's and TDB TRANSTDTTOTDB's, bit
   // for bit, over the smooth rates of the 1960s and the steps after.
@@ -150,6 +191,18 @@ TEST(Time, LeapSecondFileExtendsTheTableAndIsChecked) {
       {"leap_disagree.list", "#@\t4165516800\n3692217600\t36\n", "disagrees with the built-in table"},
       {"leap_order.list", "#@\t4165516800\n4102444800\t38\n3692217600\t37\n", "is not after the one before"},
       {"leap_garbage.list", "#@\t4165516800\nfoo bar\n", "line 2: \"foo bar\" is not"},
+      // Numbers that are not whole numbers of seconds, each named with its line.
+      {"leap_expiry_negative.list", "#@ -1\n4102444800\t38\n", "line 1: the expiry \"#@ -1\" is not a whole number"},
+      {"leap_expiry_fraction.list", "#@ 4165516800.5\n4102444800\t38\n", "line 1: the expiry"},
+      {"leap_fraction.list", "#@\t4165516800\n4102444800\t38.9\n", "line 2: \"4102444800\t38.9\" is not"},
+      {"leap_trailing.list", "#@\t4165516800\n4102444800\t38abc\n", "line 2: \"4102444800\t38abc\" is not"},
+      {"leap_signed.list", "#@\t4165516800\n-4102444800\t38\n", "line 2:"},
+      {"leap_one_field.list", "#@\t4165516800\n4102444800\n", "line 2:"},
+      // A day without 23:59:59 is refused, in the file and in a table made directly.
+      {"leap_negative.list", "#@\t4165516800\n4102444800\t36\n",
+       "line 2: TAI - UTC = 36 s is below the 37 s before it: a negative leap second is not supported"},
+      {"leap_negative_later.list", "#@\t4165516800\n4102444800\t38\n4133980800\t37\n",
+       "line 3: TAI - UTC = 37 s is below the 38 s"},
   };
   for (const Bad& b : bad) {
     try {
@@ -160,6 +213,47 @@ TEST(Time, LeapSecondFileExtendsTheTableAndIsChecked) {
     }
   }
   EXPECT_THROW(LeapSecondTable::from_file(dir + "no_such_file.list"), satastro::error);
+  EXPECT_NE(MESSAGEOF<satastro::error>([&] { LeapSecondTable::from_file(dir); }).find("is a directory"),
+            std::string::npos);
+  EXPECT_NE(MESSAGEOF<satastro::error>([&] {
+              LeapSecondTable::from_file(write("leap_long.list", "#@\t4165516800\n#" + std::string(5000, 'x') + "\n"));
+            }).find("line 2: longer than 4096 characters"),
+            std::string::npos);
+  std::vector<LeapSecond> lowered = LeapSecondTable::builtin()->steps();
+  lowered.push_back({62502.0L, 36.0L});
+  EXPECT_NE(MESSAGEOF<satastro::error>([&] { LeapSecondTable(lowered, 63000.0L, "test"); })
+                .find("a negative leap second is not supported"),
+            std::string::npos);
+}
+
+// A step of three seconds: UTC runs 23:59:60, :61, :62, each printed as it
+// is, with TT uniform through them.
+TEST(Time, ALeapOfSeveralSecondsIsNamedSecondBySecond) {
+  std::vector<LeapSecond> steps = LeapSecondTable::builtin()->steps();
+  steps.push_back({62502.0L, 40.0L});  // 2030 January 1, +3 s
+  const auto table = std::make_shared<const LeapSecondTable>(steps, 63000.0L, "test");
+  const Time before = Time::parse("2029-12-31T23:59:59.5Z", table);
+  const Time after = Time::parse("2030-01-01T00:00:00.5Z", table);
+  EXPECT_NEAR(static_cast<double>(after.seconds_since(before)), 4.0, 1e-9);
+  struct Case {
+    const char* text;
+    long double since_before;  // s of TT after 23:59:59.5
+  };
+  const Case cases[] = {{"2029-12-31T23:59:60.500Z", 1.0L}, {"2029-12-31T23:59:61.250Z", 1.75L},
+                        {"2029-12-31T23:59:62.999Z", 3.499L}};
+  for (const Case& c : cases) {
+    const Time t = Time::parse(c.text, table);
+    EXPECT_TRUE(t.in_leap_second()) << c.text;
+    EXPECT_EQ(t.iso_utc(3), c.text);
+    EXPECT_NEAR(static_cast<double>(t.seconds_since(before)), static_cast<double>(c.since_before), 1e-9) << c.text;
+    // The same moment from its TT prints the same.
+    EXPECT_EQ(Time::from_mjd(t.mjd(Scale::TT), Scale::TT, table).iso_utc(3), c.text);
+    EXPECT_EQ(before.plus_seconds(c.since_before).iso_utc(3), c.text);
+  }
+  EXPECT_EQ(before.plus_seconds(4.0L).iso_utc(3), "2030-01-01T00:00:00.500Z");
+  EXPECT_NE(MESSAGEOF<satastro::error>([&] { Time::parse("2029-12-31T23:59:63Z", table); })
+                .find("this minute holds no leap second"),
+            std::string::npos);
 }
 
 TEST(Time, TheSystemTableIsTakenOnlyWhenNewer) {
@@ -196,6 +290,10 @@ TEST(Time, BadInputNamesTheArgumentAndItsValue) {
       {"infinite MJD", [] { Time::from_mjd(INFINITY, Scale::TT); }, "Time::from_mjd: mjd = inf is not a finite"},
       {"MJD out of range", [] { Time::from_mjd(100000.0L, Scale::UTC); }, "outside 1900-03-01 to 2100-02-28"},
       {"unknown scale", [] { scale_from_name("gps"); }, "scale = \"gps\" is not one of utc, tt, tdb"},
+      {"19 decimals", [] { Time::parse("2026-12-25T00:00:00Z").iso_utc(19); },
+       "Time::iso_utc: decimals = 19 is not in 0 to 18"},
+      {"negative decimals", [] { Time::parse("2026-12-25T00:00:00Z").iso(Scale::TT, -1); },
+       "Time::iso: decimals = -1 is not in 0 to 18"},
   };
   for (const Case& c : cases) {
     const std::string m = MESSAGEOF(c.call);

@@ -2,7 +2,8 @@
 
 - drag_height.png: the height of a low orbit, day by day, as drag takes it down;
 - ground_track.png: the ground track of the ISS over three hours from its
-  two-line elements.
+  two-line elements, over the coastlines of data/coastlines.txt (GSHHG,
+  crude; data/make_coastlines.sh writes it).
 
     python3 drag_and_ground_track.py [output directory]
 """
@@ -18,6 +19,7 @@ import numpy as np  # noqa: E402
 
 import satastro as sa  # noqa: E402
 
+COASTLINES = Path(__file__).resolve().parent / "data" / "coastlines.txt"
 EARTH_RADIUS_KM = 6378.137
 FLATTENING = 1 / 298.257
 
@@ -42,9 +44,11 @@ def drag_height(out):
     daily = height.astype(float).reshape(15, -1).mean(axis=1)
 
     fig, ax = plt.subplots(figsize=(7, 4))
-    ax.plot(days, height.astype(float), "-", lw=0.3, color="0.6", label="every 10 minutes")
-    ax.plot(np.arange(15) + 0.5, daily, "o-", label="mean of the day")
-    ax.legend()
+    ax.plot(days, height.astype(float), "-", lw=0.4, color="0.55", label="every 10 minutes")
+    ax.plot(np.arange(15) + 0.5, daily, "o-", color="tab:red", label="mean of the day")
+    legend = ax.legend(framealpha=0.95)
+    for line in legend.get_lines():  # the thin line's swatch drawn thick enough to see
+        line.set_linewidth(2.5)
     ax.set_xlabel("days from " + epoch.iso_utc(0))
     ax.set_ylabel("height, km")
     ax.set_title("Decay by drag (1 m², 200 kg)")
@@ -52,6 +56,25 @@ def drag_height(out):
     fig.tight_layout()
     fig.savefig(out / "drag_height.png", dpi=100)
     plt.close(fig)
+
+
+def coastlines():
+    """The segments of the coastline file: (longitudes, latitudes) in degrees."""
+    segments, lon, lat = [], [], []
+    for line in COASTLINES.read_text().splitlines():
+        if line.startswith("#"):
+            continue
+        if line.startswith(">"):
+            if lon:
+                segments.append((lon, lat))
+            lon, lat = [], []
+            continue
+        x, y = line.split()
+        lon.append(float(x))
+        lat.append(float(y))
+    if lon:
+        segments.append((lon, lat))
+    return segments
 
 
 def ground_track(out):
@@ -66,17 +89,24 @@ def ground_track(out):
     lat = np.degrees(np.arctan2(pos[:, 2], np.hypot(x, y)).astype(float))
     lon_breaks = np.where(np.abs(np.diff(lon)) > 180)[0] + 1
 
-    fig, ax = plt.subplots(figsize=(8, 4))
-    for part_lon, part_lat in zip(np.split(lon, lon_breaks), np.split(lat, lon_breaks)):
-        ax.plot(part_lon, part_lat, "b-")
-    ax.plot(lon[0], lat[0], "go", label=t[0].iso_utc(0))
+    fig, ax = plt.subplots(figsize=(9, 4.8))
+    for k, (coast_lon, coast_lat) in enumerate(coastlines()):
+        ax.plot(coast_lon, coast_lat, "-", lw=0.6, color="0.45", label="coastlines (GSHHG)" if k == 0 else None)
+    for k, (part_lon, part_lat) in enumerate(zip(np.split(lon, lon_breaks), np.split(lat, lon_breaks))):
+        ax.plot(part_lon, part_lat, "-", lw=1.8, color="tab:blue", label="ground track" if k == 0 else None)
+    ax.plot(lon[0], lat[0], "o", ms=9, color="tab:red", markeredgecolor="black",
+            label="start " + t[0].iso_utc(0))
+    ax.plot(lon[-1], lat[-1], "s", ms=8, color="tab:orange", markeredgecolor="black",
+            label="end " + t[-1].iso_utc(0))
     ax.set_xlim(-180, 180)
     ax.set_ylim(-90, 90)
     ax.set_xlabel("longitude, deg")
     ax.set_ylabel("geocentric latitude, deg")
     ax.set_title(f"{iss.name}: ground track, 3 hours")
-    ax.legend(loc="lower left")
-    ax.grid(True)
+    ax.set_xticks(range(-180, 181, 60))
+    ax.set_yticks(range(-90, 91, 30))
+    ax.legend(loc="lower left", framealpha=0.95, fontsize=9)
+    ax.grid(True, color="0.85")
     fig.tight_layout()
     fig.savefig(out / "ground_track.png", dpi=100)
     plt.close(fig)

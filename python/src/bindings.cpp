@@ -11,8 +11,15 @@
 #include <satastro/time.h>
 #include <satastro/tle.h>
 
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,21 +30,14 @@
 
 namespace satastro_py {
 
-// Runs a propagation, naming Python's argument of adaptive steps in a
-// refused step's message (the C++ one names the Tolerance type).
+// An error of the element k of an array argument: the library's message
+// with the index.
 template <class F>
-auto pythonic_steps(F&& f) -> decltype(f()) {
+auto at_index(const char* what, std::size_t k, F&& f) -> decltype(f()) {
   try {
     return f();
-  } catch (const satastro::reentry_error&) {
-    throw;
   } catch (const satastro::error& e) {
-    std::string m = e.what();
-    const std::string api = "adaptive steps (a Tolerance)";
-    const auto at = m.find(api);
-    if (at == std::string::npos) throw;
-    m.replace(at, api.size(), "adaptive steps (tolerance=...)");
-    throw satastro::error(m);
+    throw py::value_error(std::string(e.what()) + " (" + what + "[" + std::to_string(k) + "])");
   }
 }
 
@@ -92,9 +92,12 @@ Times times_from_mjd(py::handle mjd, const std::string& scale_name, const std::o
   if (a.ndim() == 0) return Times::one(Time::from_mjd(*a.data(), scale, tab));
   if (a.ndim() != 1)
     type_error("Time.from_mjd: mjd: expected a scalar or shape (n,), got " + py::str(a.attr("shape")).cast<std::string>());
+  // An array of moments holds one at least (as Time.stack and a slice).
+  if (a.shape(0) == 0) throw py::value_error("Time.from_mjd: mjd: an empty array holds no moment");
   std::vector<Time> v;
   v.reserve(static_cast<std::size_t>(a.shape(0)));
-  for (py::ssize_t k = 0; k < a.shape(0); ++k) v.push_back(Time::from_mjd(a.data()[k], scale, tab));
+  for (py::ssize_t k = 0; k < a.shape(0); ++k)
+    v.push_back(at_index("mjd", static_cast<std::size_t>(k), [&] { return Time::from_mjd(a.data()[k], scale, tab); }));
   return Times::many(std::move(v));
 }
 
@@ -119,11 +122,19 @@ py::tuple pickle_state(const State& s) {
   return py::make_tuple(pickle_times(Times::one(s.epoch)), vec(s.position), vec(s.velocity));
 }
 
-std::string vec_text(const Vec& v) {
-  char b[160];
-  std::snprintf(b, sizeof b, "[%.6Lf, %.6Lf, %.6Lf]", v[0], v[1], v[2]);
-  return b;
+// A real as text with a point whatever the C locale: fixed with 6
+// decimals, or the shortest general form of 6 digits.
+std::string real_text(LD x, bool fixed) {
+  char b[128];
+  const auto r = fixed ? std::to_chars(b, b + sizeof b, x, std::chars_format::fixed, 6)
+                       : std::to_chars(b, b + sizeof b, x, std::chars_format::general, 6);
+  return r.ec == std::errc() ? std::string(b, r.ptr) : std::string("?");
 }
+
+std::string vec_text(const Vec& v) {
+  return "[" + real_text(v[0], true) + ", " + real_text(v[1], true) + ", " + real_text(v[2], true) + "]";
+}
+
 
 // ------------------------------------------------------------ record types
 
@@ -194,6 +205,35 @@ TwoLineElements unpickle_tle(const py::tuple& s) {
 
 // ------------------------------------------------------------------ module
 
+// The repr of a force model's B*, atmosphere and shadow options.
+std::string forces_options_text(const Forces& f) {
+  std::string s;
+  if (f.bstar) s += ".with_bstar(" + real_text(*f.bstar, false) + ")";
+  if (f.atmosphere != 0 || f.rotating || f.exponent != 0)
+    s += std::string(".with_atmosphere('") + (f.atmosphere ? "harris-priester" : "exponential") + "', " +
+         (f.rotating ? "True" : "False") + ", " + std::to_string(f.exponent) + ")";
+  if (f.shadow) s += ".with_shadow()";
+  return s;
+}
+
+// Runs a propagation, naming Python's argument of adaptive steps in a
+// refused step's message (the C++ one names the Tolerance type).
+template <class F>
+auto pythonic_steps(F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const satastro::reentry_error&) {
+    throw;
+  } catch (const satastro::error& e) {
+    std::string m = e.what();
+    const std::string api = "adaptive steps (a Tolerance)";
+    const auto at = m.find(api);
+    if (at == std::string::npos) throw;
+    m.replace(at, api.size(), "adaptive steps (tolerance=...)");
+    throw satastro::error(m);
+  }
+}
+
 void bind(py::module_& m) {
   m.doc() = "satastro: satellite orbits and fundamental astrometry in 80-bit arithmetic";
   m.attr("__version__") = satastro::VERSION;
@@ -244,8 +284,19 @@ void bind(py::module_& m) {
       .def_static("parse", [](py::handle text, std::optional<TablePtr> table) {
              const TablePtr tab = table_arg(table);
              if (py::isinstance<py::str>(text)) return Times::one(Time::parse(text.cast<std::string>(), tab));
+             if (py::isinstance<py::bytes>(text) || py::isinstance<py::bytearray>(text) ||
+                 !py::isinstance<py::sequence>(text))
+               type_error("Time.parse: text: expected a str (or a list of str), got " + type_name(text) +
+                          (py::isinstance<py::bytes>(text) ? " (decode it first: text.decode())" : ""));
              std::vector<Time> v;
-             for (py::handle s : text) v.push_back(Time::parse(py::cast<std::string>(s), tab));
+             std::size_t k = 0;
+             for (py::handle s : text) {
+               if (!py::isinstance<py::str>(s))
+                 type_error("Time.parse: text[" + std::to_string(k) + "]: expected a str, got " + type_name(s));
+               v.push_back(at_index("text", k, [&] { return Time::parse(py::cast<std::string>(s), tab); }));
+               ++k;
+             }
+             if (v.empty()) throw py::value_error("Time.parse: text: an empty list holds no moment");
              return Times::many(std::move(v));
            }, py::arg("text"), py::arg("table") = py::none(),
            "A moment from ISO 8601 UTC text (or an array of moments from a list of texts).")
@@ -291,8 +342,11 @@ void bind(py::module_& m) {
              }
              if (!t.scalar || s.ndim() != 1)
                type_error("Time.plus_seconds: an array of seconds needs one moment and shape (n,)");
+             if (s.shape(0) == 0) throw py::value_error("Time.plus_seconds: seconds: an empty array holds no moment");
              std::vector<Time> v;
-             for (py::ssize_t k = 0; k < s.shape(0); ++k) v.push_back(t.v.front().plus_seconds(s.data()[k]));
+             for (py::ssize_t k = 0; k < s.shape(0); ++k)
+               v.push_back(at_index("seconds", static_cast<std::size_t>(k),
+                                    [&] { return t.v.front().plus_seconds(s.data()[k]); }));
              return Times::many(std::move(v));
            }, py::arg("seconds"), "This moment plus seconds of uniform time (TT): a scalar, or an array from one moment.")
       .def("seconds_since", [](const Times& t, const Times& other) {
@@ -341,8 +395,19 @@ void bind(py::module_& m) {
       .def("__eq__", [](const Times& a, const Times& b) {
              return a.scalar == b.scalar && a.v == b.v;
            })
+      .def(py::init([](const std::string& text) { return Times::one(Time::parse(text)); }), py::arg("text"),
+           "A moment from ISO 8601 UTC text (Time.parse with the standard table); a str is taken so wherever a "
+           "Time is expected.")
       .def("__repr__", &time_repr)
       .def(py::pickle(&pickle_times, &unpickle_times));
+  // A str wherever a Time is expected: parsed as Time.parse does, and a text
+  // that is no moment raises Time.parse's ValueError (pybind11's own
+  // implicit conversion would drop it for "incompatible function
+  // arguments").
+  py::detail::get_type_info(typeid(Times))->implicit_conversions.push_back([](PyObject* obj, PyTypeObject*) -> PyObject* {
+    if (!PyUnicode_Check(obj)) return nullptr;
+    return py::cast(Times::one(Time::parse(py::reinterpret_borrow<py::str>(obj).cast<std::string>()))).release().ptr();
+  });
 
   // ---- astrometry
   auto frame = [](const std::string& name) { return satastro::frame_from_name(name); };
@@ -355,7 +420,7 @@ void bind(py::module_& m) {
           for (std::size_t k = 0; k < t.size(); ++k) out[k] = satastro::frame_matrix(f, g, t.v[k], d);
         }
         LdArray a = t.scalar ? ld_array({3, 3}) : ld_array({static_cast<py::ssize_t>(t.size()), 3, 3});
-        std::memcpy(a.mutable_data(), out.data(), out.size() * sizeof(satastro::Mat33));
+        if (!out.empty()) std::memcpy(a.mutable_data(), out.data(), out.size() * sizeof(satastro::Mat33));
         return py::object(std::move(a));
       }, py::arg("from_frame"), py::arg("to_frame"), py::arg("t"), py::arg("ut1_minus_utc_s") = 0,
       "The rotation M (target = M @ source) between 'fixed', 'mean', 'true' and 'terrestrial': (3, 3) or (n, 3, 3).");
@@ -405,7 +470,7 @@ void bind(py::module_& m) {
         const std::vector<Vec> in = to_vecs(v, "ra_dec: v", true, &one);
         std::vector<Vec> out(in.size());
         for (std::size_t k = 0; k < in.size(); ++k) {
-          const auto r = satastro::ra_dec(in[k]);
+          const auto r = one ? satastro::ra_dec(in[k]) : at_index("v", k, [&] { return satastro::ra_dec(in[k]); });
           out[k] = {r.ra_rad, r.dec_rad, r.distance_km};
         }
         if (one) return RaDec(ld(out[0][0]), ld(out[0][1]), ld(out[0][2]));
@@ -420,7 +485,9 @@ void bind(py::module_& m) {
         if (a.ndim() != 1 || b.ndim() != 1 || c.ndim() != 1 || a.shape(0) != b.shape(0) || a.shape(0) != c.shape(0))
           type_error("from_ra_dec: expected three scalars or three arrays of one shape (n,)");
         std::vector<Vec> out(static_cast<std::size_t>(a.shape(0)));
-        for (std::size_t k = 0; k < out.size(); ++k) out[k] = satastro::from_ra_dec({a.data()[k], b.data()[k], c.data()[k]});
+        for (std::size_t k = 0; k < out.size(); ++k)
+          out[k] = at_index("ra_rad, dec_rad, distance_km", k,
+                            [&] { return satastro::from_ra_dec({a.data()[k], b.data()[k], c.data()[k]}); });
         return vecs(out);
       }, py::arg("ra_rad"), py::arg("dec_rad"), py::arg("distance_km"), "The vector(s) of RA, Dec and distance.");
 
@@ -508,26 +575,14 @@ void bind(py::module_& m) {
       .def_property_readonly("ballistic_coefficient", [](const Forces& f) { return ld(f.model.ballistic_coefficient()); })
       .def("__repr__", [](const Forces& f) {
              std::string s = f.base == 'P' ? "ForceModel.central()" : f.base == 'H' ? "ForceModel.geopotential()" : "ForceModel.all()";
-             char b[128];
-             if (f.radiation) {
-               std::snprintf(b, sizeof b, ".with_radiation_pressure(%Lg, %Lg, %Lg)", (*f.radiation)[0], (*f.radiation)[1], (*f.radiation)[2]);
-               s += b;
-             }
+             if (f.radiation)
+               s += ".with_radiation_pressure(" + real_text((*f.radiation)[0], false) + ", " +
+                    real_text((*f.radiation)[1], false) + ", " + real_text((*f.radiation)[2], false) + ")";
              if (f.drag) {
-               if (f.cd == 2.0L) std::snprintf(b, sizeof b, ".with_drag(%Lg, %Lg)", (*f.drag)[0], (*f.drag)[1]);
-               else std::snprintf(b, sizeof b, ".with_drag(%Lg, %Lg, %Lg)", (*f.drag)[0], (*f.drag)[1], f.cd);
-               s += b;
+               s += ".with_drag(" + real_text((*f.drag)[0], false) + ", " + real_text((*f.drag)[1], false);
+               s += f.cd == 2.0L ? ")" : ", " + real_text(f.cd, false) + ")";
              }
-             if (f.bstar) {
-               std::snprintf(b, sizeof b, ".with_bstar(%Lg)", *f.bstar);
-               s += b;
-             }
-             if (f.atmosphere != 0 || f.rotating || f.exponent != 0) {
-               std::snprintf(b, sizeof b, ".with_atmosphere('%s', %s, %d)", f.atmosphere ? "harris-priester" : "exponential",
-                             f.rotating ? "True" : "False", f.exponent);
-               s += b;
-             }
-             if (f.shadow) s += ".with_shadow()";
+             s += forces_options_text(f);
              return s;
            })
       .def(py::pickle(&pickle_forces, &unpickle_forces));
@@ -621,13 +676,61 @@ void bind(py::module_& m) {
                      " velocities");
         const LD h = to_ld(step, "propagate_many: step_s");
         std::vector<State> out;
+        std::exception_ptr failure;
+        bool interrupted = false;
         {
           py::gil_scoped_release release;
           std::vector<State> starts;
           starts.reserve(p.size());
           for (std::size_t k = 0; k < p.size(); ++k) starts.push_back(State{e, p[k], v[k]});
-          out = pythonic_steps([&] { return satastro::propagate_many(f.model, starts, t, h, threads); });
+          // The orbits run on a thread of their own while this one watches
+          // for a signal (Ctrl-C), taking the GIL for a moment every 50 ms;
+          // on one the run is cancelled between steps and joined before the
+          // KeyboardInterrupt (or the handler's exception) is raised.
+          std::atomic<bool> cancel{false};
+          std::mutex m;
+          std::condition_variable cv;
+          bool done = false;
+          const auto run = [&] {
+            try {
+              out = pythonic_steps([&] { return satastro::propagate_many(f.model, starts, t, h, threads, cancel); });
+            } catch (...) {
+              failure = std::current_exception();
+            }
+            std::lock_guard<std::mutex> l(m);
+            done = true;
+            cv.notify_all();
+          };
+          std::thread worker;
+          try {
+            worker = std::thread(run);
+          } catch (const std::system_error&) {
+          }
+          if (!worker.joinable()) {
+            run();  // no thread to be had: run here, without the watch
+          } else {
+            std::unique_lock<std::mutex> l(m);
+            while (!done) {
+              if (cv.wait_for(l, std::chrono::milliseconds(50), [&] { return done; })) break;
+              l.unlock();
+              {
+                py::gil_scoped_acquire acquire;
+                if (PyErr_CheckSignals() != 0) interrupted = true;
+              }
+              if (interrupted) {
+                cancel = true;
+                l.lock();
+                break;
+              }
+              l.lock();
+            }
+            cv.wait(l, [&] { return done; });
+            l.unlock();
+            worker.join();
+          }
         }
+        if (interrupted) throw py::error_already_set();
+        if (failure) std::rethrow_exception(failure);
         std::vector<Vec> po(out.size()), vo(out.size());
         for (std::size_t k = 0; k < out.size(); ++k) {
           po[k] = out[k].position;
@@ -682,6 +785,8 @@ void bind(py::module_& m) {
 
   // ---- the rooms, one source file each (common.h), after the types they use
   bind_sgp4(m);
+  bind_eop(m);
+  bind_station(m);
   bind_omm(m);
 }
 

@@ -204,6 +204,10 @@ satastro::TwoLineElements unpickle_tle(const py::tuple& s);
 
 /// SGP4/SDP4: Sgp4, sgp4_catalogue, sgp4_error_message (sgp4.cpp).
 void bind_sgp4(py::module_& m);
+/// EopTable and frame_matrix with a table (eop.cpp).
+void bind_eop(py::module_& m);
+/// Ellipsoids, geodetic coordinates, stations and look angles (station.cpp).
+void bind_station(py::module_& m);
 
 /// Catalogues and OMM: read_catalogue, read_omm, parse_omm, omm_json,
 /// Catalogue, CatalogueError (omm.cpp).

@@ -68,6 +68,20 @@ inline LD to_ld(py::handle h, const char* what) {
   type_error(std::string(what) + ": expected a real number, got " + type_name(h));
 }
 
+/// Throws a TypeError when a (nested) sequence holds a bool, which numpy
+/// would read as 0 or 1.
+inline void refuse_bools(py::handle h, const char* what, int depth = 0) {
+  if (depth > 3) return;
+  const py::sequence seq = py::reinterpret_borrow<py::sequence>(h);
+  const py::object npbool = numpy().attr("bool_");
+  for (std::size_t k = 0; k < seq.size(); ++k) {
+    const py::object x = seq[k];
+    if (PyBool_Check(x.ptr()) || py::isinstance(x, npbool))
+      type_error(std::string(what) + ": expected real numbers, got a bool at index " + std::to_string(k));
+    if (py::isinstance<py::list>(x) || py::isinstance<py::tuple>(x)) refuse_bools(x, what, depth + 1);
+  }
+}
+
 /// A C-contiguous long double array of an argument: a numpy.longdouble (or
 /// integer) array, or a Python sequence of Python numbers or longdoubles.
 inline LdArray to_ld_array(py::handle h, const char* what) {
@@ -83,6 +97,8 @@ inline LdArray to_ld_array(py::handle h, const char* what) {
   } else if (py::isinstance<py::sequence>(h) && !py::isinstance<py::str>(h) && !py::isinstance<py::bytes>(h)) {
     // Python floats are exact in 80 bits, so a list of them may be read
     // through float64; any other dtype numpy makes of the list is refused.
+    // numpy reads True as 1: a bool in the list is refused first.
+    refuse_bools(h, what);
     a = np.attr("asarray")(h);
     const py::dtype d = a.dtype();
     if (!is_longdouble(d) && d.kind() != 'i' && d.kind() != 'u' &&
@@ -118,7 +134,7 @@ inline std::vector<Vec> to_vecs(py::handle h, const char* what, bool allow_one, 
   if (a.ndim() != 2 || a.shape(1) != 3)
     type_error(std::string(what) + ": expected shape (n, 3)" + (allow_one ? " or (3,)" : "") + ", got " + shape);
   std::vector<Vec> out(static_cast<std::size_t>(a.shape(0)));
-  std::memcpy(out.data(), a.data(), out.size() * sizeof(Vec));
+  if (!out.empty()) std::memcpy(out.data(), a.data(), out.size() * sizeof(Vec));  // no null pointer to memcpy
   static_assert(sizeof(Vec) == 3 * sizeof(LD));
   return out;
 }

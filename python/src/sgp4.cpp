@@ -101,7 +101,8 @@ void bind_sgp4(py::module_& m) {
              return rve(out);
            }, py::arg("times"), "(r, v, err) at the moments of a Time.")
       .def("state", [](const Sgp4& s, const Times& t) { return s.at(t.only("Sgp4.state: t")); }, py::arg("t"),
-           "The TEME state at one moment; ValueError with the model's meaning for a model error.")
+           "The state at one moment, its vectors in TEME (frame_matrix('teme', 'fixed', t) turns them to the\n"
+           "fixed system); ValueError with the model's meaning for a model error.")
       .def(py::pickle(
           [](const Sgp4& s) {
             return py::make_tuple(pickle_tle(s.elements()), satastro::sgp4_gravity_name(s.options().gravity),

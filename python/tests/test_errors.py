@@ -56,7 +56,8 @@ CASES = [
      r"expected shape \(3,\)"),
     ("array epoch", lambda: sa.State(sa.Time.from_mjd([58000.0, 58001.0]), S.position, S.velocity), TypeError,
      r"expected one moment"),
-    ("zero velocity elements", lambda: sa.to_elements(sa.State(T, S.position, np.zeros(3, dtype=L))), ValueError, r"to_elements: the state is not bound"),
+    ("zero velocity elements", lambda: sa.to_elements(sa.State(T, S.position, np.zeros(3, dtype=L))), ValueError,
+         r"to_elements: the angular momentum is zero \(zero velocity"),
     # forces and propagation
     ("negative mass", lambda: sa.ForceModel.all().with_drag(1.0, -1.0), ValueError, r"with_drag: mass_kg = -1 is not a finite number > 0"),
     ("drag on a central field", lambda: sa.ForceModel.central().with_drag(1.0, 1.0), ValueError, r"the model has no drag"),

@@ -129,6 +129,33 @@ def test_example_scripts_run(tmp_path, script, outputs):
         png = tmp_path / name
         assert png.exists() and png.stat().st_size > 1000
         assert png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+        assert_drawn(png)
+
+
+def assert_drawn(png):
+    """A picture with something drawn on it: not one colour, and a fair part
+    of it away from the background (a figure that only has its frame, or a
+    blank canvas, fails)."""
+    import matplotlib.image
+
+    rgb = matplotlib.image.imread(str(png))[..., :3]
+    assert rgb.shape[0] > 100 and rgb.shape[1] > 100
+    background = np.median(rgb.reshape(-1, 3), axis=0)
+    away = np.abs(rgb - background).max(axis=-1) > 0.1
+    assert away.mean() > 0.02, f"{png.name}: {away.mean():.3%} of the pixels drawn"
+    assert len(np.unique((rgb * 255).astype(np.uint8).reshape(-1, 3), axis=0)) > 20
+
+
+def test_first_steps_prints_what_the_guide_shows():
+    """The guide's Python page shows this script and its output
+    (examples/python/first_steps.txt): each expected line begins a line of
+    the output."""
+    r = subprocess.run([sys.executable, str(EXAMPLES / "first_steps.py")], capture_output=True, text=True,
+                       env=os.environ, timeout=600)
+    assert r.returncode == 0, r.stderr
+    lines = r.stdout.splitlines()
+    for want in (EXAMPLES / "first_steps.txt").read_text().splitlines():
+        assert any(line.startswith(want) for line in lines), f"no line {want!r} in:\n{r.stdout}"
 
 
 def test_progress_is_called_and_its_exception_stops_the_run():

@@ -1,10 +1,9 @@
 #include <satastro/astro.h>
 
-#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include <satastro/eop.h>
 #include <satastro/error.h>
 #include <satastro/uncontyp.h>
 #include <satastro/unforcoo.h>
@@ -45,9 +44,23 @@ void check_dut(const char* who, long double dut) {
     throw error(std::string(who) + ": ut1_minus_utc_s = " + num(dut) + " is not a finite number");
 }
 
+// The UTC MJD the Earth's rotation is formed from: the Time's own, except
+// within a leap second, where the UTC MJD repeats the day's last seconds
+// while UT1 runs on: there it is the MJD after the day's end by the time
+// into the leap second (23:59:60.5 turns the Earth as 00:00:00.5 of the old
+// count), the UT1 of UT1 - UTC given for the day of the leap second.
+long double rotation_utc(const Time& t) {
+  const long double utc = t.mjd(Scale::UTC);
+  if (!t.in_leap_second()) return utc;
+  const LeapSecondTable& table = *t.table();
+  const long double step = table.tai_minus_utc(utc, true) - table.tai_minus_utc(utc, false);
+  return utc + step / SECDAY;
+}
+
 // The matrix from the fixed system to FRAME at T (identity for the fixed
-// system itself).
-TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
+// system itself). POLE, when given, is the polar motion matrix of the ITRF;
+// without it the ITRF is the terrestrial system.
+TMATR33 fixed_to(Frame frame, const Time& t, long double dut, const TMATR33* pole = nullptr) {
   TMATR33 m = identity();
   switch (frame) {
     case Frame::Fixed:
@@ -59,10 +72,12 @@ TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
     case Frame::True:
       FROMFIXTOTRUEEQUM(t.mjd(Scale::TDB), m);
       break;
-    case Frame::Terrestrial: {
+    case Frame::Terrestrial:
+    case Frame::ITRF: {
       TEARTHMOMENT w;
-      FROMFIXTOTERRAMWTT(t.mjd(Scale::UTC), t.mjd(Scale::TT), dut, w);
+      FROMFIXTOTERRAMWTT(rotation_utc(t), t.mjd(Scale::TT), dut, w);
       m = w.PTM;
+      if (frame == Frame::ITRF && pole != nullptr) TOMULTMATR(*pole, w.PTM, m);
       break;
     }
     case Frame::TEME: {
@@ -83,18 +98,40 @@ TMATR33 fixed_to(Frame frame, const Time& t, long double dut) {
 // The matrix from FRAME to the fixed system at T: the transpose of
 // fixed_to, which is what the library's own routines for the way back
 // (FROMMEANTOFIXEQUM, FROMTRUETOFIXEQUM, FROMTERRATOFIXM) give, bit for bit.
-TMATR33 to_fixed(Frame frame, const Time& t, long double dut) {
+TMATR33 to_fixed(Frame frame, const Time& t, long double dut, const TMATR33* pole = nullptr) {
   TMATR33 m;
-  TRANSPMATR(fixed_to(frame, t, dut), m);
+  TRANSPMATR(fixed_to(frame, t, dut, pole), m);
   return m;
 }
 
-TMATR33 lib_frame_matrix(Frame from, Frame to, const Time& t, long double dut) {
+TMATR33 lib_frame_matrix(Frame from, Frame to, const Time& t, long double dut, const TMATR33* pole = nullptr) {
   if (from == to) return identity();
-  if (from == Frame::Fixed) return fixed_to(to, t, dut);
-  if (to == Frame::Fixed) return to_fixed(from, t, dut);
+  if (from == Frame::Fixed) return fixed_to(to, t, dut, pole);
+  if (to == Frame::Fixed) return to_fixed(from, t, dut, pole);
   TMATR33 m;
-  TOMULTMATR(fixed_to(to, t, dut), to_fixed(from, t, dut), m);
+  TOMULTMATR(fixed_to(to, t, dut, pole), to_fixed(from, t, dut, pole), m);
+  return m;
+}
+
+bool earth_fixed(Frame f) { return f == Frame::Terrestrial || f == Frame::ITRF; }
+
+// R1(-y) R2(-x) of the pole coordinates in rad.
+TMATR33 pole_matrix(long double x, long double y) {
+  const long double cx = xm::cos(x), sx = xm::sin(x), cy = xm::cos(y), sy = xm::sin(y);
+  TMATR33 r2;  // R2(-x)
+  r2[1][1] = cx;
+  r2[1][3] = sx;
+  r2[2][2] = 1.0L;
+  r2[3][1] = -sx;
+  r2[3][3] = cx;
+  TMATR33 r1;  // R1(-y)
+  r1[1][1] = 1.0L;
+  r1[2][2] = cy;
+  r1[2][3] = -sy;
+  r1[3][2] = sy;
+  r1[3][3] = cy;
+  TMATR33 m;
+  TOMULTMATR(r1, r2, m);
   return m;
 }
 
@@ -125,25 +162,43 @@ const char* frame_name(Frame frame) {
       return "terrestrial";
     case Frame::TEME:
       return "teme";
+    case Frame::ITRF:
+      return "itrf";
   }
   return "unknown";
 }
 
 Frame frame_from_name(std::string_view name) {
   std::string lower;
-  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;  // ASCII, any locale
   if (lower == "fixed" || lower == "j2000") return Frame::Fixed;
   if (lower == "mean") return Frame::Mean;
   if (lower == "true") return Frame::True;
   if (lower == "terrestrial" || lower == "earth") return Frame::Terrestrial;
   if (lower == "teme") return Frame::TEME;
+  if (lower == "itrf" || lower == "itrs") return Frame::ITRF;
   throw error("frame_from_name: frame = \"" + std::string(name) +
-              "\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme");
+              "\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme, itrf, itrs");
 }
 
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s) {
   check_dut("frame_matrix", ut1_minus_utc_s);
-  return from_lib(lib_frame_matrix(from, to, t, ut1_minus_utc_s));
+  // Without a table the ITRF is the terrestrial system itself.
+  const auto plain = [](Frame f) { return f == Frame::ITRF ? Frame::Terrestrial : f; };
+  return from_lib(lib_frame_matrix(plain(from), plain(to), t, ut1_minus_utc_s));
+}
+
+Mat33 frame_matrix(Frame from, Frame to, const Time& t, const EopTable& eop) {
+  if (from == to || (!earth_fixed(from) && !earth_fixed(to))) return from_lib(lib_frame_matrix(from, to, t, 0.0L));
+  const EopValues v = eop.at(t);
+  const TMATR33 pole = pole_matrix(v.x_pole_arcsec * SECRAD, v.y_pole_arcsec * SECRAD);
+  return from_lib(lib_frame_matrix(from, to, t, v.ut1_minus_utc_s, &pole));
+}
+
+Mat33 polar_motion_matrix(long double x_pole_arcsec, long double y_pole_arcsec) {
+  internal::require_finite("polar_motion_matrix", "x_pole_arcsec", x_pole_arcsec);
+  internal::require_finite("polar_motion_matrix", "y_pole_arcsec", y_pole_arcsec);
+  return from_lib(pole_matrix(x_pole_arcsec * SECRAD, y_pole_arcsec * SECRAD));
 }
 
 Vec3 apply(const Mat33& m, const Vec3& v) {
@@ -157,12 +212,12 @@ Vec3 apply(const Mat33& m, const Vec3& v) {
 
 long double gmst(const Time& t, long double ut1_minus_utc_s) {
   check_dut("gmst", ut1_minus_utc_s);
-  return TOGETGMSTIME(t.mjd(Scale::UTC), ut1_minus_utc_s);
+  return TOGETGMSTIME(rotation_utc(t), ut1_minus_utc_s);
 }
 
 long double gast(const Time& t, long double ut1_minus_utc_s) {
   check_dut("gast", ut1_minus_utc_s);
-  return TOGETGASTIMETT(t.mjd(Scale::UTC), t.mjd(Scale::TT), ut1_minus_utc_s);
+  return TOGETGASTIMETT(rotation_utc(t), t.mjd(Scale::TT), ut1_minus_utc_s);
 }
 
 Ecliptic moon_ecliptic(const Time& t, bool low) {

@@ -27,15 +27,17 @@ enum class Frame {
   True,         ///< true equator and equinox of date (mean plus nutation)
   Terrestrial,  ///< Earth-fixed: true pole of date, x in the Greenwich meridian, no polar motion
   TEME,         ///< true equator, mean equinox of date: the frame of SGP4 (the true system turned by the equation of the equinoxes)
+  ITRF,         ///< Earth-fixed with polar motion from an EopTable (without one: as Terrestrial)
 };
 
-/// The name of a frame: "fixed", "mean", "true", "terrestrial" or "teme".
+/// The name of a frame: "fixed", "mean", "true", "terrestrial", "teme" or "itrf".
 const char* frame_name(Frame frame);
 
 /// The frame of a name: "fixed" (also "j2000"), "mean", "true",
 /// "terrestrial" (also "earth"), "teme", in any case.
 ///
 /// Notes:
+///  - "itrf" (also "itrs") names Frame::ITRF.
 ///  - Throws satastro::error quoting the text for any other name.
 Frame frame_from_name(std::string_view name);
 
@@ -64,12 +66,49 @@ Frame frame_from_name(std::string_view name);
 ///    pair of systems).
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s = 0.0L);
 
+class EopTable;
+
+/// The rotation from one reference system to another at a moment, UT1 -
+/// UTC and the pole from an Earth orientation table.
+///
+/// Given:
+///  - from, to: the systems; t: the moment; eop: the table.
+///
+/// Returned:
+///  - the matrix M with target = M * source.
+///
+/// Notes:
+///  - The terrestrial system is that of frame_matrix with UT1 - UTC =
+///    eop.at(t).ut1_minus_utc_s (the same bits); the ITRF is W times it,
+///    W = polar_motion_matrix(x_p, y_p) of the table at t. The systems of
+///    neither kind do not use the table (the same bits as frame_matrix).
+///  - Without a table, frame_matrix gives Frame::ITRF as Frame::Terrestrial
+///    (no polar motion), so every result stays as it was.
+///  - Throws satastro::error as EopTable::at for a moment outside the
+///    table (with EopOutside::Refuse), when a terrestrial system is asked.
+Mat33 frame_matrix(Frame from, Frame to, const Time& t, const EopTable& eop);
+
+/// The polar motion matrix W = R1(-y_p) R2(-x_p), from the terrestrial
+/// system of the true pole of date to the ITRF.
+///
+/// Notes:
+///  - x_p, y_p in arcsec; the TIO locator s' (below 0.1 mas until 2100)
+///    is left out, as in the equinox-based transformation of sidereal time
+///    1982 that the terrestrial system uses.
+///  - Throws satastro::error for NaN or infinite values.
+Mat33 polar_motion_matrix(long double x_pole_arcsec, long double y_pole_arcsec);
+
 /// m * v.
 Vec3 apply(const Mat33& m, const Vec3& v);
 
 /// Greenwich mean sidereal time, rad in [0, 2pi) (TOGETGMSTIME at UTC).
 ///
 /// Notes:
+///  - Within a leap second the Earth turns on: UTC 23:59:60.x is taken as
+///    the UTC MJD x seconds after the day's end (UT1 = TAI - (TAI - UTC of
+///    the day) + UT1 - UTC, as ERFA's eraUtcut1 forms it), not the repeated
+///    MJD of the Time; the same for gast and the terrestrial system of
+///    frame_matrix.
 ///  - Throws satastro::error for a NaN or infinite ut1_minus_utc_s.
 long double gmst(const Time& t, long double ut1_minus_utc_s = 0.0L);
 /// Greenwich apparent sidereal time, rad (TOGETGASTIMETT at UTC, with TT of

@@ -34,4 +34,15 @@ class reentry_error : public error {
   explicit reentry_error(const std::string& what) : error(what) {}
 };
 
+/// A computation stopped on request before its end.
+///
+/// Notes:
+///  - Thrown by the cancellable propagate_many once its flag is set; what()
+///    names the routine. Nothing of the computation is left running.
+class cancelled_error : public error {
+ public:
+  /// An error with the message WHAT.
+  explicit cancelled_error(const std::string& what) : error(what) {}
+};
+
 }  // namespace satastro

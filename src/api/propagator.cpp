@@ -1,14 +1,20 @@
 #include <satastro/propagator.h>
 #include <satastro/trajectory.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
+#include <satastro/momentfeed.h>
 #include <satastro/uncontyp.h>
 #include <satastro/unevprog.h>
 #include <satastro/uneverim.h>
@@ -20,6 +26,7 @@
 #include <satastro/unmathfn.h>
 
 #include "internal/common.h"
+#include "internal/elements.h"
 
 namespace satastro {
 
@@ -29,6 +36,11 @@ using internal::from_lib;
 using internal::num;
 using internal::require_finite;
 using internal::to_lib;
+
+// The defaults of a fixed step's checks: the bound of its error estimate
+// and the most steps of a call.
+constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
+constexpr long DEFAULT_STEP_LIMIT = 10000000L;
 
 // The integrator's clock of one trajectory. It counts uniform days from the
 // start's UTC MJD: x = UTC + (TAI - UTC at x  -  TAI - UTC at the start)/86400,
@@ -115,6 +127,8 @@ struct Flight {
   long steps = 0;
   long evals = 0;              // right-hand-side evaluations of the trajectory
   long double largest = 0.0L;  // the largest error estimate of a step
+  long double bound = 0.0L;    // the bound of a fixed step's estimate
+  long total = 0;              // the fixed steps the trajectory takes, for the messages
   int call = 0;                // the evaluation of the step under way, 0 to 28 (fixed steps)
   bool adaptive = false;       // heights from the accepted polynomial, not in the passes
   // The force model, the moment cache and the clock it is evaluated with.
@@ -139,6 +153,8 @@ struct Flight {
     steps = 0;
     evals = 0;
     largest = 0.0L;
+    bound = DEFAULT_ERROR_BOUND;
+    total = 0;
   }
 
   // The evaluations of a step: the start, then four passes over the seven
@@ -179,7 +195,7 @@ struct Flight {
   // One step of h seconds; throws when the orbit entered the Earth, the
   // state is no longer finite, the clock did not advance, or the step's
   // error estimate exceeds bound.
-  void step(long double h, long double bound, long total, const std::string& who) {
+  void step(long double h, const std::string& who) {
     const long double before = tend;
     call = 0;
     adaptive = false;
@@ -282,11 +298,6 @@ long planned_steps(long double x0, long double x1, long double step_s) {
   return steps;
 }
 
-// The defaults of a fixed step's checks: the bound of its error estimate
-// and the most steps of a call.
-constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
-constexpr long DEFAULT_STEP_LIMIT = 10000000L;
-
 // The library's model of a trajectory from start: the model's own, or,
 // for Harris-Priester with its exponent by inclination, a copy in local
 // with the exponent of the start's orbit plane (2 below 45 degrees or above
@@ -337,15 +348,31 @@ Elements to_elements(const State& state) {
   require_finite(who, "state.velocity", state.velocity);
   TVECT3 pos, ang;
   FROMCARTTOKEPLER(to_lib(state.position), to_lib(state.velocity), pos, ang);
+  if (state.position == Vec3{0.0L, 0.0L, 0.0L})
+    throw error(who + ": the position is (0, 0, 0): the state has no elements");
+  if (std::isnan(pos[3])) {  // no orbital plane: at rest, or moving along the radius
+    const Vec3& r = state.position;
+    const Vec3& v = state.velocity;
+    if (r[1] * v[2] - r[2] * v[1] != 0.0L || r[2] * v[0] - r[0] * v[2] != 0.0L || r[0] * v[1] - r[1] * v[0] != 0.0L)
+      throw error(who + ": the elements of this state are not finite numbers (its values overflow)");
+    if (!(pos[1] > 0.0L))
+      throw error(who + ": the state is not bound (e = 1: it moves along the radius at or above the escape "
+                        "speed): no ellipse");
+    throw error(who + ": the angular momentum is zero (zero velocity, or motion along the radius below the escape "
+                      "speed): the state falls straight, with no orbital plane");
+  }
+  if (!(pos[1] > 0.0L && pos[2] < 1.0L))
+    throw error(who + ": the state is not bound (e = " + num(pos[2]) + "): no ellipse");
+  // Near the reference plane (and in it) and on a circle the library's
+  // routine divides by sin i or finds no perigee; the plane's own axes give
+  // the elements there.
+  if (internal::sin_inclination(state.position, state.velocity) < 1.0E-3L || pos[2] == 0.0L) {
+    const auto el = internal::plane_elements(state.position, state.velocity);
+    return Elements{el[0], el[1], el[2], el[3], el[4], el[5]};
+  }
   const Elements el{pos[1], pos[2], pos[3], ang[1], ang[2], ang[3]};
-  const char* names[6] = {"a_km", "e", "i_deg", "node_deg", "argp_deg", "mean_anomaly_deg"};
-  const long double values[6] = {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg};
-  if (!(el.e < 1.0L) && !std::isnan(el.e))
-    throw error(who + ": the state is not bound (e = " + num(el.e) + "): no ellipse");
-  for (int k = 0; k < 6; ++k)
-    if (std::isnan(values[k]))
-      throw error(who + ": the element " + names[k] + " does not exist for this state (" +
-                  "zero position or velocity, motion along the radius, or an unbound orbit)");
+  for (const long double x : {el.a_km, el.e, el.i_deg, el.node_deg, el.argp_deg, el.mean_anomaly_deg})
+    if (!std::isfinite(x)) throw error(who + ": the elements of this state are not finite numbers (its values overflow)");
   return el;
 }
 
@@ -499,6 +526,7 @@ struct Propagator::Impl {
   long double stop_x = 0.0L;  // the clock moment of stop_state
   TMOMENTCACHE cache;
   Flight flight;
+  unsigned threads = 1;
   TFORCEMODEL local_model;  // the model of a trajectory when its start decides (model_for)
   Impl(ForceModel m, long double s, Tolerance t) : model(std::move(m)), step_s(s), tolerance(t) {}
 
@@ -525,6 +553,26 @@ struct Propagator::Impl {
     if (h < tolerance.min_step_s) h = tolerance.min_step_s;
     if (h > tolerance.max_step_s) h = tolerance.max_step_s;
     return h;
+  }
+
+  // Helpers forming the moment work of the coming steps of a trajectory
+  // from clock moment x0 towards xlast in steps of h seconds, attached to
+  // the cache (null: none, for one thread, a model without moment work, or
+  // a trajectory too short to pay for the threads).
+  static constexpr long FEEDMINSTEPS = 16;
+  std::unique_ptr<TMOMENTFEED> feed(const Clock& clock, long double x0, long double xlast, long double h, long total) {
+    if (threads < 2 || total < FEEDMINSTEPS || model.selection() == 'P') return nullptr;
+    const int helpers = static_cast<int>(threads - 1 < 3 ? threads - 1 : 3);
+    auto f = std::make_unique<TMOMENTFEED>(
+        EVERSTEPMOMENTS(*flight.ever.TABLES, x0, xlast, h,
+                        [clock](long double x) {
+                          TFEEDMOMENT m;
+                          clock.at(x, m.UTC, m.TDT);
+                          m.WITHTT = true;
+                          return m;
+                        }),
+        8, 1, helpers);
+    return f;
   }
 
   // The handlers of one call: the next interval moment and the Time of the
@@ -622,6 +670,8 @@ struct Propagator::Impl {
     check_height(who, start);
     cache.CLEAR();
     flight.start(start, x0, model_for(model.library_model(), start, local_model), cache, clock);
+    flight.bound = error_bound;
+    flight.total = total;
     stopped = false;
     const TEVERADAPT ctl = control();
     long double next = h * (adaptive ? first_step(start) : 1.0L);
@@ -629,6 +679,14 @@ struct Propagator::Impl {
     const long double xlast = xs.empty() ? x0 : xs.back();
     const Time tlast = at.empty() ? start.epoch : at.back();
     Handlers hs{0, start.epoch};
+    // Detached from the cache and stopped on every way out of the call.
+    const std::unique_ptr<TMOMENTFEED> ahead = feed(clock, x0, xlast, h, total);
+    struct Detach {
+      TMOMENTCACHE& cache;
+      ~Detach() { cache.FEED = nullptr; }
+    } detach{cache};
+    cache.FEED = ahead.get();
+    cache.FEEDREADER = 0;
     intervals_upto(clock, start, direction, xlast, tlast, x0, hs);
     std::vector<State> out;
     if (!each) out.reserve(at.size());
@@ -636,7 +694,7 @@ struct Propagator::Impl {
       const long double x = xs[k];
       while (!stopped && flight.short_of(x, h)) {
         if (!adaptive) {
-          flight.step(h, error_bound, total, who);
+          flight.step(h, who);
         } else {
           if (flight.steps >= step_limit)
             throw error(who + ": " + std::to_string(flight.steps) + " adaptive steps reach only " +
@@ -675,6 +733,10 @@ Propagator::Propagator(ForceModel model, Tolerance t) {
   if (!(std::isfinite(t.first_step_s) && t.first_step_s >= 0.0L))
     throw error(who + "first_step_s = " + num(t.first_step_s) + " is not a finite number >= 0");
   impl_ = std::make_unique<Impl>(std::move(model), 0.0L, t);
+}
+
+void detail::moved_from_propagator() {
+  throw error("Propagator: this Propagator was moved from and holds no trajectory; use the one it was moved to");
 }
 
 Propagator::~Propagator() = default;
@@ -716,21 +778,50 @@ void Propagator::set_step_limit(long steps) {
 }
 long Propagator::step_limit() const { return impl_->step_limit; }
 void Propagator::set_progress(ProgressFunction progress) { impl_->progress = std::move(progress); }
+
+void Propagator::set_threads(unsigned threads) {
+  if (threads == 0) throw error("Propagator::set_threads: threads = 0 is not a positive number");
+  impl_->threads = threads;
+}
+
+unsigned Propagator::threads() const { return impl_->threads; }
+
 void Propagator::set_step_handler(std::function<bool(const StepView&)> handler) {
   impl_->step_handler = std::move(handler);
 }
+
 void Propagator::set_interval_handler(long double every_s, IntervalHandler handler) {
   if (!(std::isfinite(every_s) && every_s > 0.0L))
     throw error("Propagator::set_interval_handler: every_s = " + num(every_s) + " is not a finite number > 0");
   impl_->interval_s = every_s;
   impl_->interval_handler = std::move(handler);
 }
+
 bool Propagator::stopped() const { return impl_->stopped; }
 
 // ---------------------------------------------------------------- many orbits
 
+namespace {
+
+std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
+                        unsigned threads, const std::atomic<bool>* cancel);
+
+}  // namespace
+
 std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
                                   long double step_s, unsigned threads) {
+  return many(model, starts, to, step_s, threads, nullptr);
+}
+
+std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
+                                  long double step_s, unsigned threads, const std::atomic<bool>& cancel) {
+  return many(model, starts, to, step_s, threads, &cancel);
+}
+
+namespace {
+
+std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
+                        unsigned threads, const std::atomic<bool>* cancel) {
   const std::string who = "propagate_many";
   if (!(std::isfinite(step_s) && step_s > 0.0L))
     throw error(who + ": step_s = " + num(step_s) + " is not a finite number > 0");
@@ -746,7 +837,8 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   for (std::size_t k = 0; k < starts.size(); ++k) check_height(who + ": orbit " + std::to_string(k), starts[k]);
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
-  if (threads > starts.size()) threads = static_cast<unsigned>(starts.size());
+  threads = std::min(threads, std::max(256U, std::thread::hardware_concurrency()));
+  const std::size_t n = starts.size();
 
   const Clock clock(epoch);
   const long double x0 = clock.x_of(epoch);
@@ -756,47 +848,114 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
   if (total > DEFAULT_STEP_LIMIT)
     throw error(who + ": step_s = " + num(step_s) + " s would take " + std::to_string(total) + " steps to reach " +
                 to.iso_utc(3) + ", more than the limit of " + std::to_string(DEFAULT_STEP_LIMIT) + " steps");
-  std::vector<State> out(starts.size(), State{to, {}, {}});
-  std::vector<std::exception_ptr> failure(threads);
+  std::vector<State> out(n, State{to, {}, {}});
   const TFORCEMODEL& m = model.library_model();
 
-  // The orbits of one thread, stepped in lock-step: their node moments are
-  // the same bits, so each moment's work is formed once for them all, in
-  // the thread's cache. (Sharing one cache between the threads, formed
-  // ahead of each step behind barriers, was measured slower from 8 threads
-  // on: 415 against 531 orbits/s on 14.)
-  const auto work = [&](unsigned part) {
-    const std::size_t first = starts.size() * part / threads;
-    const std::size_t last = starts.size() * (part + 1) / threads;
+  // The first failure by the orbits' order (each batch's first orbit).
+  std::mutex failing;
+  std::size_t failed_at = n;
+  std::exception_ptr failure;
+  const auto fail = [&](std::size_t first) {
+    const std::lock_guard<std::mutex> hold(failing);
+    if (first < failed_at) {
+      failed_at = first;
+      failure = std::current_exception();
+    }
+  };
+
+  // The orbits [first, last) stepped in lock-step on one cache: their node
+  // moments are the same bits, so each moment's work is formed once for
+  // them all (or taken from a feed, as reader `reader`).
+  const auto batch = [&](std::size_t first, std::size_t last, TMOMENTFEED* feed, int reader) {
     try {
       TMOMENTCACHE cache;
+      cache.FEED = feed;
+      cache.FEEDREADER = reader;
       std::vector<Flight> flights(last - first);
       std::vector<TFORCEMODEL> local(last - first);  // a model per orbit where its start decides
       std::vector<std::string> names;  // for the messages, formed once
       for (std::size_t k = first; k < last; ++k) {
         flights[k - first].start(starts[k], x0, model_for(m, starts[k], local[k - first]), cache, clock);
+        flights[k - first].total = total;
         names.push_back(who + ": orbit " + std::to_string(k));
       }
       // Every flight has the same clock, so the first one's decides.
       while (flights.front().short_of(x1, h)) {
-        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, DEFAULT_ERROR_BOUND, total, names[k - first]);
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw cancelled_error(who + ": cancelled");
+        for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, names[k - first]);
       }
       for (std::size_t k = first; k < last; ++k) out[k] = flights[k - first].state_at(x1, to, starts[k]);
     } catch (...) {
-      failure[part] = std::current_exception();
+      fail(first);
     }
+    if (feed != nullptr) feed->LEAVE(reader);
   };
-  if (threads == 1) {
-    work(0);
-  } else {
+
+  // Runs work(p) for p = 0 .. parts - 1 on threads of their own; the parts
+  // whose thread the system does not start run on this thread, by
+  // here(p) (work(p) when null).
+  const auto on_threads = [](unsigned parts, const auto& work, const std::function<void(unsigned)>& here) {
+    if (parts == 1) {
+      work(0U);
+      return;
+    }
     std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned p = 0; p < threads; ++p) pool.emplace_back(work, p);
+    pool.reserve(parts);
+    unsigned started = 0;
+    try {
+      for (; started < parts; ++started) pool.emplace_back(work, started);
+    } catch (const std::system_error&) {
+    }
+    for (unsigned p = started; p < parts; ++p) here ? here(p) : work(p);
     for (std::thread& t : pool) t.join();
+  };
+
+  if (n < threads && m.CHARSELF != 'P' && total >= 16) {
+    // Fewer orbits than threads: an orbit a thread, and the spare threads
+    // (up to three) form the moment work of the steps for all of them.
+    TMOMENTFEED feed(EVERSTEPMOMENTS(EVERTABLES, x0, x1, h,
+                                     [&clock](long double x) {
+                                       TFEEDMOMENT mo;
+                                       clock.at(x, mo.UTC, mo.TDT);
+                                       mo.WITHTT = true;
+                                       return mo;
+                                     }),
+                     8, static_cast<int>(n), static_cast<int>(std::min<std::size_t>(3, threads - n)));
+    // An orbit whose thread is not started leaves the feed at once (the
+    // others must not wait for it) and runs here on its own.
+    on_threads(static_cast<unsigned>(n), [&](unsigned k) { batch(k, k + 1, &feed, static_cast<int>(k)); },
+               [&](unsigned k) {
+                 feed.LEAVE(static_cast<int>(k));
+                 batch(k, k + 1, nullptr, 0);
+               });
+  } else if (n <= 64 * static_cast<std::size_t>(threads)) {
+    // Up to 64 orbits a thread: the orbits in as many equal parts as there
+    // are threads, each part in lock-step.
+    const unsigned parts = static_cast<unsigned>(std::min<std::size_t>(threads, n));
+    on_threads(parts, [&](unsigned p) { batch(n * p / parts, n * (p + 1) / parts, nullptr, 0); }, nullptr);
+  } else {
+    // More: batches taken in turn by the threads, each of about a share of
+    // what is left over twice the threads, 16 to 64 orbits (the lock-step
+    // gain is flat from 32 on), so that the last ones are small and no
+    // thread idles long at the end.
+    std::atomic<std::size_t> next{0};
+    on_threads(threads, [&](unsigned) {
+      for (;;) {
+        std::size_t first = next.load();
+        std::size_t last;
+        do {
+          if (first >= n) return;
+          const std::size_t share = (n - first + 2 * threads - 1) / (2 * static_cast<std::size_t>(threads));
+          last = std::min(n, first + std::clamp<std::size_t>(share, 16, 64));
+        } while (!next.compare_exchange_weak(first, last));
+        batch(first, last, nullptr, 0);
+      }
+    }, nullptr);
   }
-  for (const std::exception_ptr& f : failure)
-    if (f) std::rethrow_exception(f);
+  if (failure) std::rethrow_exception(failure);
   return out;
 }
+
+}  // namespace
 
 }  // namespace satastro

@@ -5,11 +5,14 @@
 ///
 /// Positions are km and velocities km/s in the fixed system (mean equator and
 /// equinox of J2000.0), Vec3 indexed from 0 (x, y, z). The integrator is the
-/// library's Everhart method of order 15 in fixed steps, on the library's
-/// right-hand side; its clock is uniform across leap seconds.
+/// library's Everhart method of order 15, in fixed steps or in adaptive
+/// steps of a Tolerance, on the library's right-hand side; its clock is
+/// uniform across leap seconds. The guide's page on steps gives the figures
+/// for choosing between them.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -63,9 +66,20 @@ struct Elements {
 /// The osculating elements of a state, in the frame of its vectors.
 ///
 /// Notes:
-///  - FROMCARTTOKEPLER, the same bits (angles reduced to [-180, 180]).
-///  - Throws satastro::error when an element does not exist for the state
-///    (zero position or velocity, e >= 1), naming the element.
+///  - FROMCARTTOKEPLER, the same bits (angles reduced to [-180, 180]), for
+///    orbits with sin i >= 1E-3 that are not exactly circular.
+///  - Closer to the reference plane (sin i < 1E-3, i = 0 and i = 180
+///    included) and for e = 0 the elements come from the orbit plane's own
+///    axes, with no division by sin i, so that from_elements of them gives
+///    the state back to about 1E-15 relative for any inclination. The
+///    conventions there: an orbit exactly in the x-y plane has node 0, its
+///    argument of perigee measured from the x axis in the direction of
+///    motion; a circular orbit has argument of perigee 0 and its mean
+///    anomaly counted from the node. Angles lie in (-180, 180].
+///  - Throws satastro::error when no ellipse exists for the state, naming
+///    the cause: a zero position, a zero angular momentum (zero velocity or
+///    motion along the radius, bound or not), or an unbound orbit (e >= 1,
+///    with its e).
 Elements to_elements(const State& state);
 
 /// The density model of the drag.
@@ -86,6 +100,9 @@ inline constexpr long double BSTAR_RHO0 = 2.461E-5L * 6378.135L;
 ///  - central(): the central field ('P'); geopotential(): with the harmonics
 ///    to degree and order 12 ('H'); all(): with the Moon, the Sun, and
 ///    radiation pressure and drag once their coefficients are set ('A').
+///  - An all() model's options (the drag coefficient, the density model,
+///    the atmosphere's rotation, the shadow, B*) are off by default, and
+///    each at its default is the library's force bit for bit.
 ///  - The geopotential coefficients are the model's own (HARMCSVALUE's
 ///    table), not the library's stores.
 ///  - TT - UTC of the force model's moments comes from the leap-second table
@@ -207,6 +224,32 @@ class ForceModel {
   std::shared_ptr<const TFORCEMODEL> model_;
 };
 
+namespace detail {
+
+/// Throws satastro::error: a propagator moved from was used.
+[[noreturn]] void moved_from_propagator();
+
+/// The owner of a Propagator's state: a std::unique_ptr whose -> throws
+/// satastro::error (moved_from_propagator) when it holds nothing, as in a
+/// propagator moved from, instead of dereferencing a null pointer.
+template <class T>
+class OwnedImpl {
+ public:
+  OwnedImpl() = default;  ///< holds nothing
+  /// Takes over p.
+  OwnedImpl(std::unique_ptr<T> p) noexcept : p_(std::move(p)) {}  // NOLINT: converting on purpose
+  /// The state; throws when there is none.
+  T* operator->() const {
+    if (!p_) moved_from_propagator();
+    return p_.get();
+  }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
+}  // namespace detail
+
 /// The progress of a propagation: steps taken and the number it will take.
 using ProgressFunction = std::function<void(long steps_done, long steps_total)>;
 
@@ -225,8 +268,10 @@ using IntervalHandler = std::function<bool(const State& state)>;
 ///    position within 2 mm of a drift-free reference after 7 days in LEO,
 ///    Molniya, GTO and GEO with every force (see the guide page on steps
 ///    for the table of tolerance, error and evaluations).
-///  - The step is redone when the step wanted is below a quarter of the
-///    one taken, and grows by at most 4 times from one step to the next.
+///  - The step wanted is h (relative / e)^(1/7) for a step h of estimate
+///    e. A step is redone when the step wanted is below a quarter of it
+///    (so a step kept has an estimate below 4^7 times the tolerance), and
+///    the steps grow by at most 4 times from one to the next.
 ///  - A step held at min_step_s with its estimate above the tolerance
 ///    throws satastro::error naming the moment and the estimate.
 struct Tolerance {
@@ -246,7 +291,7 @@ struct Tolerance {
 ///    state: fixed steps of step_s seconds while the step's end is before
 ///    the moment asked for (backwards, with -step_s, for an earlier one),
 ///    then the state there from the polynomial of the last step (dense
-///    output). Before 2015 July 1 (where TT - UTC is the library's) the
+///    output). Before 2015 July 1 (where TT - UTC is the library's; 1960-1961 aside) the
 ///    result is the bits of the library's call sequence EVERCOEFNULLO,
 ///    POSVELEVERGRATOR..., CLCVECTFROMPOLINOM with the same force model.
 ///  - The integrator's clock runs in uniform seconds: across a leap second
@@ -282,7 +327,9 @@ class Propagator {
   Propagator(ForceModel model, Tolerance tolerance);
   /// Ends the trajectory's state.
   ~Propagator();
-  /// Takes over another propagator's model, step and trajectory.
+  /// Takes over another propagator's model, step and trajectory; the one
+  /// moved from holds nothing, and each of its members throws
+  /// satastro::error saying so until another is assigned to it.
   Propagator(Propagator&&) noexcept;
   /// Takes over another propagator's model, step and trajectory.
   Propagator& operator=(Propagator&&) noexcept;
@@ -366,6 +413,26 @@ class Propagator {
   /// first); an empty function turns it off.
   void set_progress(ProgressFunction progress);
 
+  /// The threads a trajectory of later calls runs on: 1 (the default) the
+  /// calling thread alone; 2 or more, with helper threads (threads - 1, at
+  /// most 3) that form the work of the steps' moments ahead (the Earth's
+  /// orientation with both nutations, the Moon and the Sun: with fixed
+  /// steps the moments of the coming steps are known before the integrator
+  /// gets there).
+  ///
+  /// Notes:
+  ///  - Every state is the same bits with any number of threads; only the
+  ///    time taken differs (about 1.6 to 1.9 times less with two threads on
+  ///    an all-forces model; nothing gained on the central field, which has
+  ///    no moment work, nor on a call of fewer than 16 steps).
+  ///  - The helpers start with each call and are stopped and joined before
+  ///    it returns, however it ends (an exception, a re-entry, a stop by a
+  ///    handler). Where no thread can be started the call runs on its own.
+  ///  - Throws satastro::error for 0.
+  void set_threads(unsigned threads);
+  /// The threads of set_threads.
+  unsigned threads() const;
+
   /// Calls handler once per step of later calls, in the order of the
   /// trajectory; an empty function turns it off.
   ///
@@ -411,7 +478,7 @@ class Propagator {
   struct Impl;  ///< the trajectory's state (the integrator, the cache, the drag diagnostics)
 
  private:
-  std::unique_ptr<Impl> impl_;
+  detail::OwnedImpl<Impl> impl_;
 };
 
 /// Many orbits of one epoch propagated to one moment, on several threads.
@@ -431,11 +498,33 @@ class Propagator {
 ///  - The orbits of a thread are stepped in lock-step, so the work of each
 ///    moment (Earth orientation with both nutations, the Moon, the Sun) is
 ///    formed once for all of them; each result is the same bits as
-///    Propagator(model, step_s).propagate(starts[k], to), whatever threads.
+///    Propagator(model, step_s).propagate(starts[k], to), whatever threads,
+///    with the default error bound and step limit of the Propagator.
 ///  - Throws satastro::error for starts of different epochs or a bad
 ///    argument (named with its value), and satastro::reentry_error naming
 ///    the orbit's index when one enters the Earth.
 std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
                                   long double step_s = 300.0L, unsigned threads = 0);
+
+/// propagate_many that stops between steps on request.
+///
+/// Given:
+///  - as propagate_many; cancel: a flag another thread may set at any time.
+///
+/// Returned:
+///  - the states, as propagate_many (the same bits) when cancel stays clear.
+///
+/// Notes:
+///  - Every thread looks at cancel before each step (a step of a few
+///    hundred orbits takes milliseconds); once it is set, the threads stop,
+///    are joined, and satastro::cancelled_error is thrown: no thread runs on
+///    after the call and no result is half-written.
+///  - The threads are capped at max(256, std::thread::hardware_concurrency())
+///    and at the number of orbits (the results do not depend on them). When
+///    the system cannot start a thread (std::system_error: a limit of
+///    processes or of memory), the parts of the threads not started run on
+///    the calling thread, with the same results.
+std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
+                                  long double step_s, unsigned threads, const std::atomic<bool>& cancel);
 
 }  // namespace satastro

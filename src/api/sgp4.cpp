@@ -100,7 +100,10 @@ long double sgp4_epoch_1950(const TwoLineElements& e) {
   if (!(e.epoch_day >= 0.0L && e.epoch_day < 400.0L))
     throw error("sgp4_epoch_1950: epoch_day = " + num(e.epoch_day) + " is not in [0, 400)");
   // The day of the year split into hours, minutes and seconds and joined to
-  // the Julian date of its 0 h, in 64-bit arithmetic.
+  // the Julian date of its 0 h, in 64-bit arithmetic on purpose (the one
+  // place of the model that is not 80-bit): the programs that make and check
+  // the sets form the epoch so, and a very eccentric deep-space orbit moves
+  // by 1E-6 km for the 1E-9 days their rounding makes.
   const double days = static_cast<double>(e.epoch_day);
   const double dayofyr = std::floor(days);
   double temp = (days - dayofyr) * 24.0;

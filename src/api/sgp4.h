@@ -135,7 +135,10 @@ class Sgp4 {
   /// The TEME state at minutes from the epoch.
   ///
   /// Returned:
-  ///  - the state; its epoch is the set's epoch plus the minutes (UTC).
+  ///  - the state; its epoch is the set's epoch plus the minutes (UTC). Its
+  ///    vectors are in TEME, not in the fixed system a State of the
+  ///    propagator holds: frame_matrix(Frame::TEME, Frame::Fixed, t) turns
+  ///    them (a numerical propagation started from it needs that).
   ///
   /// Notes:
   ///  - Throws satastro::error for a NaN or infinite minutes, minutes beyond

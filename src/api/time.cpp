@@ -1,11 +1,12 @@
 #include <satastro/time.h>
 
-#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <satastro/error.h>
@@ -80,7 +81,7 @@ const char* scale_name(Scale scale) {
 
 Scale scale_from_name(std::string_view name) {
   std::string low;
-  for (char c : name) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : name) low += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;  // ASCII, any locale
   if (low == "utc") return Scale::UTC;
   if (low == "tt" || low == "tdt") return Scale::TT;
   if (low == "tdb") return Scale::TDB;
@@ -90,7 +91,10 @@ Scale scale_from_name(std::string_view name) {
 // ---------------------------------------------------------------- the table
 
 LeapSecondTable::LeapSecondTable(std::vector<LeapSecond> steps, long double expiry_mjd, std::string source)
-    : steps_(std::move(steps)), expiry_mjd_(expiry_mjd), source_(std::move(source)) {}
+    : steps_(std::move(steps)), expiry_mjd_(expiry_mjd), source_(std::move(source)) {
+  if (steps_.empty()) throw error("LeapSecondTable: no steps");
+  check_steps(steps_, "LeapSecondTable");
+}
 
 std::shared_ptr<const LeapSecondTable> LeapSecondTable::builtin() {
   static const std::shared_ptr<const LeapSecondTable> TABLE =
@@ -98,41 +102,107 @@ std::shared_ptr<const LeapSecondTable> LeapSecondTable::builtin() {
   return TABLE;
 }
 
+namespace {
+
+// The longest line a leap-seconds.list file has any use for; a longer one
+// is refused rather than read without bound.
+constexpr std::size_t MAXLINE = 4096;
+
+// Blanks of a leap-seconds.list line.
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// A whole number at text[p] (after blanks), read with from_chars whatever
+// the process's locale; it must end at a blank, a '#' or the line's end.
+// Returns false for no digits, a sign on an unsigned field, a fraction or
+// trailing characters, or a value out of the type's range.
+template <class T>
+bool whole_field(std::string_view text, std::size_t& p, T& value) {
+  while (p < text.size() && blank(text[p])) ++p;
+  if (p >= text.size() || text[p] < '0' || text[p] > '9') return false;  // no sign, no blank
+  const char* first = text.data() + p;
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc()) return false;
+  p = static_cast<std::size_t>(end - text.data());
+  return p == text.size() || blank(text[p]) || text[p] == '#';
+}
+
+}  // namespace
+
+void LeapSecondTable::check_steps(const std::vector<LeapSecond>& steps, const std::string& where) {
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const LeapSecond& s = steps[k];
+    if (!(std::isfinite(s.mjd) && std::isfinite(s.tai_minus_utc_s) && s.mjd == std::floor(s.mjd)))
+      throw error(where + ": the step " + std::to_string(k) + " (MJD " + num(s.mjd) + ", TAI - UTC = " +
+                  num(s.tai_minus_utc_s) + " s) is not at the start of a day");
+    if (k == 0) continue;
+    const LeapSecond& b = steps[k - 1];
+    if (!(s.mjd > b.mjd))
+      throw error(where + ": the step of MJD " + num(s.mjd) + " is not after the one before (MJD " + num(b.mjd) + ")");
+    // A day ending in a negative leap second has no 23:59:59: neither the
+    // calendar nor the UTC MJDs of the typed Time name such a day, so it is
+    // refused rather than converted wrong. Steps of several seconds are
+    // handled (23:59:60 to 23:59:6n).
+    if (s.tai_minus_utc_s < b.tai_minus_utc_s)
+      throw error(where + ": the step of MJD " + num(s.mjd) + " lowers TAI - UTC from " + num(b.tai_minus_utc_s) +
+                  " s to " + num(s.tai_minus_utc_s) + " s: a negative leap second is not supported");
+  }
+}
+
 std::shared_ptr<const LeapSecondTable> LeapSecondTable::from_file(const std::string& path) {
-  std::ifstream in(path);
+  std::error_code fsec;
+  if (std::filesystem::is_directory(path, fsec))
+    throw error("leap-second table: \"" + path + "\" is a directory, not a leap-seconds.list file");
+  std::ifstream in(path, std::ios::binary);
   if (!in) throw error("leap-second table: cannot read the file \"" + path + "\"");
   const std::string where = "leap-second table \"" + path + "\"";
   std::vector<LeapSecond> file_steps;
+  std::vector<std::string> file_lines;  // where each step was read
   long double expiry = NOTANUMBER;
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  for (;;) {
+    // One line, bounded.
+    line.clear();
+    int c = 0;
+    while ((c = in.get()) != std::char_traits<char>::eof() && c != '\n') {
+      if (line.size() == MAXLINE)
+        throw error(where + ", line " + std::to_string(number + 1) + ": longer than " + std::to_string(MAXLINE) +
+                    " characters");
+      line += static_cast<char>(c);
+    }
+    if (c == std::char_traits<char>::eof() && line.empty()) break;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string at = where + ", line " + std::to_string(number);
     if (line.rfind("#@", 0) == 0) {
-      std::istringstream f(line.substr(2));
+      std::size_t p = 2;
       unsigned long long ntp = 0;
-      if (!(f >> ntp)) throw error(at + ": the expiry \"" + line + "\" is not a number of NTP seconds");
+      if (!whole_field(line, p, ntp))
+        throw error(at + ": the expiry \"" + line + "\" is not a whole number of NTP seconds");
       expiry = static_cast<long double>(NTPORIGINMJD) + static_cast<long double>(ntp / 86400ULL);
       continue;
     }
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream f(line);
+    std::size_t p = 0;
     unsigned long long ntp = 0;
     long long tai = 0;
-    if (!(f >> ntp >> tai)) throw error(at + ": \"" + line + "\" is not \"NTP-seconds TAI-UTC\"");
+    if (!whole_field(line, p, ntp) || !whole_field(line, p, tai) || tai > 1000000)
+      throw error(at + ": \"" + line + "\" is not \"NTP-seconds TAI-UTC\" (two whole numbers of seconds)");
     if (ntp % 86400ULL != 0) throw error(at + ": " + std::to_string(ntp) + " is not a whole day of NTP seconds");
     const long double mjd = static_cast<long double>(NTPORIGINMJD) + static_cast<long double>(ntp / 86400ULL);
     if (!file_steps.empty() && !(mjd > file_steps.back().mjd))
       throw error(at + ": the step of MJD " + num(mjd) + " is not after the one before");
     file_steps.push_back({mjd, static_cast<long double>(tai)});
+    file_lines.push_back(at);
   }
+  if (in.bad()) throw error(where + ": the file could not be read to its end");
   if (std::isnan(expiry)) throw error(where + ": no expiry line \"#@ NTP-seconds\"");
   if (file_steps.empty()) throw error(where + ": no steps");
   // The file must agree with the compiled-in steps where both have them.
   std::vector<LeapSecond> steps = builtin_steps();
-  for (const LeapSecond& s : file_steps) {
+  for (std::size_t k = 0; k < file_steps.size(); ++k) {
+    const LeapSecond& s = file_steps[k];
     if (s.mjd <= steps.back().mjd) {
       bool found = false;
       for (const LeapSecond& b : steps)
@@ -141,9 +211,13 @@ std::shared_ptr<const LeapSecondTable> LeapSecondTable::from_file(const std::str
         throw error(where + ": the step of MJD " + num(s.mjd) + " (TAI - UTC = " + num(s.tai_minus_utc_s) +
                     " s) disagrees with the built-in table");
     } else {
+      if (s.tai_minus_utc_s < steps.back().tai_minus_utc_s)
+        throw error(file_lines[k] + ": TAI - UTC = " + num(s.tai_minus_utc_s) + " s is below the " +
+                    num(steps.back().tai_minus_utc_s) + " s before it: a negative leap second is not supported");
       steps.push_back(s);
     }
   }
+  check_steps(steps, where);
   return std::make_shared<const LeapSecondTable>(std::move(steps), expiry, path);
 }
 
@@ -169,8 +243,26 @@ std::shared_ptr<const LeapSecondTable> LeapSecondTable::standard() {
 
 namespace {
 
+// 1960 January 1 and 1962 January 1, UTC: between them TAI - UTC is the
+// official relations of 1960 and 1961, from 1962 on the library's table
+// holds them.
+constexpr long double MJD1960 = 36934.0L;
+constexpr long double MJD1962 = 37665.0L;
+// 1961 January 1 and August 1: the steps of UTC within them.
+constexpr long double MJD19610101 = 37300.0L;
+constexpr long double MJD19610801 = 37512.0L;
+
+// TAI - UTC of 1960 and 1961, s: 1.4178180 s, 1.4228180 s from 1961
+// January 1 (a step of +0.005 s) and 1.3728180 s from 1961 August 1 (-0.05
+// s), each plus (MJD - 37300) x 0.001296 s.
+long double tai_minus_utc_1960(long double utc) {
+  const long double base = utc < MJD19610101 ? 1.4178180L : (utc < MJD19610801 ? 1.4228180L : 1.3728180L);
+  return base + (utc - MJD19610101) * 0.001296L;
+}
+
 // TT - UTC in days at a UTC moment, as TRANSUTCTOTDT forms DELTATA.
 long double delta_days(const LeapSecondTable& table, long double utc) {
+  if (utc >= MJD1960 && utc < MJD1962) return (tai_minus_utc_1960(utc) + TTMINUSTAI) / SECDAY;
   if (!(utc >= OWNTABLEMJD)) {  // NaN too
     long double tt, dt;
     TRANSUTCTOTDT(utc, tt, dt);
@@ -182,6 +274,8 @@ long double delta_days(const LeapSecondTable& table, long double utc) {
 // The step of TAI - UTC at the start of the UTC day after utc_day (0 if
 // none), s.
 long double step_after_day(const LeapSecondTable& table, long double utc_day) {
+  if (utc_day + 1.0L == MJD19610101) return 0.005L;
+  if (utc_day + 1.0L == MJD19610801) return -0.05L;
   const std::vector<LeapSecond>& steps = table.steps();
   for (std::size_t k = 1; k < steps.size(); ++k)
     if (steps[k].mjd == utc_day + 1.0L) return steps[k].tai_minus_utc_s - steps[k - 1].tai_minus_utc_s;
@@ -226,8 +320,11 @@ Time Time::from_utc(int year, int month, int day, int hour, int minute, long dou
 
   Time t;
   t.table_ = table;
+  const long double step = step_after_day(*table, daymjd);
+  if (step < 0.0L && hour == 23 && minute == 59 && second >= 60.0L + step)
+    bad("second = " + num(second) + " does not exist on this day: UTC stepped from 23:59:" + num(60.0L + step) +
+        " to 0 h");
   if (second >= 60.0L) {
-    const long double step = step_after_day(*table, daymjd);
     if (!(hour == 23 && minute == 59 && step > 0.0L && second < 60.0L + step))
       bad("second = " + num(second) + " is not in 0 to 60: this minute holds no leap second");
     // Within the leap second: TT runs on from 23:59:60.0 (the old TT -
@@ -334,13 +431,19 @@ Time Time::from_mjd(long double mjd, Scale scale, std::shared_ptr<const LeapSeco
   Time t;
   t.table_ = table;
   switch (scale) {
-    case Scale::UTC:
+    case Scale::UTC: {
       check_range(who, "mjd (UTC)", mjd);
+      const long double next = std::floor(mjd) + 1.0L;
+      const long double skipped = step_after_day(*table, next - 1.0L);
+      if (skipped < 0.0L && mjd >= next + skipped / SECDAY)
+        throw error(std::string(who) + ": mjd = " + num(mjd) + " (UTC) names no moment: UTC stepped from 23:59:" +
+                    num(60.0L + skipped) + " to 0 h of MJD " + num(next));
       t.utc_ = mjd;
       t.delta_ = delta_days(*table, mjd);
       t.tt_ = mjd + t.delta_;
       TRANSTDTTOTDB(t.tt_, t.tdb_);
       return t;
+    }
     case Scale::TDB: {
       // TT from TDB: TDB - TT is below 2 ms, so three substitutions settle.
       long double tt = mjd;
@@ -381,6 +484,15 @@ Time Time::from_mjd(long double mjd, Scale scale, std::shared_ptr<const LeapSeco
     d = dn;
     utc = un;
   }
+  // A negative step of UTC at the next midnight (1961 August 1) leaves two
+  // UTC MJDs for a TT of its skipped interval: the one after the step is
+  // the moment, the one before names no time.
+  const long double next = std::floor(utc) + 1.0L;
+  const long double skipped = step_after_day(*table, next - 1.0L);
+  if (skipped < 0.0L && utc >= next + skipped / SECDAY) {
+    d = delta_days(*table, next);
+    utc = tt - d;
+  }
   t.utc_ = utc;
   t.delta_ = d;
   check_range(who, "the moment's UTC MJD", utc);
@@ -416,15 +528,14 @@ bool Time::operator==(const Time& other) const {
 namespace {
 
 // "YYYY-MM-DDTHH:MM:SS[.f]" of an MJD, the seconds of the day rounded half
-// up to decimals. With leap the MJD is the repeated last second of a day
-// that ends in a leap second, read as 23:59:60; with leap_follows the day
-// ends in one, so a time rounded up to midnight reads 23:59:60.
-std::string iso_of(long double mjd, int decimals, bool leap, bool leap_follows) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > 18) decimals = 18;
+// up to decimals (0 to 18). With leap_s > 0 the day ends in a leap second of
+// leap_s seconds: with leap the MJD is one of the repeated last leap_s
+// seconds of the day, read as 23:59:60 on; without, a time rounded up to
+// midnight reads 23:59:60.
+std::string iso_of(long double mjd, int decimals, bool leap, long double leap_s) {
   long double day = std::floor(mjd);
   long double sod = (mjd - day) * SECDAY;
-  if (leap) sod += 1.0L;  // 23:59:59.x of the repeated second reads 23:59:60.x
+  if (leap) sod += leap_s;  // 23:59:(60 - n).x of the repeated seconds reads 23:59:60.x on
   long double scale = 1.0L;
   for (int k = 0; k < decimals; ++k) scale *= 10.0L;
   __extension__ typedef unsigned __int128 U128;
@@ -433,7 +544,7 @@ std::string iso_of(long double mjd, int decimals, bool leap, bool leap_follows) 
   for (int k = 0; k < decimals; ++k) unit *= 10;
   const U128 dayunits = static_cast<U128>(86400) * unit;
   if (!leap && units >= dayunits) {
-    if (leap_follows) {
+    if (leap_s > 0.0L) {
       leap = true;
       units = dayunits;  // 23:59:60.000...
     } else {
@@ -442,14 +553,15 @@ std::string iso_of(long double mjd, int decimals, bool leap, bool leap_follows) 
     }
   }
   long long sec = static_cast<long long>(units / unit);
-  const U128 frac = units % unit;
+  U128 frac = units % unit;
   long long hh, mm, ss;
   if (leap && sec >= 86400) {
-    if (sec >= 86401) {  // rounded past the leap second: the next day
+    if (units >= dayunits + static_cast<U128>(std::ceil(leap_s * scale))) {  // rounded past the leap second: the next day
       day += 1.0L;
       hh = 0, mm = 0, ss = 0;
+      frac = 0;
     } else {
-      hh = 23, mm = 59, ss = 60;
+      hh = 23, mm = 59, ss = 60 + (sec - 86400);
     }
   } else {
     hh = sec / 3600;
@@ -458,9 +570,14 @@ std::string iso_of(long double mjd, int decimals, bool leap, bool leap_follows) 
   }
   long long y, m, d;
   civil_from_days(static_cast<long long>(day) - MJDOF1970, y, m, d);
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld", y, m, d, hh, mm, ss);
-  std::string s = buf;
+  // Digits formed here, not by the C library's formatting: no locale.
+  const auto digits = [](long long v, std::size_t n) {
+    std::string t(n, '0');
+    for (std::size_t k = n; k-- > 0; v /= 10) t[k] = static_cast<char>('0' + v % 10);
+    return t;
+  };
+  std::string s = digits(y, 4) + "-" + digits(m, 2) + "-" + digits(d, 2) + "T" + digits(hh, 2) + ":" +
+                  digits(mm, 2) + ":" + digits(ss, 2);
   if (decimals > 0) {
     std::string f(static_cast<std::size_t>(decimals), '0');
     U128 v = frac;
@@ -473,16 +590,24 @@ std::string iso_of(long double mjd, int decimals, bool leap, bool leap_follows) 
   return s;
 }
 
+void check_decimals(const char* who, int decimals) {
+  if (decimals < 0 || decimals > 18)
+    throw error(std::string(who) + ": decimals = " + std::to_string(decimals) +
+                " is not in 0 to 18 (the digits of the second an 80-bit MJD can carry)");
+}
+
 }  // namespace
 
 std::string Time::iso_utc(int decimals) const {
-  const bool follows = step_after_day(*table_, std::floor(utc_)) > 0.0L;
-  return iso_of(utc_, decimals, in_leap_second_, follows) + "Z";
+  check_decimals("Time::iso_utc", decimals);
+  const long double step = step_after_day(*table_, std::floor(utc_));
+  return iso_of(utc_, decimals, in_leap_second_, step > 0.0L ? step : 0.0L) + "Z";
 }
 
 std::string Time::iso(Scale scale, int decimals) const {
+  check_decimals("Time::iso", decimals);
   if (scale == Scale::UTC) return iso_utc(decimals);
-  return iso_of(mjd(scale), decimals, false, false) + " " + scale_name(scale);
+  return iso_of(mjd(scale), decimals, false, 0.0L) + " " + scale_name(scale);
 }
 
 }  // namespace satastro

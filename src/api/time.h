@@ -2,13 +2,26 @@
 /// Typed moments: one Time carries the same moment in UTC, TT and TDB, with
 /// the table of leap seconds it was converted by.
 ///
-/// TT - UTC comes from a LeapSecondTable: before 2015 July 1 it is the
-/// library's own table (TRANSUTCTOTDT: the smooth rates of 1961-1971 and the
-/// line before 1962), so a Time gives the bits of the library's routines
-/// there; from 2015 July 1 on it is TAI - UTC + 32.184 s of the leap seconds
-/// of 2015 July 1 and 2017 January 1 and of those a leap-seconds.list file
-/// adds. TDB is TRANSTDTTOTDB of TT. Moments are accepted from 1900 March 1
-/// to 2100 February 28 (UTC), the span of the library's calendar.
+/// TT - UTC is TAI - UTC + 32.184 s, TAI - UTC by the official relations:
+///  - 1960 January 1 to 1961 December 31: 1.4178180 s + (MJD - 37300) x
+///    0.001296 s, with steps of +0.005 s on 1961 January 1 and -0.05 s on
+///    1961 August 1 (as ERFA's eraDat); the library's TRANSUTCTOTDT
+///    interpolates a table there, up to 72 ms off, and is not used.
+///  - 1962 January 1 to 2015 June 30: the library's own table
+///    (TRANSUTCTOTDT: the official rates and steps of 1962-1971, then the
+///    leap seconds), so a Time gives the bits of the library's routines
+///    there.
+///  - from 2015 July 1 on: the leap seconds of 2015 July 1 and 2017 January
+///    1 and those a leap-seconds.list file adds (LeapSecondTable).
+///  - before 1960 UTC did not exist: the Time takes TRANSUTCTOTDT's values,
+///    TT - UT of the almanacs interpolated from 1956 October 1 (31.56 s) to
+///    1960 (33.1 s) and a straight line from 0 s at 1900 January 1 to 31.34
+///    s at 1956 January 1, so that "UTC" there is a universal time good to
+///    a few seconds only (the line is 3 s off TT - UT in 1900); 1960 January 1
+///    steps by 14 ms onto the official relation.
+///
+/// TDB is TRANSTDTTOTDB of TT. Moments are accepted from 1900 March 1 to
+/// 2100 February 28 (UTC), the span of the library's calendar.
 #pragma once
 
 #include <memory>
@@ -64,8 +77,15 @@ class LeapSecondTable {
   ///
   /// Notes:
   ///  - Throws satastro::error naming the file and the line when it cannot
-  ///    be read, a line is malformed, the steps are not in order, or a step
-  ///    up to 2017 January 1 disagrees with the built-in table.
+  ///    be read (a directory included), a line is malformed (each number
+  ///    must be a whole number of seconds, read independently of the C
+  ///    locale: "-1", "38.9" or "38abc" are refused; a line is at most 4096
+  ///    characters), the steps are not in order, or a step up to 2017
+  ///    January 1 disagrees with the built-in table.
+  ///  - A step of several seconds is a leap second of as many seconds (UTC
+  ///    runs 23:59:60, 23:59:61, ... before the next day). A negative step
+  ///    (a day without 23:59:59) is refused: the typed Time does not model
+  ///    it.
   static std::shared_ptr<const LeapSecondTable> from_file(const std::string& path);
 
   /// The table a Time takes by default: the built-in one, or the first file
@@ -77,13 +97,15 @@ class LeapSecondTable {
   /// TT - UTC at a UTC moment, s.
   ///
   /// Notes:
-  ///  - Before MJD 57204 (2015 July 1) the library's TRANSUTCTOTDT, the same
-  ///    bits; from then on the step in force plus 32.184 s. NaN gives NaN.
+  ///  - 1960 and 1961: the official relation (see the file's notes); from
+  ///    1962 to MJD 57204 (2015 July 1) and before 1960 the library's
+  ///    TRANSUTCTOTDT, the same bits; from then on the step in force plus
+  ///    32.184 s. NaN gives NaN.
   long double tt_minus_utc(long double utc_mjd) const;
 
   /// TT - UTC at a UTC moment, days, formed as TRANSUTCTOTDT forms its
   /// DELTATA (so utc_mjd + tt_minus_utc_days(utc_mjd) is its TT, the same
-  /// bits before 2015 July 1).
+  /// bits before 2015 July 1 but for 1960 and 1961).
   long double tt_minus_utc_days(long double utc_mjd) const;
 
   /// TAI - UTC at a UTC moment from 1972 on, s (10 s before 1972, where the
@@ -101,9 +123,14 @@ class LeapSecondTable {
 
   /// A table of the given steps (from 1972 on, in order, the built-in ones
   /// first), expiry and source. Prefer builtin(), from_file() or standard().
+  ///
+  /// Notes:
+  ///  - Throws satastro::error for no steps, a step not at 0 h of a day or
+  ///    not after the one before, or a step that lowers TAI - UTC.
   LeapSecondTable(std::vector<LeapSecond> steps, long double expiry_mjd, std::string source);
 
  private:
+  static void check_steps(const std::vector<LeapSecond>& steps, const std::string& where);
   std::vector<LeapSecond> steps_;
   long double expiry_mjd_;
   std::string source_;
@@ -115,9 +142,10 @@ class LeapSecondTable {
 ///  - Holds the moment as MJD in UTC, TT and TDB (80-bit each): the value a
 ///    Time was made from is kept exactly, the others derived from it, so
 ///    Time::from_mjd(x, s).mjd(s) == x bit for bit.
-///  - During a leap second (UTC 23:59:60 of a step day) the UTC MJD repeats
-///    the last second of the day, as a UTC MJD cannot name it; in_leap_second()
-///    tells, and iso_utc() prints 23:59:60.
+///  - During a leap second (UTC 23:59:60 of a step day; 23:59:60 to
+///    23:59:6n for a step of n seconds) the UTC MJD repeats the last n
+///    seconds of the day, as a UTC MJD cannot name them; in_leap_second()
+///    tells, and iso_utc() prints 23:59:60 on.
 ///  - Cheap to copy; immutable.
 class Time {
  public:
@@ -125,8 +153,9 @@ class Time {
   ///
   /// Given:
   ///  - year 1900..2100, month 1..12, day 1..days of the month, hour 0..23,
-  ///    minute 0..59, second 0 <= s < 60 (< 61 in the last minute of a day
-  ///    that ends in a leap second).
+  ///    minute 0..59, second 0 <= s < 60 (< 60 + n in the last minute of a
+  ///    day that ends in a leap second of n seconds, 60.005 on 1960 December
+  ///    31; < 59.95 on 1961 July 31, whose last 0.05 s UTC skipped).
   ///  - table: the leap-second table (default: LeapSecondTable::standard()).
   ///
   /// Notes:
@@ -167,9 +196,15 @@ class Time {
   long double tt_minus_utc() const;
   /// The UTC moment as ISO 8601 text, "YYYY-MM-DDTHH:MM:SS.fffZ", with
   /// decimals (0 to 18) digits of the second, rounded half up.
+  ///
+  /// Notes:
+  ///  - Throws satastro::error naming decimals when it is outside 0 to 18.
   std::string iso_utc(int decimals = 3) const;
   /// The moment in a scale as "YYYY-MM-DDTHH:MM:SS.fff" plus " TT" or " TDB"
   /// (UTC as iso_utc), the calendar of that scale's MJD.
+  ///
+  /// Notes:
+  ///  - Throws satastro::error naming decimals when it is outside 0 to 18.
   std::string iso(Scale scale, int decimals = 3) const;
   /// Whether the moment lies within a leap second (UTC 23:59:60).
   bool in_leap_second() const { return in_leap_second_; }

@@ -7,6 +7,8 @@
 
 #include <satastro/astro.h>
 
+#include "look_command.h"
+
 namespace satastro::cli {
 
 namespace {
@@ -24,12 +26,14 @@ std::string date_of_mjd(long double mjd) {
   return t.iso_utc(0).substr(0, 10);
 }
 
-void run_time(Context& cx, const std::string& moment) {
+void run_time(Context& cx, const std::string& moment, const EopArgs& eop_args) {
   const Common& c = cx.common;
   const Time t = parse_moment(moment, c, "MOMENT");
   const int d = iso_decimals(c);
-  const long double gm = for_argument("--ut1", [&] { return gmst(t, c.ut1_minus_utc); });
-  const long double ga = for_argument("--ut1", [&] { return gast(t, c.ut1_minus_utc); });
+  const auto eop = read_eop(eop_args, c);
+  const EopValues ev = eop ? for_argument("--eop", [&] { return eop->at(t); }) : EopValues{c.ut1_minus_utc, 0.0L, 0.0L};
+  const long double gm = for_argument("--ut1", [&] { return gmst(t, ev.ut1_minus_utc_s); });
+  const long double ga = for_argument("--ut1", [&] { return gast(t, ev.ut1_minus_utc_s); });
   const auto& table = *t.table();
   const Columns columns = {
       {"utc", "UTC", ""},
@@ -49,13 +53,30 @@ void run_time(Context& cx, const std::string& moment) {
       {"leap_seconds_expiry", "table expires", ""},
       {"past_expiry", "past expiry", ""},
   };
-  const Row row = {
+  Row row = {
       t.iso_utc(d),        t.iso(Scale::TT, d),   t.iso(Scale::TDB, d),  t.mjd(Scale::UTC),
-      t.mjd(Scale::TT),    t.mjd(Scale::TDB),     t.tt_minus_utc(),      c.ut1_minus_utc,
+      t.mjd(Scale::TT),    t.mjd(Scale::TDB),     t.tt_minus_utc(),      ev.ut1_minus_utc_s,
       gm * DEG,            gm * DEG / 15.0L,      ga * DEG,              ga * DEG / 15.0L,
       t.in_leap_second(),  table.source(),        date_of_mjd(table.expiry_mjd()), t.past_expiry(),
   };
-  cx.emit("", columns, {row}, true);
+  Columns all = columns;
+  if (eop) {
+    // The pole and the table, with --eop only (the record without it is as it was).
+    all.push_back({"x_pole_arcsec", "pole x", "arcsec"});
+    all.push_back({"y_pole_arcsec", "pole y", "arcsec"});
+    all.push_back({"eop_source", "EOP table", ""});
+    all.push_back({"eop_held", "EOP held", ""});
+    row.push_back(ev.x_pole_arcsec);
+    row.push_back(ev.y_pole_arcsec);
+    row.push_back(eop->source());
+    row.push_back(ev.held);
+  }
+  cx.emit("", all, {row}, true);
+  if (ev.held) {
+    std::fflush(cx.sink.stream());
+    std::fprintf(stderr, "satastro: warning: %s is outside %s: its end values held (--eop-hold)\n",
+                 t.iso_utc(0).c_str(), eop->source().c_str());
+  }
 }
 
 void run_body(Context& cx, const std::string& moment, bool moon, bool low) {
@@ -95,14 +116,16 @@ void run_body(Context& cx, const std::string& moment, bool moon, bool low) {
 }
 
 void run_frame(Context& cx, const std::string& moment, const std::string& from_name, const std::string& to_name,
-               const std::string& vector) {
+               const std::string& vector, const EopArgs& eop_args) {
   const Common& c = cx.common;
   const Frame from = for_argument("--from", [&] { return frame_from_name(from_name); });
   const Frame to = for_argument("--to", [&] { return frame_from_name(to_name); });
   const Time t = parse_moment(moment, c, "MOMENT");
   std::vector<long double> v;
   if (!vector.empty()) v = parse_reals(vector, 3, "x,y,z", "--vector");
-  const Mat33 m = for_argument("--ut1", [&] { return frame_matrix(from, to, t, c.ut1_minus_utc); });
+  const auto eop = read_eop(eop_args, c);
+  const Mat33 m = eop ? for_argument("--eop", [&] { return frame_matrix(from, to, t, *eop); })
+                      : for_argument("--ut1", [&] { return frame_matrix(from, to, t, c.ut1_minus_utc); });
   Columns columns = {{"utc", "UTC", ""}, {"from", "from", ""}, {"to", "to", ""}};
   Row row = {t.iso_utc(iso_decimals(c)), std::string(frame_name(from)), std::string(frame_name(to))};
   for (int i = 0; i < 3; ++i) {
@@ -136,9 +159,13 @@ void add_astro_commands(CLI::App& app, Common& common, Action& action) {
   {
     auto* sub = app.add_subcommand("time", "the moment in UTC, TT and TDB, TT - UTC, sidereal time, the leap-second table");
     auto moment = std::make_shared<std::string>();
+    auto eop = std::make_shared<EopArgs>();
     sub->add_option("MOMENT", *moment, MOMENT_HELP)->required();
+    add_eop_options(sub, *eop);
     add_common(sub, common, OUTPUT | MOMENTS | UT1);
-    sub->callback([&action, moment] { action = [moment](Context& cx) { run_time(cx, *moment); }; });
+    sub->callback([&action, moment, eop] {
+      action = [moment, eop](Context& cx) { run_time(cx, *moment, *eop); };
+    });
   }
   for (const bool moon : {false, true}) {
     auto* sub = app.add_subcommand(moon ? "moon" : "sun",
@@ -157,14 +184,18 @@ void add_astro_commands(CLI::App& app, Common& common, Action& action) {
     auto* sub = app.add_subcommand("frame", "the rotation matrix between the fixed (J2000), mean, true and terrestrial systems");
     struct Args {
       std::string moment, from, to, vector;
+      EopArgs eop;
     };
     auto a = std::make_shared<Args>();
     sub->add_option("MOMENT", a->moment, MOMENT_HELP)->required();
-    sub->add_option("--from", a->from, "source system: fixed (j2000), mean, true, terrestrial (earth)")->required();
-    sub->add_option("--to", a->to, "target system: fixed (j2000), mean, true, terrestrial (earth)")->required();
+    sub->add_option("--from", a->from, "source system: fixed (j2000), mean, true, terrestrial (earth), itrf (with --eop: polar motion)")->required();
+    sub->add_option("--to", a->to, "target system: fixed (j2000), mean, true, terrestrial (earth), itrf (with --eop: polar motion)")->required();
     sub->add_option("--vector", a->vector, "a vector x,y,z in the source system (any unit) to rotate")->type_name("X,Y,Z");
+    add_eop_options(sub, a->eop);
     add_common(sub, common, OUTPUT | MOMENTS | UT1);
-    sub->callback([&action, a] { action = [a](Context& cx) { run_frame(cx, a->moment, a->from, a->to, a->vector); }; });
+    sub->callback([&action, a] {
+      action = [a](Context& cx) { run_frame(cx, a->moment, a->from, a->to, a->vector, a->eop); };
+    });
   }
 }
 

@@ -18,6 +18,7 @@
 #include "app.h"
 #include "astro_commands.h"
 #include "listing_command.h"
+#include "look_command.h"
 #include "orbit_commands.h"
 
 namespace {
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   add_astro_commands(app, common, action);
   add_orbit_commands(app, common, action);
   add_listing_command(app, common, action);
+  add_look_command(app, common, action);
 
   try {
     app.parse(argc, argv);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -168,7 +169,7 @@ std::string read_input(const std::string& path, const std::string& argument, con
 
 struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
-  std::string atmosphere;
+  std::string atmosphere, error_bound;
   bool rotating = false, shadow = false, tle_drag = false;
   std::string theory = "sgp4", gravity = "wgs72", mode = "i";
   bool strict = false;
@@ -193,7 +194,7 @@ ForceModel force_model(const PropagateArgs& a) {
   if (!a.drag.empty()) {
     // AREA,MASS or AREA,MASS,CD (the drag coefficient, 2 by default).
     const bool with_cd = std::count(a.drag.begin(), a.drag.end(), ',') == 2;
-    const auto v = with_cd ? parse_reals(a.drag, 3, "AREA,MASS,CD", "--drag") : parse_reals(a.drag, 2, "AREA,MASS", "--drag");
+    const auto v = with_cd ? parse_reals(a.drag, 3, "AREA,MASS,CD", "--drag") : parse_reals(a.drag, 2, "AREA,MASS[,CD]", "--drag");
     model = for_argument("--drag", [&] { return model.with_drag(v[0], v[1], with_cd ? v[2] : 2.0L); });
   }
   if (!a.radiation.empty()) {
@@ -659,10 +660,15 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   const std::string steps_option = adaptive ? "--tolerance" : "--step";
   const long double step = adaptive ? 0.0L : parse_real(a.step.empty() ? "300" : a.step, "--step");
   const long double tolerance = adaptive ? parse_real(a.tolerance, "--tolerance") : 0.0L;
+  if (adaptive && !a.error_bound.empty())
+    throw BadInput("--error-bound", "bounds the estimate of fixed steps; --tolerance bounds the adaptive ones");
+  const long double bound = a.error_bound.empty() ? 0.0L : parse_real(a.error_bound, "--error-bound");
   const auto make_propagator = [&](const ForceModel& m) {
-    return for_argument(steps_option, [&] {
+    Propagator p = for_argument(steps_option, [&] {
       return adaptive ? Propagator(m, Tolerance{tolerance}) : Propagator(m, step);
     });
+    if (!a.error_bound.empty()) for_argument("--error-bound", [&] { p.set_error_bound(bound); });
+    return p;
   };
   make_propagator(model);
   std::optional<long double> every;
@@ -739,6 +745,10 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   cx.sink.write(cx.format.header(title, columns, false));
   const int d = iso_decimals(c);
   OrderedRows rows(cx.sink, starts.size());
+  // The largest error estimate of a fixed step over the runs, for the
+  // warning of a step long for the orbit.
+  std::mutex largest_lock;
+  long double largest = 0.0L;
   Progress progress(Progress::wanted(c.quiet), starts.size(), "propagate");
   for_each_index(starts.size(), c.thread_count(), [&](std::size_t k) {
     if (!starts[k]) {  // a set without a start, reported
@@ -809,9 +819,25 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       else throw BadInput(of_steps ? steps_option : start_option, what);
     }
     rows.finish(k);
+    {
+      const std::lock_guard<std::mutex> hold(largest_lock);
+      if (p.largest_error_estimate() > largest) largest = p.largest_error_estimate();
+    }
     progress.update(k, 1.0);
   });
   progress.finish();
+  // Refused above the bound (1 by default); between 1e-2 and it, a word:
+  // in low orbit such a step loses kilometres a day.
+  constexpr long double WARN = 1.0E-2L;
+  if (!adaptive && largest > WARN) {
+    char e[32];
+    const auto r = std::to_chars(e, e + sizeof e, largest, std::chars_format::scientific, 1);
+    std::fflush(cx.sink.stream());
+    std::fprintf(stderr,
+                 "satastro: warning: --step %s s: a step's error estimate reached %s (above 1e-2): a step this "
+                 "long for the orbit loses metres to kilometres a day; a shorter --step or --tolerance\n",
+                 a.step.empty() ? "300" : a.step.c_str(), std::string(e, r.ptr).c_str());
+  }
   if (run) cx.status = run->report();
 }
 
@@ -911,9 +937,13 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                     "fixed integration step, s (default 300); a step whose error estimate exceeds 1 is refused")
         ->type_name("SECONDS");
     sub->add_option("--tolerance", a->tolerance,
-                    "adaptive steps instead: the relative tolerance of a step's error estimate (1e-6: under a "
-                    "centimetre a day from LEO to GEO)")
+                    "adaptive steps instead: the relative tolerance of a step's error estimate (1e-5: about a "
+                    "millimetre in 7 days from LEO to GEO with every force)")
         ->type_name("REL");
+    sub->add_option("--error-bound", a->error_bound,
+                    "refuse a fixed step whose error estimate exceeds this (default 1; 1e-3 refuses steps of "
+                    "metres a day in LEO)")
+        ->type_name("E");
     sub->add_option("--to", a->to, "the end moment")->type_name("MOMENT");
     sub->add_option("--span", a->span, "the end, s after the start (negative: backwards)")->type_name("SECONDS");
     sub->add_option("--every", a->every, "output every SECONDS from the start (default: the start and the end)")

@@ -74,16 +74,21 @@ void HPMINMAX(long double HEIGHT, long double& RHOMIN, long double& RHOMAX) {
   RHOMAX = EXPONENTIAL(HEIGHT, A.H, A.MAX, B.H, B.MAX) * GKM3;
 }
 
-long double HPDENSITY(long double HEIGHT, const TVECT3& RSAT, const TVECT3& RSUN, int N) {
+long double HPDENSITY(long double HEIGHT, const TVECT3& RSAT, const TVECT3& RSUN, int N, const TVECT3& POLE) {
   if (N < 2 || N > 6) return NOTANUMBER;
   const long double RS = xm::sqrt(RSAT[1] * RSAT[1] + RSAT[2] * RSAT[2] + RSAT[3] * RSAT[3]);
   const long double RU = xm::sqrt(RSUN[1] * RSUN[1] + RSUN[2] * RSUN[2] + RSUN[3] * RSUN[3]);
   if (!(RS > 0.0L) || !(RU > 0.0L)) return NOTANUMBER;
   long double SL, CL;
   xm::sincos(HPLAG, SL, CL);
-  // The apex: the Sun's unit vector turned by the lag about z.
+  // The apex: the Sun's unit vector u turned by the lag about the pole p
+  // (Rodrigues): u cos + (p x u) sin + p (p . u)(1 - cos).
   const long double UX = RSUN[1] / RU, UY = RSUN[2] / RU, UZ = RSUN[3] / RU;
-  const long double BX = UX * CL - UY * SL, BY = UX * SL + UY * CL, BZ = UZ;
+  const long double PX = POLE[1], PY = POLE[2], PZ = POLE[3];
+  const long double PU = (PX * UX + PY * UY + PZ * UZ) * (1.0L - CL);
+  const long double BX = UX * CL + (PY * UZ - PZ * UY) * SL + PX * PU;
+  const long double BY = UY * CL + (PZ * UX - PX * UZ) * SL + PY * PU;
+  const long double BZ = UZ * CL + (PX * UY - PY * UX) * SL + PZ * PU;
   const long double COSPSI = (RSAT[1] * BX + RSAT[2] * BY + RSAT[3] * BZ) / RS;
   // cos^2(psi/2) = (1 + cos psi)/2, held to [0, 1] against rounding.
   long double HALF = 0.5L * (1.0L + COSPSI);

@@ -54,19 +54,23 @@ void HPMINMAX(long double HEIGHT, long double& RHOMIN, long double& RHOMAX);
 ///  - HEIGHT: the satellite's height, km.
 ///  - RSAT: its geocentric position, km; RSUN: the Sun's, km, same frame.
 ///  - N: the exponent of the bulge, 2 to 6.
+///  - POLE: the unit vector of the Earth's true pole in that frame
+///    (default the frame's z axis).
 ///
 /// Returned:
 ///  - rho_min + (rho_max - rho_min) cos^N(psi/2), g/cm^3; psi the angle
 ///    between RSAT and the apex of the bulge, the Sun's direction turned
-///    by HPLAG about the frame's z axis (the Sun's right ascension plus
-///    30 degrees at its declination).
+///    by HPLAG east about POLE (the Sun's right ascension of date plus 30
+///    degrees at its declination).
 ///
 /// Notes:
 ///  - N = 2 suits low inclinations, N = 6 polar orbits (Montenbruck and
-///    Gill); the frame's z axis is the Earth's pole to the precession
-///    since its epoch (0.4 degrees from J2000.0 to 2026 in the fixed
-///    system), far below the model's accuracy.
+///    Gill).
+///  - The right-hand side passes the true pole of the moment; the z axis
+///    of the fixed system is 0.36 degrees from it in 2026, which moves the
+///    density by up to about 0.5 per cent.
 ///  - RSAT or RSUN zero, a NaN or an N outside 2 to 6 gives NaN.
-long double HPDENSITY(long double HEIGHT, const TVECT3& RSAT, const TVECT3& RSUN, int N);
+long double HPDENSITY(long double HEIGHT, const TVECT3& RSAT, const TVECT3& RSUN, int N,
+                      const TVECT3& POLE = TVECT3{{0.0L, 0.0L, 1.0L}});
 
 }  // namespace satastro

@@ -1,5 +1,7 @@
 #include <satastro/unforces.h>
 
+#include <satastro/momentfeed.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -115,6 +117,15 @@ TMOMENTWORK& FINDSLOT(TMOMENTCACHE& C, const unsigned char* KEY, const unsigned 
     W.WITHTT = true;
   }
   W.USED = true;
+  if (C.FEED != nullptr) {
+    TFEEDMOMENT M;
+    std::memcpy(&M.UTC, KEY, KEYBYTES);
+    if (KEYTT != nullptr) {
+      std::memcpy(&M.TDT, KEYTT, KEYBYTES);
+      M.WITHTT = true;
+    }
+    C.FEED->TAKE(C.FEEDREADER, M, W);
+  }
   return W;
 }
 
@@ -193,7 +204,9 @@ void ATMOSPHERE(const TMODELVIEW& V, long double UTC, const TVECT3& RC, const TV
   }
   const long double VV = xm::sqrt(VR[1] * VR[1] + VR[2] * VR[2] + VR[3] * VR[3]);
   const long double RH = TOGETFLYHEIGHT(RC);
-  const long double RO = V.ATM == 'H' ? HPDENSITY(RH, RC, SUN(UTC, W).PP, V.HPN) : ATMDENSITY(RH);
+  const long double RO = V.ATM == 'H' ? HPDENSITY(RH, RC, SUN(UTC, W).PP, V.HPN,
+                                                  TVECT3{{W.TC[1][3], W.TC[2][3], W.TC[3][3]}})
+                                       : ATMDENSITY(RH);
   const long double AC = RO * V.BALL * VV;
   for (int I = 1; I <= 3; ++I) FORCE[I] = FORCE[I] - VR[I] * AC;
   V.DENS = RO;

@@ -86,6 +86,8 @@ void CLCRIGHTHANDCOOR(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 ///  - FORCE may be the caller's RC or VC: they are taken as copies.
 void TOSELECTFORCE(char CHF, long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 
+class TMOMENTFEED;
+
 /// The work of CLCRIGHTHANDCOOR and TOSELECTFORCE that depends on the UTC
 /// moment alone (UT1 - UTC taken as 0).
 ///
@@ -160,6 +162,11 @@ struct TMOMENTCACHE {
   static constexpr int NSLOTS = 16;  ///< the number of slots
   TMOMENTWORK SLOT[NSLOTS];          ///< the slots
   int NEXT = 0;  ///< the slot to be replaced next, 0 to NSLOTS - 1
+  /// The helper forming the work of the trajectory's coming moments
+  /// (momentfeed.h), asked for a moment no slot holds; null for none. Not
+  /// owned, and kept by CLEAR.
+  TMOMENTFEED* FEED = nullptr;
+  int FEEDREADER = 0;  ///< this cache's reader number in FEED
 
   /// The slot of a moment.
   ///
@@ -173,7 +180,8 @@ struct TMOMENTCACHE {
   ///    NSLOTS - 1, back to 0).
   ///
   /// Notes:
-  ///  - Searches the slots newest first. Forms no part itself.
+  ///  - Searches the slots newest first. Forms no part itself; a new slot
+  ///    takes the parts FEED has formed for the moment, if any.
   ///  - The reference lives as long as the cache; after NSLOTS further new
   ///    moments its slot holds another moment.
   TMOMENTWORK& FIND(long double UTC);

@@ -26,10 +26,10 @@ std::map<std::pair<int, char>, std::future<TAHEADTEXT>> AHEADRUNS;
 
 }  // namespace
 
-void STARTAHEAD(int SECTION, char CASEID, TAHEADFUNC FUNC) {
+bool STARTAHEAD(int SECTION, char CASEID, TAHEADFUNC FUNC) {
   const std::lock_guard<std::mutex> HOLD(AHEADLOCK);
   const std::pair<int, char> KEY{SECTION, CASEID};
-  if (AHEADRUNS.count(KEY) != 0) return;
+  if (AHEADRUNS.count(KEY) != 0) return false;
   std::future<TAHEADTEXT> RUN;
   try {
     RUN = std::async(std::launch::async, [FUNC = std::move(FUNC)] {
@@ -41,9 +41,10 @@ void STARTAHEAD(int SECTION, char CASEID, TAHEADFUNC FUNC) {
       return OUT;
     });
   } catch (const std::system_error&) {
-    return;  // no thread to be had: the section computes the run in its place
+    return false;  // no thread to be had: the section computes the run in its place
   }
   AHEADRUNS.emplace(KEY, std::move(RUN));
+  return true;
 }
 
 bool PRINTAHEAD(int SECTION, char CASEID, std::any& RESULT) {

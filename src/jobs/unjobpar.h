@@ -23,7 +23,8 @@ using TAHEADFUNC = std::function<std::any()>;
 // captured into a text for PRINTAHEAD. Starting a run that is already
 // waiting to be printed does nothing (the first one stays); when no thread
 // can be started, neither is the run, and its section computes it in place.
-void STARTAHEAD(int SECTION, char CASEID, TAHEADFUNC FUNC);
+// True when this call started the run.
+bool STARTAHEAD(int SECTION, char CASEID, TAHEADFUNC FUNC);
 
 // The run (SECTION, CASEID), if it was started and not yet printed: waits
 // for it to end, writes its text through PUTTEXT, forgets it and returns

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include <satastro/momentfeed.h>
 #include <satastro/uneverim.h>
 #include <satastro/unevprog.h>
 #include <satastro/unforatm.h>
@@ -443,20 +444,56 @@ TPROGNOSRESULT PROGNOSRUN(char CASEID, int SECTION) {
   return COMPUTEPROGNOSRUN(CASEID, SECTION);
 }
 
-void STARTPROGNOSAHEAD(char CASEID, int SECTION) {
-  STARTAHEAD(SECTION, AHEADCASE(CASEID), [CASEID, SECTION] { return std::any(COMPUTEPROGNOSRUN(CASEID, SECTION)); });
+bool STARTPROGNOSAHEAD(char CASEID, int SECTION, std::shared_ptr<TMOMENTFEED> FEED, int READER) {
+  const bool STARTED = STARTAHEAD(SECTION, AHEADCASE(CASEID), [CASEID, SECTION, FEED, READER] {
+    return std::any(COMPUTEPROGNOSRUN(CASEID, SECTION, FEED, READER));
+  });
+  if (!STARTED && FEED) FEED->LEAVE(READER);  // no run to read it: the others must not wait for this one
+  return STARTED;
 }
 
-TPROGNOSRESULT COMPUTEPROGNOSRUN(char CASEID, int SECTION) {
-  const TCASE& CS = CASEID == 'A' ? CASEA : CASEB;
+namespace {
+
+const TCASE& PROGNOSCASE(char CASEID) { return CASEID == 'A' ? CASEA : CASEB; }
+
+// The finish moment of a case, MJD UTC.
+long double FINISHMJD(const TCASE& CS) { return FROMDATETOMJD(CS.NDF, CS.NMF, CS.NYF, CS.KHF, CS.KMF, CS.SECF); }
+
+// The helper threads of a feed: two, so that together they form a step's
+// moments faster than a trajectory takes the step.
+constexpr int FEEDHELPERS = 2;
+
+// Leaves a reader of a feed when the run ends, however it ends.
+struct TFEEDREADING {
+  TMOMENTFEED& FEED;
+  int READER;
+  ~TFEEDREADING() { FEED.LEAVE(READER); }
+};
+
+}  // namespace
+
+std::shared_ptr<TMOMENTFEED> PROGNOSFEED(char CASEID, int READERS) {
+  const TCASE& CS = PROGNOSCASE(CASEID);
+  const TMOMENTS MS = CIVILMOMENT(CS.NDS, CS.NMS, CS.NYS, CS.KHS, CS.KMS, CS.SECS);
+  return std::make_shared<TMOMENTFEED>(EVERSTEPMOMENTS(EVERTABLES, MS.UTC, FINISHMJD(CS), CS.STEP), 8, READERS,
+                                       FEEDHELPERS);
+}
+
+TPROGNOSRESULT COMPUTEPROGNOSRUN(char CASEID, int SECTION, std::shared_ptr<TMOMENTFEED> FEED, int READER) {
+  const TCASE& CS = PROGNOSCASE(CASEID);
   const bool MERIDIAN = CS.MERIDIAN;
   const bool DRAG = SECTION == 124;
+  if (!FEED) {
+    FEED = PROGNOSFEED(CASEID, 1);
+    READER = 0;
+  }
+  const TFEEDREADING READING{*FEED, READER};
 
   // The start and finish in UTC; the state from the elements of the true
   // equator of the start, through a condition vector and back.
   const TMOMENTS MS = CIVILMOMENT(CS.NDS, CS.NMS, CS.NYS, CS.KHS, CS.KMS, CS.SECS);
   const long double TMJS = MS.UTC;
-  const long double TMJF = FROMDATETOMJD(CS.NDF, CS.NMF, CS.NYF, CS.KHF, CS.KMF, CS.SECF);
+  const long double TMJF = FINISHMJD(CS);
   TVECT3 VECR, VECV, RECR, RECV;
   STATEFROMELEMENTS(CS.ORBIT, VECR, VECV);
   TCONDVECT CV0;
@@ -482,6 +519,10 @@ TPROGNOSRESULT COMPUTEPROGNOSRUN(char CASEID, int SECTION) {
   TMOMENTCACHE CACHE;
   TFORCECONTEXT CONTEXT{&MODEL, &CACHE, &DRAGSTATE};
   TEVERSTATE STATE;
+  // Other cores form the moment work of the coming steps (the same bits as
+  // the integrator's own; without a thread to be had it forms them itself).
+  CACHE.FEED = FEED.get();
+  CACHE.FEEDREADER = READER;
 
   LINE().T("  InPut");
   if (SECTION == 123)

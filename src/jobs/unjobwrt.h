@@ -4,6 +4,9 @@
 // that more than one section runs.
 #pragma once
 
+#include <memory>
+
+#include <satastro/momentfeed.h>
 #include <satastro/uncontyp.h>
 
 namespace satastro {
@@ -260,10 +263,21 @@ TPROGNOSRESULT PROGNOSRUN(char CASEID, int SECTION);
 // force model, drag diagnostics, moment cache and integrator state, no store
 // of the library, so runs may go on threads of their own beside each other
 // and beside the rest of the listing.
-TPROGNOSRESULT COMPUTEPROGNOSRUN(char CASEID, int SECTION);
+//
+// The moment work of its steps comes from FEED, as reader READER, when
+// given (the feed of the case, shared by its runs, which take the same
+// moments), else from a feed of its own; the run leaves its reader when it
+// ends, however it ends.
+TPROGNOSRESULT COMPUTEPROGNOSRUN(char CASEID, int SECTION, std::shared_ptr<TMOMENTFEED> FEED = nullptr,
+                                 int READER = 0);
 
-// Starts COMPUTEPROGNOSRUN(CASEID, SECTION) ahead, on a thread of its own,
-// for PROGNOSRUN to print.
-void STARTPROGNOSAHEAD(char CASEID, int SECTION);
+// A feed of the steps of case CASEID's prediction for READERS runs: helper
+// threads forming the moment work of the coming steps.
+std::shared_ptr<TMOMENTFEED> PROGNOSFEED(char CASEID, int READERS);
+
+// Starts COMPUTEPROGNOSRUN(CASEID, SECTION, FEED, READER) ahead, on a thread
+// of its own, for PROGNOSRUN to print; true when it was started (when it
+// was not, the reader READER has left FEED).
+bool STARTPROGNOSAHEAD(char CASEID, int SECTION, std::shared_ptr<TMOMENTFEED> FEED = nullptr, int READER = 0);
 
 }  // namespace satastro

@@ -5,10 +5,13 @@
 /// Within a step the acceleration is a polynomial of degree 7 in the time tau
 /// (seconds) since the start of the step, fitted through the start and seven
 /// Gauss-Radau nodes; position and velocity follow by integrating it
-/// analytically. The step is fixed by the caller (no error control); each
-/// step makes four passes over the nodes, 29 evaluations of the right-hand
-/// side in all. From the third step of a trajectory on, the first divided
-/// difference is started from a linear extrapolation of the two steps before.
+/// analytically. In the library's fixed steps (POSVELEVERGRATOR) the step
+/// is the caller's; each step makes four passes over the nodes, 29
+/// evaluations of the right-hand side in all, and from the third step of a
+/// trajectory on, the first divided difference is started from a linear
+/// extrapolation of the two steps before. EVERSTEPERROR estimates any
+/// step's error from its last term; POSVELEVERADAPTX takes adaptive steps
+/// sized by that estimate.
 ///
 /// Units: trajectory moments are MJD (days) in UTC, the argument of the
 /// right-hand side; step sizes and times inside a step are seconds; position
@@ -86,7 +89,7 @@ struct TEVERVECT8 {
 ///  - The library's default context is one TEVERSTATE of the module whose
 ///    TABLES are filled by EVERINIT (zero before it), so the routines
 ///    without X keep their behaviour (see @ref stores).
-///  - One per trajectory in flight; not for concurrent use. About 2.5 KB.
+///  - One per trajectory in flight; not for concurrent use. About 3 KB.
 struct TEVERSTATE {
   /// The constants (node spacings and factors); EVERTABLES by default.
   const TEVERTABLES* TABLES = &EVERTABLES;
@@ -232,8 +235,14 @@ struct TEVERADAPTINFO {
 /// Notes:
 ///  - The nodes of a step are predicted from the polynomial of the step
 ///    before (its extrapolation), then corrected in passes over the seven
-///    nodes until the last term changes by less than C.PCTOL against the
-///    acceleration, stops decreasing, or C.MAXPASS passes are done.
+///    nodes until the last term changes by less than C.PCTOL C.TOL
+///    against the acceleration (at least 1E-18), stops decreasing from the
+///    third pass on, or C.MAXPASS passes are done: two passes in most
+///    steps.
+///  - The end is TBEG + h/86400 rounded, and the step integrated is that
+///    end less TBEG, in seconds: the clock and the state stay together
+///    (the fixed steps' h/86400 drifts by the rounding of each end, about
+///    1E-10 s a step at MJD 61000).
 ///  - The error e = EVERSTEPERROR; the step wanted is h (TOL / e)^(1/7).
 ///    Below C.SAFETY times h the step is redone with the step wanted (the
 ///    start's acceleration is kept); the next step is the step wanted, at

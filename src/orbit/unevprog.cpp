@@ -82,4 +82,35 @@ void EVERPROGNOSX(TEVERSTATE& S, const TRIGHTHAND& RHS, long double TSTART, cons
           TSTART, RSTART, VSTART, TFINISH, STEP, STEPSPERLINE, LINEFUNC, CONTEXT, RES);
 }
 
+TFEEDSTEPFUNC EVERSTEPMOMENTS(const TEVERTABLES& TABLES, long double TSTART, long double TFINISH,
+                              long double STEP, TFEEDMOMENTOF MOMENTOF) {
+  // The node offsets in days, as COEFROMRECUR forms them.
+  TREALARRAY<8> DIFD{};
+  for (int I = 2; I <= 8; ++I) DIFD[I] = STEP * TABLES.STEPRADA[I] / SECDAY;
+  const long double DAYS = STEP / SECDAY;
+  // The start of step N, formed on from the last one asked for (the helper
+  // asks for the steps in order).
+  struct TWALK {
+    long N = 0;
+    long double TBEG;
+  };
+  return [DIFD, DAYS, TFINISH, STEP, MOMENTOF = std::move(MOMENTOF),
+          WALK = TWALK{0, TSTART}](long N, TFEEDMOMENT* M) mutable {
+    const bool FORWARD = STEP > 0.0L;
+    if (!(FORWARD || STEP < 0.0L) || N < WALK.N) return false;
+    while (WALK.N < N) {
+      const long double TEND = WALK.TBEG + DAYS;
+      if (!(FORWARD ? TEND > WALK.TBEG : TEND < WALK.TBEG)) return false;
+      WALK.TBEG = TEND;
+      ++WALK.N;
+    }
+    if (!(FORWARD ? WALK.TBEG < TFINISH : WALK.TBEG > TFINISH)) return false;
+    for (int I = 1; I <= 8; ++I) {
+      const long double T = I == 1 ? WALK.TBEG : WALK.TBEG + DIFD[I];
+      M[I - 1] = MOMENTOF ? MOMENTOF(T) : TFEEDMOMENT{T, 0.0L, false};
+    }
+    return true;
+  };
+}
+
 }  // namespace satastro

@@ -5,8 +5,10 @@
 /// numerics; what a table line prints is the caller's callback.
 #pragma once
 
+#include <functional>
 #include <type_traits>
 
+#include <satastro/momentfeed.h>
 #include <satastro/uncontyp.h>
 #include <satastro/uneverim.h>
 
@@ -125,5 +127,35 @@ void EVERPROGNOS(long double TSTART, const TVECT3& RSTART, const TVECT3& VSTART,
       },
       const_cast<void*>(static_cast<const void*>(&LINEFUNC)), RES);
 }
+
+/// The moment of the right-hand side at a moment T of the integrator's
+/// clock (for a caller whose clock is not UTC, or whose right-hand side is
+/// given TT).
+using TFEEDMOMENTOF = std::function<TFEEDMOMENT(long double T)>;
+
+/// The moments at which the right-hand side of fixed steps is evaluated,
+/// step after step, for helpers that form their work ahead (TMOMENTFEED).
+///
+/// Given:
+///  - TABLES: the integrator's tables (those of the trajectory's state);
+///    TSTART: the first step's start, MJD; TFINISH: the moment the steps go
+///    to (a step is taken while it starts before TFINISH, after it for a
+///    negative STEP); STEP: the step, s; MOMENTOF: the moment of a clock
+///    moment (null: the clock is UTC, TT from TRANSUTCTOTDT).
+///
+/// Returned:
+///  - a TFEEDSTEPFUNC giving, for step N, its start TBEG and the inner nodes
+///    TBEG + (STEP * STEPRADA[I]) / SECDAY, I = 2..8, by the integrator's own
+///    expressions (TBEG of step N + 1 is TBEG + STEP / SECDAY), each through
+///    MOMENTOF; no step N where the stepping takes none (it would start at
+///    or beyond TFINISH, or would not move the moment, or STEP is 0 or NaN).
+///
+/// Notes:
+///  - With STEP > 0 these are the moments of EVERPROGNOSX (which steps
+///    forward only).
+///  - Copies what it needs: the function reads nothing another thread
+///    writes (MOMENTOF must read only what it holds itself).
+TFEEDSTEPFUNC EVERSTEPMOMENTS(const TEVERTABLES& TABLES, long double TSTART, long double TFINISH,
+                              long double STEP, TFEEDMOMENTOF MOMENTOF = nullptr);
 
 }  // namespace satastro

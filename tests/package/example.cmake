@@ -1,8 +1,8 @@
 # Runs an example program and checks that it exits 0, that every line of the
 # file EXPECTED appears in its output as it is written there, and that no
 # NaN is printed:
-#   cmake -DPROGRAM=<program> -DEXPECTED=<file> -P example.cmake
-execute_process(COMMAND ${PROGRAM} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+#   cmake -DPROGRAM=<program> [-DARGS=<arguments>] -DEXPECTED=<file> -P example.cmake
+execute_process(COMMAND ${PROGRAM} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 message("${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} exited with ${rc}")

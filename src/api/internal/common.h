@@ -5,9 +5,9 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 #include <satastro/error.h>
@@ -16,11 +16,13 @@
 namespace satastro::internal {
 
 // A number as a message shows it: 17 significant digits, the shortest of
-// them that %g gives (0.1L reads "0.1", not its 21-digit expansion).
+// them that %g gives (0.1L reads "0.1", not its 21-digit expansion), with a
+// point whatever the C locale (std::to_chars).
 inline std::string num(long double x) {
+  if (std::isnan(x)) return std::signbit(x) ? "-nan" : "nan";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17Lg", x);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 17);
+  return std::string(buf, r.ptr);
 }
 
 // Throws satastro::error "WHO: NAME = VALUE is not a finite number".

@@ -1,0 +1,190 @@
+// look: the look angles of an orbit (--state or --elements, propagated
+// numerically) from a site at moments over a span.
+#include "look_command.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include <satastro/propagator.h>
+#include <satastro/station.h>
+
+#include "progress.h"
+
+namespace satastro::cli {
+
+namespace {
+
+constexpr long double PI = 3.141592653589793238462643383279502884L;
+constexpr long double DEG = 180.0L / PI;
+constexpr long double MOST = 10000000.0L;  // output moments of one run
+
+struct LookArgs {
+  std::string state, elements, site, ellipsoid = "wgs84", from, to, span, every = "60", forces = "geopotential",
+                                       step = "60";
+  bool refraction = false;
+  EopArgs eop;
+};
+
+Station site_of(const LookArgs& a) {
+  const auto v = parse_reals(a.site, 3, "LAT_DEG,LON_DEG,HEIGHT_KM", "--site");
+  const Ellipsoid e = for_argument("--ellipsoid", [&] { return Ellipsoid::from_name(a.ellipsoid); });
+  return for_argument("--site", [&] { return Station::from_degrees(v[0], v[1], v[2], e); });
+}
+
+// The moments from `first` every `every` seconds to `last` (both included).
+std::vector<Time> span_moments(const Time& first, const Time& last, long double every) {
+  const long double total = last.seconds_since(first);
+  if (total < 0.0L) throw BadInput("--to", "the end is before the start");
+  if (total / every > MOST)
+    throw BadInput("--every", "gives more than 10000000 moments over " + std::to_string(static_cast<long long>(total)) +
+                                  " s");
+  std::vector<Time> out{first};
+  for (long k = 1;; ++k) {
+    const long double t = static_cast<long double>(k) * every;
+    if (t >= total - 1e-6L) break;
+    out.push_back(first.plus_seconds(t));
+  }
+  if (total > 0.0L) out.push_back(last);
+  return out;
+}
+
+void run_look(Context& cx, const LookArgs& a) {
+  const Common& c = cx.common;
+  if (!a.state.empty() + !a.elements.empty() != 1) throw BadInput("look", "give exactly one of --state and --elements");
+  if (a.site.empty()) throw BadInput("look", "give the site: --site LAT_DEG,LON_DEG,HEIGHT_KM");
+  if (!a.to.empty() && !a.span.empty()) throw BadInput("look", "give one of --to and --span");
+  const Station station = site_of(a);
+  const State start = [&] {
+    if (!a.state.empty()) {
+      const auto g = parse_epoch_reals(a.state, 6, "EPOCH,x,y,z,vx,vy,vz", c, "--state");
+      return State{g.first, {g.second[0], g.second[1], g.second[2]}, {g.second[3], g.second[4], g.second[5]}};
+    }
+    const auto g = parse_epoch_reals(a.elements, 6, "EPOCH,a,e,i,node,argp,M", c, "--elements");
+    const auto& v = g.second;
+    return for_argument("--elements", [&] { return from_elements(g.first, v[0], v[1], v[2], v[3], v[4], v[5]); });
+  }();
+  ForceModel model = ForceModel::central();
+  if (a.forces == "geopotential") model = ForceModel::geopotential();
+  else if (a.forces == "all") model = ForceModel::all();
+  const long double step = parse_real(a.step, "--step");
+  Propagator p = for_argument("--step", [&] { return Propagator(model, step); });
+  const long double every = parse_real(a.every, "--every");
+  if (!(every > 0.0L)) throw BadInput("--every", "'" + a.every + "' is not a positive number of seconds");
+  const Time first = a.from.empty() ? start.epoch : parse_moment(a.from, c, "--from");
+  Time last = first;
+  if (!a.to.empty()) last = parse_moment(a.to, c, "--to");
+  else if (!a.span.empty()) {
+    const long double span = parse_real(a.span, "--span");
+    if (!(span >= 0.0L)) throw BadInput("--span", "'" + a.span + "' is not a number of seconds >= 0");
+    last = for_argument("--span", [&] { return first.plus_seconds(span); });
+  } else {
+    throw BadInput("look", "give the end: --to MOMENT or --span SECONDS");
+  }
+  const std::vector<Time> at = span_moments(first, last, every);
+  EarthOrientation orient{c.ut1_minus_utc, read_eop(a.eop, c)};
+  // The moments before the start's epoch are reached backwards, the others
+  // forwards: two trajectories from the start.
+  std::vector<Time> before, after;
+  for (const Time& t : at) (t.seconds_since(start.epoch) < 0.0L ? before : after).push_back(t);
+  std::vector<Time> back(before.rbegin(), before.rend());
+  Progress progress(Progress::wanted(c.quiet), 1, "look");
+  p.set_progress([&progress](long done, long total) {
+    progress.update(0, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+  });
+  std::vector<State> states;
+  if (!back.empty()) {
+    auto s = p.ephemeris(start, back);
+    states.assign(s.rbegin(), s.rend());
+  }
+  if (!after.empty()) {
+    const auto s = p.ephemeris(start, after);
+    states.insert(states.end(), s.begin(), s.end());
+  }
+  progress.finish();
+
+  const Columns columns = {{"utc", "UTC", "", true},
+                           {"azimuth_deg", "azimuth", "deg"},
+                           {"elevation_deg", "elevation", "deg"},
+                           {"range_km", "range", "km"},
+                           {"range_rate_km_s", "range rate", "km/s"}};
+  const int d = std::max(3, c.digits - 10);
+  std::string title = "Look angles from " + cx.format.real(station.geodetic().latitude_rad * DEG, "--site") + " deg, " +
+                      cx.format.real(station.geodetic().longitude_rad * DEG, "--site") + " deg, " +
+                      cx.format.real(station.geodetic().height_km, "--site") + " km (" + station.ellipsoid().name +
+                      "); forces: " + a.forces + ", step " + cx.format.real(step, "--step") + " s; " +
+                      (orient.eop ? "UT1 - UTC and the pole from " + orient.eop->source() + " (ITRF)"
+                                  : "UT1 - UTC = " + cx.format.real(c.ut1_minus_utc, "--ut1") + " s, no polar motion") +
+                      (a.refraction ? "; elevation refracted (Saemundsson, 1010 hPa, 10 C)" : "; geometric");
+  // Every row before the first is written: a moment outside the --eop
+  // file's span fails the run with no partial table.
+  bool held = false;
+  std::string text;
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    LookAngles l = for_argument("--eop", [&] { return look_angles(station, states[k], orient); });
+    if (a.refraction) l = refracted(l);
+    if (orient.eop) held = held || orient.eop->at(states[k].epoch).held;
+    const Row row = {states[k].epoch.iso_utc(d), l.azimuth_rad * DEG, l.elevation_rad * DEG, l.range_km,
+                     l.range_rate_km_s};
+    text += cx.format.row(columns, row, false, k == 0);
+  }
+  cx.sink.write(cx.format.header(title, columns, false));
+  cx.sink.write(text);
+  if (held) {
+    std::fflush(cx.sink.stream());
+    std::fprintf(stderr, "satastro: warning: moments outside %s: its end values held (--eop-hold)\n",
+                 orient.eop->source().c_str());
+  }
+}
+
+}  // namespace
+
+void add_eop_options(CLI::App* sub, EopArgs& args) {
+  sub->add_option("--eop", args.file,
+                  "IERS Earth orientation file (EOP C04 or finals2000A): UT1 - UTC and the pole (the ITRF, "
+                  "with polar motion) instead of --ut1")
+      ->type_name("FILE");
+  sub->add_flag("--eop-hold", args.hold,
+                "outside the --eop file's span, hold its end values (with a warning) instead of refusing the moment");
+}
+
+std::shared_ptr<const EopTable> read_eop(const EopArgs& args, const Common& common) {
+  if (args.file.empty()) {
+    if (args.hold) throw BadInput("--eop-hold", "needs --eop FILE");
+    return nullptr;
+  }
+  if (!common.ut1_text.empty()) throw BadInput("--eop", "give one of --ut1 and --eop: the file gives UT1 - UTC");
+  EopOptions o;
+  o.outside = args.hold ? EopOutside::Hold : EopOutside::Refuse;
+  o.leap_seconds = common.table();
+  return for_argument("--eop", [&] { return EopTable::from_file(args.file, o); });
+}
+
+void add_look_command(CLI::App& app, Common& common, Action& action) {
+  auto* sub = app.add_subcommand("look", "azimuth, elevation, range and range rate of an orbit from a site over a span");
+  auto a = std::make_shared<LookArgs>();
+  sub->add_option("--state", a->state, "the orbit: epoch, x,y,z (km), vx,vy,vz (km/s), fixed system of J2000.0")
+      ->type_name("EPOCH,X,Y,Z,VX,VY,VZ");
+  sub->add_option("--elements", a->elements,
+                  "the orbit: epoch, a (km), e, i, node, argument of perigee, mean anomaly (deg), fixed system")
+      ->type_name("EPOCH,A,E,I,NODE,ARGP,M");
+  sub->add_option("--site", a->site, "the site: geodetic latitude, longitude (deg, east positive), height (km)")
+      ->type_name("LAT_DEG,LON_DEG,HEIGHT_KM");
+  sub->add_option("--ellipsoid", a->ellipsoid, "the ellipsoid of --site: wgs84 (default) or reference (the library's)")
+      ->default_str("wgs84");
+  sub->add_option("--from", a->from, "the first moment (default: the epoch of the orbit)")->type_name("MOMENT");
+  sub->add_option("--to", a->to, "the last moment")->type_name("MOMENT");
+  sub->add_option("--span", a->span, "the last moment, s after the first")->type_name("SECONDS");
+  sub->add_option("--every", a->every, "seconds between the moments (default 60)")->type_name("SECONDS");
+  sub->add_option("--forces", a->forces, "central, geopotential (harmonics to degree 12), or all (with Moon, Sun)")
+      ->check(CLI::IsMember({"central", "geopotential", "all"}))
+      ->default_str("geopotential");
+  sub->add_option("--step", a->step, "integration step, s (default 60)")->type_name("SECONDS");
+  sub->add_flag("--refraction", a->refraction, "the apparent elevation: Saemundsson's refraction at 1010 hPa, 10 C");
+  add_eop_options(sub, a->eop);
+  add_common(sub, common, OUTPUT | MOMENTS | UT1 | PROGRESS);
+  sub->callback([&action, a] { action = [a](Context& cx) { run_look(cx, *a); }; });
+}
+
+}  // namespace satastro::cli

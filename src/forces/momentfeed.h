@@ -1,0 +1,156 @@
+/// \file
+/// The moment work of a trajectory's coming steps, formed ahead on a helper
+/// thread: with fixed steps every moment at which the right-hand side will
+/// be evaluated is known before the integrator gets there, and the work of a
+/// moment (the Earth's orientation with both nutations, the Moon, the Sun)
+/// does not depend on the orbit. A TMOMENTFEED attached to a TMOMENTCACHE
+/// hands that work to the cache when the integrator first asks for a moment.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <satastro/unforces.h>
+
+namespace satastro {
+
+/// One moment of a step: UTC, with TT given or not, as the right-hand side
+/// looks it up in its cache (TMOMENTCACHE::FIND(UTC) or FIND(UTC, TDT)).
+struct TFEEDMOMENT {
+  long double UTC = 0.0L;  ///< the moment, MJD, UTC
+  long double TDT = 0.0L;  ///< the same moment in TT, MJD (when WITHTT)
+  bool WITHTT = false;     ///< TT given (FIND(UTC, TDT)); else TRANSUTCTOTDT's (FIND(UTC))
+};
+
+/// The moments of one step of a trajectory, as the integrator will ask for
+/// them.
+///
+/// Given:
+///  - N: the step, 0 for the first.
+///
+/// Returned:
+///  - M[0 .. NFEEDNODES - 1]: the moments of step N (its start first); the
+///    function's value false when the trajectory has no step N.
+///
+/// Notes:
+///  - Called on a helper thread, each helper on its own copy, with N
+///    increasing (by the number of helpers): it must read nothing that
+///    another thread writes.
+using TFEEDSTEPFUNC = std::function<bool(long N, TFEEDMOMENT* M)>;
+
+/// The number of moments of one step (the nodes of Everhart's order-15
+/// integrator: the start and seven inner nodes).
+constexpr int NFEEDNODES = 8;
+
+/// The helpers of one or more trajectories that take the same moments:
+/// threads forming the moment work of the next steps into a bounded ring,
+/// taken by the trajectories' caches.
+///
+/// Notes:
+///  - The work of each moment is FORMMOMENTWORK's (all four parts), so a
+///    cache that takes it holds the same bits as one that forms it itself:
+///    the trajectories' results do not depend on the feed, on its timing,
+///    or on whether its steps were foreseen right (a moment not foreseen is
+///    formed by the integrator's thread, as without a feed).
+///  - READERS trajectories (caches) read the feed, each with its own number
+///    0 .. READERS - 1 (TMOMENTCACHE::FEEDREADER) and its own place in the
+///    steps; HELPERS threads form the steps, helper j the steps N with
+///    N mod HELPERS = j, each with its own copy of STEPS.
+///  - The ring holds RING steps (at least 2 and HELPERS + 1): a helper waits
+///    while the step it is to form would overwrite one that a reader may
+///    still take; a reader waits for a step a helper is forming, and, when
+///    it is a ring ahead of another reader, for that reader to move on (up
+///    to 200 ms each time, then it forms the moment itself). A reader that
+///    is done must LEAVE, or the others wait for it that long.
+///  - The threads are started by the constructor and stopped and joined by
+///    STOP and the destructor. Where not every thread can be started, the
+///    feed runs on those that were (ACTIVE() false where none was), and a
+///    reader whose step no helper forms forms its moments itself.
+class TMOMENTFEED {
+ public:
+  /// A feed of the steps of STEPS, RING steps ahead, for READERS
+  /// trajectories, formed by HELPERS threads.
+  explicit TMOMENTFEED(TFEEDSTEPFUNC STEPS, int RING = 8, int READERS = 1, int HELPERS = 1);
+  /// Stops and joins the helpers.
+  ~TMOMENTFEED();
+  TMOMENTFEED(const TMOMENTFEED&) = delete;             ///< the threads have one owner
+  TMOMENTFEED& operator=(const TMOMENTFEED&) = delete;  ///< the threads have one owner
+
+  /// The moment work of a moment, if the feed has formed it.
+  ///
+  /// Given:
+  ///  - READER: the reader's number; M: the moment asked for; W: the cache's
+  ///    slot for it.
+  ///
+  /// Returned:
+  ///  - true, and the formed parts of the moment in W (its KEY, KEYTT,
+  ///    WITHTT and USED as they were), when the moment is one of the
+  ///    reader's current step or the next one; false otherwise (also for a
+  ///    READER out of range, or after STOP or LEAVE), W untouched.
+  ///
+  /// Notes:
+  ///  - Called by the reader's thread only (one thread a reader). Moving on
+  ///    to the next step frees the step before, once every reader has left
+  ///    it.
+  bool TAKE(int READER, const TFEEDMOMENT& M, TMOMENTWORK& W);
+
+  /// The reader is done: the helpers no longer wait for it (its trajectory
+  /// ended, or ended early). Called by the reader's thread; later TAKEs of
+  /// the reader give false.
+  void LEAVE(int READER);
+
+  /// Stops the helpers and joins them; later TAKEs give false.
+  void STOP();
+
+  /// Whether at least one helper thread runs (or ran) for this feed.
+  bool ACTIVE() const { return NHELPERS_ > 0; }
+  /// The moments a reader has taken from the feed so far (read on its own
+  /// thread, or after it is done).
+  long HITS(int READER = 0) const;
+
+ private:
+  struct TSTEPWORK;
+  struct TREADER;
+  void RUN(int HELPER, TFEEDSTEPFUNC STEPS);
+  bool WAITFOR(long N);
+  bool HOPELESS(long N) const;
+  template <class READYF, class HOPELESSF>
+  bool AWAIT(READYF&& READY, HOPELESSF&& HOPELESS);
+  long SLOWEST() const;
+  void NOTIFYFREED();
+  void PUBLISHED();
+
+  static constexpr long LONGMAX = 0x7fffffffffffffffL;
+  // The longest a reader waits for a step (a safety: a reader waits only
+  // while a helper forms the step or another reader holds its place).
+  static constexpr std::chrono::milliseconds WAITLIMIT{200};
+  int RING_;
+  int READERS_;
+  int HELPERSWANTED_;
+  int NHELPERS_ = 0;
+  std::unique_ptr<TSTEPWORK[]> WORK_;  // the ring; each place with the step it holds
+  std::unique_ptr<TREADER[]> READER_;  // each reader's step and state
+  std::unique_ptr<bool[]> STARTED_;    // each helper's thread was started (set by the constructor)
+  // Each helper's wait: the slowest reader's step it waits for (LONGMAX when
+  // it does not wait). A helper that finds the ring full waits until about
+  // half of it is free, so that the readers wake it once every half ring,
+  // not at every step.
+  std::unique_ptr<std::atomic<long>[]> WAKEAT_;
+  // The first step that does not exist, once a helper met it.
+  std::atomic<long> ENDAT_{LONGMAX};
+  std::atomic<int> HELPERSDONE_{0};
+  std::atomic<int> WAITERS_{0};  // readers blocked on FORMED_
+  std::atomic<bool> STOPPED_{false};
+  bool STOPPING_ = false;  // under MUTEX_
+  std::mutex MUTEX_;
+  std::condition_variable FORMED_;  // a helper published a step or a moment, or ended
+  std::condition_variable FREED_;   // a reader moved on or left, or STOP
+  std::unique_ptr<std::thread[]> HELPERS_;
+};
+
+}  // namespace satastro

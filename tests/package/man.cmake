@@ -1,0 +1,35 @@
+# Reads the installed manual page with man, as a user does:
+#   cmake -DPREFIX=<install prefix> -DMANDIR=<man dir, relative> -P man.cmake
+# man -l on the file, and man satastro with MANPATH=PREFIX/MANDIR; both must
+# show the sections of every subcommand. Without man the test says so and is
+# skipped.
+set(page ${PREFIX}/${MANDIR}/man1/satastro.1)
+if(NOT EXISTS ${page})
+  message(FATAL_ERROR "the install lacks ${MANDIR}/man1/satastro.1")
+endif()
+find_program(MAN man)
+if(NOT MAN)
+  message("man is not available (Debian: man-db): the manual page is not read")
+  return()
+endif()
+set(ENV{MANPAGER} cat)
+set(ENV{PAGER} cat)
+set(ENV{MANWIDTH} 100)
+set(ENV{MANPATH} ${PREFIX}/${MANDIR})
+foreach(how "-l;${page}" "satastro")
+  execute_process(COMMAND ${MAN} ${how} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "man ${how} failed (${rc}): ${err}")
+  endif()
+  foreach(text "SATASTRO(1)" "SYNOPSIS" "SUBCOMMANDS" "satastro time" "satastro propagate" "EXIT STATUS"
+               "SATASTRO_LEAP_SECONDS" "--digits")
+    string(FIND "${out}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "man ${how}: no \"${text}\" in the page:\n${out}")
+    endif()
+  endforeach()
+  if(err MATCHES "warning")
+    message(FATAL_ERROR "man ${how} warns: ${err}")
+  endif()
+endforeach()
+message(STATUS "man -l ${page} and man satastro (MANPATH=${PREFIX}/${MANDIR}) show the page")

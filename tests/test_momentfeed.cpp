@@ -1,0 +1,187 @@
+// The moment work formed ahead on a helper thread: a trajectory fed by it
+// has the bits of the same trajectory without it, whether the helper foresaw
+// every moment, none, or was stopped mid-way; the helper joins on every exit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include <satastro/momentfeed.h>
+#include <satastro/unevprog.h>
+#include <satastro/uneverim.h>
+#include <satastro/unforces.h>
+#include <satastro/unforsop.h>
+#include <satastro/unforatm.h>
+#include <satastro/unharmcs.h>
+
+#include "test_bits.h"
+
+namespace satastro {
+namespace {
+
+// One all-forces trajectory on its own contexts: an eccentric orbit with
+// radiation pressure and drag, two days of 300 s steps.
+struct Trajectory {
+  TFORCEMODEL model;
+  TMOMENTCACHE cache;
+  TDRAGSTATE drag;
+  TEVERSTATE ever;
+  TFORCECONTEXT ctx{&model, &cache, &drag};
+  TEVERPROGRESULT res;
+  static constexpr long double T0 = 55000.25L, T1 = 55002.25L, STEP = 300.0L;
+
+  Trajectory() {
+    HARMCSVALUEX(model.HARM);
+    model.SATREFLCOEF = TOGETREFLVALUE(1.1L, 2.0L, 400.0L);
+    model.SATBALLCOEF = TOGETBALLVALUE(5.0L, 400.0L);
+  }
+  void go(const TRIGHTHAND& rhs) {
+    TVECT3 r0, v0;
+    r0[1] = 7000.0L;
+    r0[2] = 0.0L;
+    r0[3] = 0.0L;
+    v0[1] = 0.0L;
+    v0[2] = 6.0L;
+    v0[3] = 6.5L;
+    EVERPROGNOSX(ever, rhs, T0, r0, v0, T1, STEP, 0, nullptr, nullptr, res);
+  }
+  void go() { go(FORCERIGHTHAND(ctx)); }
+};
+
+bool same_result(const TEVERPROGRESULT& a, const TEVERPROGRESULT& b) {
+  return a.NSTEPS == b.NSTEPS && SAMEBITS(a.REND, b.REND) && SAMEBITS(a.VEND, b.VEND) && SAMEBITS(a.RFIN, b.RFIN) &&
+         SAMEBITS(a.VFIN, b.VFIN) && SAMEBITS(a.TEND, b.TEND);
+}
+
+TEST(Concurrency, MomentFeedGivesTheBitsOfTheTrajectoryWithoutIt) {
+  auto plain = std::make_unique<Trajectory>();
+  plain->go();
+  ASSERT_GT(plain->res.NSTEPS, 500);
+
+  // Foreseen right: every moment of every step comes from the helper.
+  auto fed = std::make_unique<Trajectory>();
+  {
+    TMOMENTFEED feed(EVERSTEPMOMENTS(*fed->ever.TABLES, Trajectory::T0, Trajectory::T1, Trajectory::STEP), 4);
+    fed->cache.FEED = &feed;
+    fed->go();
+    fed->cache.FEED = nullptr;
+    EXPECT_TRUE(feed.ACTIVE());
+    EXPECT_EQ(feed.HITS(), NFEEDNODES * plain->res.NSTEPS);
+  }
+  EXPECT_TRUE(same_result(fed->res, plain->res));
+
+  // Foreseen wrong (the steps of another start and step size): nothing is taken, the
+  // integrator forms every moment itself, and nothing waits for ever.
+  auto wrong = std::make_unique<Trajectory>();
+  {
+    TMOMENTFEED feed(EVERSTEPMOMENTS(*wrong->ever.TABLES, Trajectory::T0 + 1.0L / 86400.0L, Trajectory::T1, 290.0L), 2);
+    wrong->cache.FEED = &feed;
+    wrong->go();
+    wrong->cache.FEED = nullptr;
+    EXPECT_EQ(feed.HITS(), 0);
+  }
+  EXPECT_TRUE(same_result(wrong->res, plain->res));
+
+  // The helper ends before the trajectory (it foresees one day of two).
+  auto shorter = std::make_unique<Trajectory>();
+  {
+    TMOMENTFEED feed(EVERSTEPMOMENTS(*shorter->ever.TABLES, Trajectory::T0, Trajectory::T0 + 1.0L, Trajectory::STEP), 8);
+    shorter->cache.FEED = &feed;
+    shorter->go();
+    shorter->cache.FEED = nullptr;
+    EXPECT_GT(feed.HITS(), 0);
+    EXPECT_LT(feed.HITS(), NFEEDNODES * plain->res.NSTEPS);
+  }
+  EXPECT_TRUE(same_result(shorter->res, plain->res));
+}
+
+TEST(Concurrency, MomentFeedJoinsWhenTheTrajectoryEndsByAnException) {
+  // The right-hand side throws in the 40th step; the feed, destroyed while
+  // its helper is ahead, stops and joins.
+  auto run = std::make_unique<Trajectory>();
+  struct Counting {
+    TFORCECONTEXT* ctx;
+    long calls = 0;
+  } counting{&run->ctx};
+  const TRIGHTHAND throwing{[](void* c, long double T, const TVECT3& RC, const TVECT3& VC, TVECT3& F) {
+                              Counting& x = *static_cast<Counting*>(c);
+                              if (++x.calls == 40 * 29) throw std::runtime_error("stop");
+                              CLCRIGHTHANDCOORX(*x.ctx->MODEL, x.ctx->CACHE, *x.ctx->DRAG, T, RC, VC, F);
+                            },
+                            &counting};
+  bool thrown = false;
+  try {
+    TMOMENTFEED feed(EVERSTEPMOMENTS(*run->ever.TABLES, Trajectory::T0, Trajectory::T1, Trajectory::STEP));
+    run->cache.FEED = &feed;
+    run->go(throwing);
+  } catch (const std::runtime_error&) {
+    thrown = true;
+  }
+  EXPECT_TRUE(thrown);
+  // STOP before the destructor, twice, is as good.
+  TMOMENTFEED feed(EVERSTEPMOMENTS(*run->ever.TABLES, Trajectory::T0, Trajectory::T1, Trajectory::STEP));
+  feed.STOP();
+  feed.STOP();
+  TMOMENTWORK w;
+  EXPECT_FALSE(feed.TAKE(0, TFEEDMOMENT{Trajectory::T0, 0.0L, false}, w));
+}
+
+TEST(Concurrency, MomentFeedServesTwoTrajectoriesOfTheSameMomentsOnThreads) {
+  // Two trajectories of the same steps (one with drag, one with radiation
+  // pressure alone), each on its own thread, read one feed formed by one,
+  // two or three helpers; the second reader leaves half-way in one round,
+  // and the first goes on alone.
+  auto plain_drag = std::make_unique<Trajectory>();
+  auto plain_rad = std::make_unique<Trajectory>();
+  plain_rad->model.SATBALLCOEF = 0.0L;
+  plain_drag->go();
+  plain_rad->go();
+  for (int helpers = 1; helpers <= 3; ++helpers) {
+    for (bool leave_early : {false, true}) {
+      auto drag = std::make_unique<Trajectory>();
+      auto rad = std::make_unique<Trajectory>();
+      rad->model.SATBALLCOEF = 0.0L;
+      TMOMENTFEED feed(EVERSTEPMOMENTS(*drag->ever.TABLES, Trajectory::T0, Trajectory::T1, Trajectory::STEP), 6, 2,
+                       helpers);
+      drag->cache.FEED = &feed;
+      rad->cache.FEED = &feed;
+      rad->cache.FEEDREADER = 1;
+      std::thread a([&] {
+        drag->go();
+        feed.LEAVE(0);
+      });
+      std::thread b([&] {
+        if (leave_early) {
+          // Half the span, then the reader leaves; the rest without the feed.
+          TEVERPROGRESULT half;
+          TVECT3 r0, v0;
+          r0[1] = 7000.0L;
+          r0[2] = 0.0L;
+          r0[3] = 0.0L;
+          v0[1] = 0.0L;
+          v0[2] = 6.0L;
+          v0[3] = 6.5L;
+          TEVERSTATE ever;
+          EVERPROGNOSX(ever, FORCERIGHTHAND(rad->ctx), Trajectory::T0, r0, v0, Trajectory::T0 + 1.0L,
+                       Trajectory::STEP, 0, nullptr, nullptr, half);
+          feed.LEAVE(1);
+          rad->cache.FEED = nullptr;
+        }
+        rad->go();
+        feed.LEAVE(1);
+      });
+      a.join();
+      b.join();
+      EXPECT_TRUE(same_result(drag->res, plain_drag->res)) << helpers << leave_early;
+      EXPECT_TRUE(same_result(rad->res, plain_rad->res)) << helpers << leave_early;
+      EXPECT_EQ(feed.HITS(0), NFEEDNODES * plain_drag->res.NSTEPS) << helpers << leave_early;
+      if (!leave_early) {
+        EXPECT_EQ(feed.HITS(1), NFEEDNODES * plain_rad->res.NSTEPS) << helpers;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace satastro
