@@ -38,7 +38,7 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
         ->type_name("SECONDS");
   }
   if (groups & THREADS) {
-    sub->add_option("--threads", common.threads, "threads for several sets, at most 1024 (default 0: every core)")
+    sub->add_option("--threads", common.threads, "threads for several sets, and for the steps of one orbit (propagate), at most 1024 (default 0: every core)")
         ->check(whole_number(0, Common::THREADS_MOST))
         ->type_name("N");
   }

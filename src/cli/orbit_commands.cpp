@@ -780,6 +780,9 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return;
     }
     Propagator p = make_propagator(*set_model);
+    // The cores the sets leave free form the moment work of their steps
+    // ahead (the same bits on any number of threads).
+    p.set_threads(std::max(1U, c.thread_count() / static_cast<unsigned>(starts.size())));
     p.set_progress([&progress, k](long done, long total) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
