@@ -226,5 +226,8 @@ void bind_station(py::module_& m);
 void bind_events(py::module_& m);
 /// The Propagator's step and interval handlers and StepView (steps.cpp).
 void bind_steps(py::module_& m);
+/// Catalogues and OMM: read_catalogue, read_omm, parse_omm, omm_json,
+/// Catalogue, CatalogueError (omm.cpp).
+void bind_omm(py::module_& m);
 
 }  // namespace satastro_py
