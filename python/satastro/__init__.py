@@ -37,6 +37,7 @@ from ._satastro import (  # noqa: E402
     Sgp4,
     State,
     Station,
+    StepView,
     Time,
     TwoLineElements,
     __version__,
@@ -75,6 +76,18 @@ from ._satastro import (  # noqa: E402
 from ._satastro import _propagate_many  # noqa: E402
 
 
+def _positive_threads(who, given):
+    """A number of threads of any integer type (numpy's too) >= 1, capped far
+    above what the library takes; ValueError naming the value otherwise."""
+    try:
+        threads = None if isinstance(given, (bool, _np.bool_)) else _operator.index(given)
+    except TypeError:
+        threads = None
+    if threads is None or threads < 1:
+        raise ValueError(f"{who}: threads = {given!r} is not a positive integer or None")
+    return min(threads, 65536)  # the library caps the threads far below
+
+
 def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=None):
     """Many orbits of one epoch propagated to one moment, on several threads.
 
@@ -90,21 +103,14 @@ def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=
     if threads is None:
         threads = 0
     else:
-        given = threads
-        try:
-            threads = None if isinstance(given, (bool, _np.bool_)) else _operator.index(given)
-        except TypeError:
-            threads = None
-        if threads is None or threads < 1:
-            raise ValueError(f"propagate_many: threads = {given!r} is not a positive integer or None")
-        threads = min(threads, 65536)  # the library caps the threads far below
+        threads = _positive_threads("propagate_many", threads)
     return _propagate_many(model, epoch, positions, velocities, to, step_s, threads)
 
 
 __all__ = [
     "Catalogue", "CatalogueError", "omm_json", "parse_omm", "read_catalogue", "read_omm",
     "ConditionVector", "Ecliptic", "Elements", "ForceModel", "LeapSecondTable", "Propagator", "RaDec",
-    "ReentryError", "Sgp4", "State", "Time", "TwoLineElements", "apply", "frame_matrix", "from_condition_vector",
+    "ReentryError", "Sgp4", "State", "StepView", "Time", "TwoLineElements", "apply", "frame_matrix", "from_condition_vector",
     "from_elements", "from_ra_dec", "gast", "gmst", "moon", "moon_ecliptic", "parse_tle", "propagate_many",
     "ra_dec", "sgp4_catalogue", "sgp4_error_message", "sun", "sun_ecliptic", "tle_from_state", "to_condition_vector", "to_elements",
     # stations and Earth orientation
@@ -204,8 +210,8 @@ def passes_many(sets, stations, start, until, min_elevation_rad=0, twilight_rad=
     """
     if threads is None:
         threads = 0
-    elif not isinstance(threads, int) or isinstance(threads, bool) or threads < 1:
-        raise ValueError(f"passes_many: threads = {threads!r} is not a positive integer or None")
+    else:
+        threads = _positive_threads("passes_many", threads)
     sets = [x if isinstance(x, Sgp4) else Sgp4(x) for x in sets]
     return _passes_many(sets, list(stations), start, until, min_elevation_rad, twilight_rad, eop,
                         ut1_minus_utc_s, visible_only, max_check_s, threads)

@@ -234,6 +234,49 @@ auto pythonic_steps(F&& f) -> decltype(f()) {
   }
 }
 
+// The threads of a Propagator: any Python or numpy integer >= 1 (a bool and
+// a real refused with a TypeError, 0 and negatives with a ValueError, each
+// naming the value), capped at 65536 (the library takes at most 4).
+unsigned propagator_threads(py::handle h) {
+  const auto text = [&] { return std::string("Propagator: threads = ") + py::repr(h).cast<std::string>(); };
+  if (PyBool_Check(h.ptr()) || py::isinstance(h, numpy().attr("bool_")))
+    type_error(text() + " is a bool, not a number of threads");
+  PyObject* i = PyNumber_Index(h.ptr());
+  if (i == nullptr) {
+    PyErr_Clear();
+    type_error(text() + " is not an integer");
+  }
+  const py::int_ n = py::reinterpret_steal<py::int_>(i);
+  if (n < py::int_(1)) throw py::value_error(text() + " is not a positive integer");
+  if (n > py::int_(65536)) return 65536U;
+  return n.cast<unsigned>();
+}
+
+// The pickle of a Propagator: its model and settings (a handler or a
+// progress function is not part of it).
+py::tuple pickle_propagator(const PyPropagator& p) {
+  const py::object tol = p.p.adaptive() ? py::object(ld_bytes(p.p.tolerance().relative)) : py::object(py::none());
+  return py::make_tuple(pickle_forces(p.forces), ld_bytes(p.p.step_s()), tol, ld_bytes(p.p.error_bound()),
+                        p.p.step_limit(), p.p.threads());
+}
+
+std::unique_ptr<PyPropagator> unpickle_propagator(const py::tuple& s) {
+  if (s.size() != 6) throw py::value_error("Propagator: a bad pickle");
+  const Forces f = unpickle_forces(s[0].cast<py::tuple>());
+  std::unique_ptr<PyPropagator> p;
+  if (s[2].is_none()) {
+    p = std::make_unique<PyPropagator>(f, ld_from_bytes(s[1]));
+  } else {
+    satastro::Tolerance t;
+    t.relative = ld_from_bytes(s[2]);
+    p = std::make_unique<PyPropagator>(f, t);
+  }
+  p->p.set_error_bound(ld_from_bytes(s[3]));
+  p->p.set_step_limit(s[4].cast<long>());
+  p->p.set_threads(s[5].cast<unsigned>());
+  return p;
+}
+
 void bind(py::module_& m) {
   m.doc() = "satastro: satellite orbits and fundamental astrometry in 80-bit arithmetic";
   m.attr("__version__") = satastro::VERSION;
@@ -590,9 +633,11 @@ void bind(py::module_& m) {
   // ---- Propagator
   py::class_<PyPropagator>(m, "Propagator",
       "The propagator of one orbit: Everhart's method of order 15 in fixed steps (step_s) or adaptive steps "
-      "(tolerance), one per thread.")
+      "(tolerance), one per thread. threads: 1 (the default) the calling thread alone; 2 or more adds helper "
+      "threads forming the moment work of the coming fixed steps (at most 3), every state the same bits. "
+      "A pickle holds the model and the settings, not the handlers.")
       .def(py::init([](const Forces& f, py::object step, py::object tolerance, py::object error_bound,
-                       py::object step_limit) {
+                       py::object step_limit, py::handle threads) {
              if (!step.is_none() && !tolerance.is_none())
                throw py::value_error("Propagator: give one of step_s (fixed steps) and tolerance (adaptive steps)");
              std::unique_ptr<PyPropagator> p;
@@ -609,9 +654,10 @@ void bind(py::module_& m) {
                  type_error("Propagator: step_limit: expected an int");
                p->p.set_step_limit(step_limit.cast<long>());
              }
+             p->p.set_threads(propagator_threads(threads));
              return p;
            }), py::arg("model"), py::arg("step_s") = py::none(), py::arg("tolerance") = py::none(),
-           py::arg("error_bound") = py::none(), py::arg("step_limit") = py::none())
+           py::arg("error_bound") = py::none(), py::arg("step_limit") = py::none(), py::arg("threads") = 1)
       .def("propagate", [](PyPropagator& p, const State& start, const Times& to) -> py::object {
              auto lock = p.lock();
              if (!to.scalar) type_error("Propagator.propagate: expected one moment; use ephemeris for an array");
@@ -653,6 +699,14 @@ void bind(py::module_& m) {
            })
       .def_property_readonly("error_bound", [](const PyPropagator& p) { return ld(p.p.error_bound()); })
       .def_property_readonly("step_limit", [](const PyPropagator& p) { return p.p.step_limit(); })
+      .def_property("threads", [](const PyPropagator& p) { return p.p.threads(); },
+                    [](PyPropagator& p, py::handle t) {
+                      auto l = p.lock();
+                      p.p.set_threads(propagator_threads(t));
+                    },
+                    "The threads of a trajectory: 1 the calling thread alone, 2 or more with helpers forming "
+                    "the moment work of the coming fixed steps (the same bits on any number).")
+      .def(py::pickle(&pickle_propagator, &unpickle_propagator))
       .def("set_progress", [](PyPropagator& p, std::optional<py::function> f) {
              auto lock = p.lock();
              if (!f) {
@@ -788,6 +842,7 @@ void bind(py::module_& m) {
   bind_eop(m);
   bind_station(m);
   bind_events(m);
+  bind_steps(m);
   bind_omm(m);
 }
 

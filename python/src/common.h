@@ -175,7 +175,8 @@ inline Forces unpickle_forces(const py::tuple& s) {
 }
 
 /// A propagator and its lock: one trajectory at a time, whichever Python
-/// thread calls (the GIL is released while it runs).
+/// thread calls (the GIL is released while it runs); a handler of the call
+/// that reaches the propagator again (a call, a new handler) is refused too.
 struct PyPropagator {
   PyPropagator(const Forces& f, LD step) : forces(f), p(f.model, step) {}
   PyPropagator(const Forces& f, satastro::Tolerance t) : forces(f), p(f.model, t) {}
@@ -185,9 +186,21 @@ struct PyPropagator {
 
   std::unique_lock<std::mutex> lock() {
     std::unique_lock<std::mutex> l(busy, std::try_to_lock);
-    if (!l.owns_lock()) throw py::value_error("Propagator: in use by another thread; make one per thread");
+    if (!l.owns_lock()) throw py::value_error("Propagator: in use by another thread (or by a handler of its own call); make one per thread");
     return l;
   }
+};
+
+/// A Python object held by C++ code that runs without the GIL: copies share
+/// it without touching its reference count, and the last one lets it go
+/// under the GIL.
+struct Held {
+  std::shared_ptr<py::object> obj;
+  explicit Held(py::object o)
+      : obj(new py::object(std::move(o)), [](py::object* p) {
+          py::gil_scoped_acquire acquire;
+          delete p;
+        }) {}
 };
 
 /// The record types (namedtuples made once at import).
@@ -211,6 +224,8 @@ void bind_station(py::module_& m);
 
 /// Shadow, event detectors, find_events, passes (events.cpp).
 void bind_events(py::module_& m);
+/// The Propagator's step and interval handlers and StepView (steps.cpp).
+void bind_steps(py::module_& m);
 /// Catalogues and OMM: read_catalogue, read_omm, parse_omm, omm_json,
 /// Catalogue, CatalogueError (omm.cpp).
 void bind_omm(py::module_& m);

@@ -33,18 +33,6 @@ using satastro::EventDetector;
 using satastro::EventDirection;
 using satastro::Sgp4;
 
-// A Python object held by C++ code that runs without the GIL: copies share
-// it without touching its reference count, and the last one lets it go
-// under the GIL.
-struct Held {
-  std::shared_ptr<py::object> obj;
-  explicit Held(py::object o)
-      : obj(new py::object(std::move(o)), [](py::object* p) {
-          py::gil_scoped_acquire acquire;
-          delete p;
-        }) {}
-};
-
 // Degrees of an angle in rad with two decimals, for a repr (independent of
 // the C locale).
 std::string degrees_text(LD rad) {

@@ -110,6 +110,12 @@ def test_an_exception_in_a_callable_passes_through():
     (lambda: sa.passes(SGP4, PARIS, T0, T0), ValueError, "is not after start"),
     (lambda: sa.passes_many([SGP4], [PARIS], T0, T0.plus_seconds(60.0), threads=0), ValueError,
      "threads = 0 is not a positive integer"),
+    (lambda: sa.passes_many([SGP4], [PARIS], T0, T0.plus_seconds(60.0), threads=np.int64(-2)), ValueError,
+     r"threads = (np\.int64\()?-2\)? is not a positive integer"),
+    (lambda: sa.passes_many([SGP4], [PARIS], T0, T0.plus_seconds(60.0), threads=np.True_), ValueError,
+     r"threads = (np\.)?True_? is not a positive integer"),
+    (lambda: sa.passes_many([SGP4], [PARIS], T0, T0.plus_seconds(60.0), threads=2.0), ValueError,
+     r"threads = 2\.0 is not a positive integer"),
     (lambda: sa.elevation_detector(PARIS, eop=3), TypeError, "expected an EopTable or None"),
 ])
 def test_errors(call, error, message):
@@ -154,3 +160,13 @@ def test_example_writes_its_pictures(tmp_path):
         assert png.exists() and png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
         pixels = mpimg.imread(str(png))
         assert pixels.std() > 0.05, name  # not blank: lines and bars drawn
+
+
+@pytest.mark.parametrize("threads", [np.int64(2), np.uint8(3), np.int32(1)])
+def test_passes_many_takes_numpy_integers(threads):
+    end = T0.plus_seconds(43200.0)
+    want = sa.passes_many([SGP4], [PARIS, sa.Station(-33.9, 18.4)], T0, end, threads=1)
+    got = sa.passes_many([SGP4], [PARIS, sa.Station(-33.9, 18.4)], T0, end, threads=threads)
+    assert [x.rise.time.iso_utc(9) for _, _, ps, _ in got for x in ps] == \
+        [x.rise.time.iso_utc(9) for _, _, ps, _ in want for x in ps]
+    assert sum(len(ps) for _, _, ps, _ in want) >= 3

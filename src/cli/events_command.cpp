@@ -4,15 +4,9 @@
 #include "events_command.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +20,7 @@
 
 #include "look_command.h"
 #include "progress.h"
+#include "tle_input.h"
 
 namespace satastro::cli {
 
@@ -47,42 +42,16 @@ struct Orbit {
   std::optional<State> start;
 };
 
-std::string read_file(const std::string& path) {
-  if (path == "-") {
-    std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) throw BadInput("--tle", "standard input cannot be read");
-    return text;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadInput("--tle " + path, std::string("cannot open: ") + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw BadInput("--tle " + path, "cannot be read");
-  return text.str();
-}
-
-// SGP4's state at t in the fixed system (the exact rotation of the moment).
-State sgp4_fixed_at(const Sgp4& s, const Time& t) {
-  const State teme = s.at(t);
-  const Mat33 m = frame_matrix(Frame::TEME, Frame::Fixed, t);
-  return State{teme.epoch, apply(m, teme.position), apply(m, teme.velocity)};
-}
-
 std::vector<Orbit> read_orbits(const OrbitArgs& a, const Common& c, const char* who) {
   const int given = !a.tle.empty() + !a.state.empty() + !a.elements.empty();
   if (given != 1) throw BadInput(who, "give exactly one of --tle, --state and --elements");
   std::vector<Orbit> out;
   if (!a.tle.empty()) {
-    const std::string name = a.tle == "-" ? std::string("standard input") : a.tle;
-    const auto sets = for_argument(name, [&] { return parse_tle(read_file(a.tle)); });
-    if (sets.empty()) throw BadInput(name, "no two-line set");
-    for (std::size_t k = 0; k < sets.size(); ++k) {
+    const std::string name = tle_source_name(a.tle);
+    for (Sgp4& set : read_sgp4_sets(a.tle)) {
       Orbit o;
-      o.object = std::to_string(sets[k].satellite_number);
-      o.sgp4.emplace(for_argument(name, [&] { return Sgp4(sets[k]); }));
-      if (o.sgp4->epoch_error() != 0)
-        throw BadInput(name, "set " + std::to_string(k + 1) + " (" + o.object + "): " +
-                                 sgp4_error_message(o.sgp4->epoch_error()));
+      o.object = std::to_string(set.elements().satellite_number);
+      o.sgp4.emplace(std::move(set));
       if (a.numerical) {
         // The set's state at its epoch (with the run's leap seconds), then numerical.
         const Time epoch = Time::from_mjd(o.sgp4->epoch().mjd(Scale::UTC), Scale::UTC, c.table());
@@ -113,7 +82,17 @@ ForceModel model_of(const std::string& forces) {
   return ForceModel::geopotential();
 }
 
-// The span of an orbit: --from (default its epoch) to --to, or --span after --from.
+// Notes a moment of the span with the run's leap-second bookkeeping: an
+// SGP4 set's epoch (and a span from it) is a moment of the standard table,
+// so it is noted as the same UTC in the run's table, whose expiry is the
+// one warned of.
+void note_span_moment(const Common& c, const Time& t) {
+  const auto table = c.table();
+  c.note_moment(t.table() == table ? t : Time::from_mjd(t.mjd(Scale::UTC), Scale::UTC, table));
+}
+
+// The span of an orbit: --from (default its epoch) to --to, or --span after
+// --from; both ends noted for the expiry warning.
 std::pair<Time, Time> span_of(const OrbitArgs& a, const Common& c, const Time& epoch) {
   if (a.to.empty() == a.span.empty()) throw BadInput(a.to.empty() ? "--span" : "--to", "give exactly one of --to and --span");
   const Time first = a.from.empty() ? epoch : parse_moment(a.from, c, "--from");
@@ -126,6 +105,8 @@ std::pair<Time, Time> span_of(const OrbitArgs& a, const Common& c, const Time& e
     last = for_argument("--span", [&] { return first.plus_seconds(s); });
   }
   if (!(last.seconds_since(first) > 0.0L)) throw BadInput("--to", "the end is not after the start");
+  note_span_moment(c, first);
+  note_span_moment(c, last);
   return {first, last};
 }
 

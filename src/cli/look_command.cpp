@@ -1,7 +1,9 @@
 // look: the look angles of an orbit (--state or --elements, propagated
-// numerically) from a site at moments over a span.
+// numerically, or a two-line set of --tle through SGP4/SDP4) from a site at
+// moments over a span.
 #include "look_command.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <satastro/station.h>
 
 #include "progress.h"
+#include "tle_input.h"
 
 namespace satastro::cli {
 
@@ -21,11 +24,43 @@ constexpr long double DEG = 180.0L / PI;
 constexpr long double MOST = 10000000.0L;  // output moments of one run
 
 struct LookArgs {
-  std::string state, elements, site, ellipsoid = "wgs84", from, to, span, every = "60", forces = "geopotential",
-                                       step = "60";
+  std::string tle, object, state, elements, site, ellipsoid = "wgs84", from, to, span, every = "60",
+                                                forces = "geopotential", step = "60";
   bool refraction = false;
+  bool forces_given = false, step_given = false;  // --forces, --step on the command line
   EopArgs eop;
 };
+
+// The set of --tle that look follows: the one of --object's number (the
+// first of that number), or the file's first; a note says which when the
+// file holds several and --object chose none.
+struct ChosenSet {
+  Sgp4 sgp4;
+  std::string note;
+};
+
+ChosenSet choose_set(const LookArgs& a) {
+  std::vector<Sgp4> sets = read_sgp4_sets(a.tle);
+  const auto number = [](const Sgp4& s) { return s.elements().satellite_number; };
+  if (a.object.empty()) {
+    std::string note;
+    if (sets.size() > 1)
+      note = tle_source_name(a.tle) + " holds " + std::to_string(sets.size()) + " sets: the look angles are of the first (" +
+             std::to_string(number(sets.front())) + "); --object NUMBER chooses another";
+    return {std::move(sets.front()), note};
+  }
+  long wanted = 0;
+  const char* end = a.object.data() + a.object.size();
+  const auto r = std::from_chars(a.object.data(), end, wanted);
+  if (r.ec != std::errc() || r.ptr != end || wanted < 0)
+    throw BadInput("--object", "'" + a.object + "' is not a satellite number");
+  for (Sgp4& s : sets)
+    if (number(s) == wanted) return {std::move(s), ""};
+  std::string have;
+  for (std::size_t k = 0; k < sets.size() && k < 10; ++k) have += (k ? ", " : "") + std::to_string(number(sets[k]));
+  if (sets.size() > 10) have += ", ...";
+  throw BadInput("--object", "no set " + a.object + " in " + tle_source_name(a.tle) + " (its sets: " + have + ")");
+}
 
 Station site_of(const LookArgs& a) { return parse_site(a.site, a.ellipsoid); }
 
@@ -48,11 +83,23 @@ std::vector<Time> span_moments(const Time& first, const Time& last, long double 
 
 void run_look(Context& cx, const LookArgs& a) {
   const Common& c = cx.common;
-  if (!a.state.empty() + !a.elements.empty() != 1) throw BadInput("look", "give exactly one of --state and --elements");
+  if (!a.tle.empty() + !a.state.empty() + !a.elements.empty() != 1)
+    throw BadInput("look", "give exactly one of --tle, --state and --elements");
+  if (!a.object.empty() && a.tle.empty()) throw BadInput("--object", "is for --tle: it chooses a set of the file");
+  if (!a.tle.empty() && (a.forces_given || a.step_given))
+    throw BadInput(a.forces_given ? "--forces" : "--step", "is for --state and --elements: --tle runs SGP4/SDP4");
   if (a.site.empty()) throw BadInput("look", "give the site: --site LAT_DEG,LON_DEG,HEIGHT_KM");
   if (!a.to.empty() && !a.span.empty()) throw BadInput("look", "give one of --to and --span");
   const Station station = site_of(a);
+  std::optional<ChosenSet> set;
+  if (!a.tle.empty()) set.emplace(choose_set(a));
   const State start = [&] {
+    if (set) {
+      // Only the epoch is used: the set's, as the same UTC in the run's table.
+      const Time epoch = Time::from_mjd(set->sgp4.epoch().mjd(Scale::UTC), Scale::UTC, c.table());
+      c.note_moment(epoch);
+      return State{epoch, {}, {}};
+    }
     if (!a.state.empty()) {
       const auto g = parse_epoch_reals(a.state, 6, "EPOCH,x,y,z,vx,vy,vz", c, "--state");
       return State{g.first, {g.second[0], g.second[1], g.second[2]}, {g.second[3], g.second[4], g.second[5]}};
@@ -75,6 +122,7 @@ void run_look(Context& cx, const LookArgs& a) {
     const long double span = parse_real(a.span, "--span");
     if (!(span >= 0.0L)) throw BadInput("--span", "'" + a.span + "' is not a number of seconds >= 0");
     last = for_argument("--span", [&] { return first.plus_seconds(span); });
+    c.note_moment(last);
   } else {
     throw BadInput("look", "give the end: --to MOMENT or --span SECONDS");
   }
@@ -90,6 +138,16 @@ void run_look(Context& cx, const LookArgs& a) {
     progress.update(0, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
   });
   std::vector<State> states;
+  if (set) {
+    // SGP4 at each moment, the TEME state turned into the fixed system.
+    states.reserve(at.size());
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      states.push_back(for_argument(tle_source_name(a.tle), [&] { return sgp4_fixed_at(set->sgp4, at[k]); }));
+      progress.update(0, static_cast<double>(k + 1) / static_cast<double>(at.size()));
+    }
+    back.clear();
+    after.clear();
+  }
   if (!back.empty()) {
     auto s = p.ephemeris(start, back);
     states.assign(s.rbegin(), s.rend());
@@ -109,7 +167,10 @@ void run_look(Context& cx, const LookArgs& a) {
   std::string title = "Look angles from " + cx.format.real(station.geodetic().latitude_rad * DEG, "--site") + " deg, " +
                       cx.format.real(station.geodetic().longitude_rad * DEG, "--site") + " deg, " +
                       cx.format.real(station.geodetic().height_km, "--site") + " km (" + station.ellipsoid().name +
-                      "); forces: " + a.forces + ", step " + cx.format.real(step, "--step") + " s; " +
+                      "); " +
+                      (set ? "SGP4/SDP4 of set " + std::to_string(set->sgp4.elements().satellite_number) +
+                                 " (TEME turned into the fixed system); "
+                           : "forces: " + a.forces + ", step " + cx.format.real(step, "--step") + " s; ") +
                       (orient.eop ? "UT1 - UTC and the pole from " + orient.eop->source() + " (ITRF)"
                                   : "UT1 - UTC = " + cx.format.real(c.ut1_minus_utc, "--ut1") + " s, no polar motion") +
                       (a.refraction ? "; elevation refracted (Saemundsson, 1010 hPa, 10 C)" : "; geometric");
@@ -127,11 +188,11 @@ void run_look(Context& cx, const LookArgs& a) {
   }
   cx.sink.write(cx.format.header(title, columns, false));
   cx.sink.write(text);
-  if (held) {
-    std::fflush(cx.sink.stream());
+  if (held || (set && !set->note.empty())) std::fflush(cx.sink.stream());
+  if (held)
     std::fprintf(stderr, "satastro: warning: moments outside %s: its end values held (--eop-hold)\n",
                  orient.eop->source().c_str());
-  }
+  if (set && !set->note.empty()) std::fprintf(stderr, "satastro: note: %s\n", set->note.c_str());
 }
 
 }  // namespace
@@ -166,6 +227,11 @@ std::shared_ptr<const EopTable> read_eop(const EopArgs& args, const Common& comm
 void add_look_command(CLI::App& app, Common& common, Action& action) {
   auto* sub = app.add_subcommand("look", "azimuth, elevation, range and range rate of an orbit from a site over a span");
   auto a = std::make_shared<LookArgs>();
+  sub->add_option("--tle", a->tle,
+                  "the orbit: a file of two-line sets ('-' standard input), one set by SGP4/SDP4 (the first, or "
+                  "that of --object)")
+      ->type_name("FILE");
+  sub->add_option("--object", a->object, "with --tle: the satellite number of the set to follow")->type_name("NUMBER");
   sub->add_option("--state", a->state, "the orbit: epoch, x,y,z (km), vx,vy,vz (km/s), fixed system of J2000.0")
       ->type_name("EPOCH,X,Y,Z,VX,VY,VZ");
   sub->add_option("--elements", a->elements,
@@ -186,7 +252,11 @@ void add_look_command(CLI::App& app, Common& common, Action& action) {
   sub->add_flag("--refraction", a->refraction, "the apparent elevation: Saemundsson's refraction at 1010 hPa, 10 C");
   add_eop_options(sub, a->eop);
   add_common(sub, common, OUTPUT | MOMENTS | UT1 | PROGRESS);
-  sub->callback([&action, a] { action = [a](Context& cx) { run_look(cx, *a); }; });
+  sub->callback([&action, a, sub] {
+    a->forces_given = sub->count("--forces") > 0;
+    a->step_given = sub->count("--step") > 0;
+    action = [a](Context& cx) { run_look(cx, *a); };
+  });
 }
 
 }  // namespace satastro::cli

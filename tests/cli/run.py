@@ -383,7 +383,12 @@ def check_expiry_warnings(program):
              f"tle data/named.tle --at {past} --theory two-centres",
              f"tle --from-state {past},-2000,6000,2500,-5.5,-2.5,4.5",
              f"propagate --state {past},7000,0,0,0,7.5,1 --span 60 --forces central",
-             f"propagate --state 2026-06-28T23:59:00Z,7000,0,0,0,7.5,1 --to 2026-06-29T00:01:00Z --forces central"]
+             f"propagate --state 2026-06-28T23:59:00Z,7000,0,0,0,7.5,1 --to 2026-06-29T00:01:00Z --forces central",
+             # a span's end past the expiry, or a two-line set's epoch
+             "look --state 2026-06-28T23:59:00Z,7000,0,0,0,7.5,1 --site 0,0,0 --span 120 --forces central",
+             "events --kind node --state 2026-06-28T23:59:00Z,7000,0,0,0,7.5,1 --span 120 --forces central",
+             "events --kind apsis --tle data/expiry.tle --span 600",
+             "passes --tle data/expiry.tle --site 48.85,2.35,0.035 --span 600"]
     for args in cases:
         rc, out, err = run(program, args + " --leap-seconds data/leap-seconds.list")
         lines = err.decode().splitlines()

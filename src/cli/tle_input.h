@@ -1,0 +1,45 @@
+// Two-line sets from a --tle file for the subcommands that run them through
+// SGP4/SDP4 (events, passes, look): the file read whole, the sets prepared,
+// and their states in the fixed system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <satastro/propagator.h>
+#include <satastro/sgp4.h>
+#include <satastro/time.h>
+
+#include "args.h"
+
+namespace satastro::cli {
+
+/// The name of a --tle file in messages: its path, or "standard input"
+/// for "-".
+std::string tle_source_name(const std::string& path);
+
+/// The text of a --tle file, whole; "-" reads standard input.
+///
+/// Notes:
+///  - Throws BadInput naming "--tle PATH" for a file that cannot be opened
+///    (with the system's reason) or read, "--tle" for standard input.
+std::string read_tle_file(const std::string& path);
+
+/// The sets of a --tle file, each with SGP4/SDP4 prepared (the library's
+/// default gravity and mode), in the file's order.
+///
+/// Notes:
+///  - Throws BadInput naming the file (tle_source_name) for a set the
+///    two-line reader refuses, for a file of no set, and for a set whose
+///    model fails at its epoch ("set K (NUMBER): the model's message").
+std::vector<Sgp4> read_sgp4_sets(const std::string& path);
+
+/// SGP4's state at t in the fixed system of J2000.0: the TEME state turned
+/// by the exact rotation of the moment, frame_matrix(Frame::TEME,
+/// Frame::Fixed, t).
+///
+/// Notes:
+///  - Throws satastro::error as Sgp4::at (a model error at t).
+State sgp4_fixed_at(const Sgp4& s, const Time& t);
+
+}  // namespace satastro::cli
