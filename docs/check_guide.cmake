@@ -70,6 +70,7 @@ check(guide_events.html "passes(sgp4, paris, start" "2024-03-01T06:28:22 271.5 0
 check(guide_performance.html "BM_SGP4_NEAR_EARTH" "SatrecArray" "BM_EVENTS_LEO_7D" "BM_PASSES_1000" "EopTable::at"
   "satastro_step_control")
 check(guide_cli.html "Usage: satastro look" "Usage: satastro events" "Usage: satastro passes")
+check(guide_accuracy.html "eraMoon98" "tcppver.out" "a brute-force scan of the same trajectory")
 check(guide_sgp4.html "Which theory each path uses" "TwoLineElements::state_at" "TEME" "tcppver.out" "Error codes" "const Sgp4 sat(vanguard);"
   "sgp4_catalogue_minutes({sat, minotaur}, {0.0L, 30.0L, 60.0L}, 2);")
 
