@@ -52,4 +52,5 @@
 #include <satastro/sunlight.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
+#include <satastro/omm.h>
 #include <satastro/trajectory.h>

@@ -25,17 +25,12 @@
 #include <satastro/unharmcs.h>
 
 #include "test_bits.h"
+#include "test_states.h"
 #include "test_errors.h"
 
 using namespace satastro;
 
 namespace {
-
-bool same_state(const State& a, const State& b) {
-  for (std::size_t k = 0; k < 3; ++k)
-    if (!SAMEBITS(a.position[k], b.position[k]) || !SAMEBITS(a.velocity[k], b.velocity[k])) return false;
-  return true;
-}
 
 // The library's call sequence of a prediction on the module-level stores:
 // fixed steps while the step's end is before the finish, then the dense

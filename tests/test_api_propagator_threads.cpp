@@ -13,16 +13,11 @@
 #include <satastro/trajectory.h>
 
 #include "test_bits.h"
+#include "test_states.h"
 
 using namespace satastro;
 
 namespace {
-
-bool same_state(const State& a, const State& b) {
-  for (std::size_t k = 0; k < 3; ++k)
-    if (!SAMEBITS(a.position[k], b.position[k]) || !SAMEBITS(a.velocity[k], b.velocity[k])) return false;
-  return true;
-}
 
 struct Case {
   const char* name;

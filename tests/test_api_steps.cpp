@@ -14,6 +14,7 @@
 #include <satastro/uncontyp.h>
 
 #include "test_bits.h"
+#include "test_states.h"
 #include "test_errors.h"
 
 using namespace satastro;
@@ -26,12 +27,6 @@ long double distance_km(const State& a, const State& b) {
   long double s = 0.0L;
   for (std::size_t k = 0; k < 3; ++k) s += (a.position[k] - b.position[k]) * (a.position[k] - b.position[k]);
   return std::sqrt(s);
-}
-
-bool same_state(const State& a, const State& b) {
-  for (std::size_t k = 0; k < 3; ++k)
-    if (!SAMEBITS(a.position[k], b.position[k]) || !SAMEBITS(a.velocity[k], b.velocity[k])) return false;
-  return true;
 }
 
 struct Orbit {

@@ -145,8 +145,9 @@ TEST(ApiTleRead, LineEndsNamesAndBlankLines) {
   EXPECT_EQ(sets[1].satellite_number, 5);
   EXPECT_EQ(sets[2].name, "");
   expect_same_fields(sets[2], one(ISS1 + "\n" + ISS2));
-  EXPECT_TRUE(parse_tle("").empty());
-  EXPECT_TRUE(parse_tle("\n \r\n").empty());
+  // A text without a set is an error, as the command line reports it.
+  for (const char* none : {"", "\n \r\n", "# comments only\n"})
+    EXPECT_EQ(MESSAGEOF<error>([&] { parse_tle(none); }), "parse_tle: no two-line set in the text") << none;
 }
 
 TEST(ApiTleRead, BadSetsNameTheLineColumnsAndProblem) {

@@ -36,15 +36,11 @@ struct Trajectory {
     model.SATREFLCOEF = TOGETREFLVALUE(1.1L, 2.0L, 400.0L);
     model.SATBALLCOEF = TOGETBALLVALUE(5.0L, 400.0L);
   }
-  void go(const TRIGHTHAND& rhs) {
-    TVECT3 r0, v0;
-    r0[1] = 7000.0L;
-    r0[2] = 0.0L;
-    r0[3] = 0.0L;
-    v0[1] = 0.0L;
-    v0[2] = 6.0L;
-    v0[3] = 6.5L;
-    EVERPROGNOSX(ever, rhs, T0, r0, v0, T1, STEP, 0, nullptr, nullptr, res);
+  // The start state, km and km/s, fixed system.
+  static TVECT3 r0() { return TVECT3{{7000.0L, 0.0L, 0.0L}}; }
+  static TVECT3 v0() { return TVECT3{{0.0L, 6.0L, 6.5L}}; }
+  void go(const TRIGHTHAND& rhs, long double until = T1) {
+    EVERPROGNOSX(ever, rhs, T0, r0(), v0(), until, STEP, 0, nullptr, nullptr, res);
   }
   void go() { go(FORCERIGHTHAND(ctx)); }
 };
@@ -154,17 +150,7 @@ TEST(Concurrency, MomentFeedServesTwoTrajectoriesOfTheSameMomentsOnThreads) {
       std::thread b([&] {
         if (leave_early) {
           // Half the span, then the reader leaves; the rest without the feed.
-          TEVERPROGRESULT half;
-          TVECT3 r0, v0;
-          r0[1] = 7000.0L;
-          r0[2] = 0.0L;
-          r0[3] = 0.0L;
-          v0[1] = 0.0L;
-          v0[2] = 6.0L;
-          v0[3] = 6.5L;
-          TEVERSTATE ever;
-          EVERPROGNOSX(ever, FORCERIGHTHAND(rad->ctx), Trajectory::T0, r0, v0, Trajectory::T0 + 1.0L,
-                       Trajectory::STEP, 0, nullptr, nullptr, half);
+          rad->go(FORCERIGHTHAND(rad->ctx), Trajectory::T0 + 1.0L);
           feed.LEAVE(1);
           rad->cache.FEED = nullptr;
         }

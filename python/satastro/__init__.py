@@ -32,6 +32,8 @@ from ._satastro import (  # noqa: E402
     Propagator,
     RaDec,
     ReentryError,
+    Catalogue,
+    CatalogueError,
     Sgp4,
     State,
     Station,
@@ -50,9 +52,13 @@ from ._satastro import (  # noqa: E402
     moon,
     moon_ecliptic,
     moon_look_angles,
+    omm_json,
+    parse_omm,
     parse_tle,
     polar_motion_matrix,
     ra_dec,
+    read_catalogue,
+    read_omm,
     sgp4_catalogue,
     sgp4_error_message,
     refraction_rad,
@@ -96,6 +102,7 @@ def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=
 
 
 __all__ = [
+    "Catalogue", "CatalogueError", "omm_json", "parse_omm", "read_catalogue", "read_omm",
     "ConditionVector", "Ecliptic", "Elements", "ForceModel", "LeapSecondTable", "Propagator", "RaDec",
     "ReentryError", "Sgp4", "State", "Time", "TwoLineElements", "apply", "frame_matrix", "from_condition_vector",
     "from_elements", "from_ra_dec", "gast", "gmst", "moon", "moon_ecliptic", "parse_tle", "propagate_many",

@@ -776,7 +776,8 @@ void bind(py::module_& m) {
            })
       .def(py::pickle(&pickle_tle, &unpickle_tle));
   m.def("parse_tle", [](const std::string& text) { return satastro::parse_tle(text); }, py::arg("text"),
-        "The two-line element sets of a text (name lines optional); checksums verified.");
+        "The two-line element sets of a text (name lines optional); checksums verified; ValueError naming the "
+        "line of the first bad set, or for a text without a set (read_catalogue keeps going past bad sets).");
   m.def("tle_from_state", [](const State& s, long number, std::string name) {
         return satastro::tle_from_state(s, number, std::move(name));
       }, py::arg("state"), py::arg("satellite_number") = 99999, py::arg("name") = "",
@@ -787,6 +788,7 @@ void bind(py::module_& m) {
   bind_eop(m);
   bind_station(m);
   bind_events(m);
+  bind_omm(m);
 }
 
 }  // namespace satastro_py

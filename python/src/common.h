@@ -211,5 +211,8 @@ void bind_station(py::module_& m);
 
 /// Shadow, event detectors, find_events, passes (events.cpp).
 void bind_events(py::module_& m);
+/// Catalogues and OMM: read_catalogue, read_omm, parse_omm, omm_json,
+/// Catalogue, CatalogueError (omm.cpp).
+void bind_omm(py::module_& m);
 
 }  // namespace satastro_py

@@ -1,8 +1,7 @@
 #include <satastro/tle.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -63,38 +62,57 @@ std::string trim(std::string_view s) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// One line of a set being read: its text and its number in the input.
+// A decimal text [+-]digits[.digits] (at least one digit) as the nearest
+// long double, independently of the C locale; false when it is not one.
+bool read_decimal(std::string_view s, long double& v, int* decimals = nullptr) {
+  std::size_t k = 0;
+  const bool minus = k < s.size() && s[k] == '-';
+  if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+  const std::size_t start = k;
+  int digits = 0, after = 0;
+  while (k < s.size() && is_digit(s[k])) ++k, ++digits;
+  if (k < s.size() && s[k] == '.') {
+    ++k;
+    while (k < s.size() && is_digit(s[k])) ++k, ++digits, ++after;
+  }
+  if (digits == 0 || k != s.size()) return false;
+  // from_chars takes no '+' and no '-' before a point alone; the sign is
+  // put back on the magnitude.
+  const auto r = std::from_chars(s.data() + start, s.data() + s.size(), v, std::chars_format::fixed);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  if (minus) v = -v;
+  if (decimals) *decimals = after;
+  return true;
+}
+
+// One line of a set being read: its text and its number in the input. A
+// fault is thrown as a LineFault and becomes a CatalogueError.
+struct LineFault {
+  int line;
+  std::string what;
+};
+
 class Reader {
  public:
   Reader(std::string_view text, int number) : text_(text), number_(number) {}
 
-  [[noreturn]] void fail(const std::string& what) const {
-    throw error("parse_tle: line " + std::to_string(number_) + ": " + what);
-  }
+  [[noreturn]] void fail(const std::string& what) const { throw LineFault{number_, what}; }
 
   // Columns a to b (1-based, inclusive).
   std::string_view cols(int a, int b) const {
     return text_.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
   }
 
-  [[noreturn]] void bad_field(int a, int b, const char* name, const char* what) const {
+  [[noreturn]] void bad_field(int a, int b, const char* name, const std::string& what) const {
     fail("columns " + std::to_string(a) + "-" + std::to_string(b) + " (" + name + ") \"" +
          std::string(cols(a, b)) + "\" " + what);
   }
 
   // A decimal number: blanks around [+-]digits[.digits], at least one digit.
   long double decimal(int a, int b, const char* name) const {
-    const std::string s = trim(cols(a, b));
-    std::size_t k = 0;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-    int digits = 0;
-    while (k < s.size() && is_digit(s[k])) ++k, ++digits;
-    if (k < s.size() && s[k] == '.') {
-      ++k;
-      while (k < s.size() && is_digit(s[k])) ++k, ++digits;
-    }
-    if (digits == 0 || k != s.size()) bad_field(a, b, name, "is not a number");
-    return std::strtold(s.c_str(), nullptr);
+    long double v = 0.0L;
+    if (!read_decimal(trim(cols(a, b)), v)) bad_field(a, b, name, "is not a number");
+    return v;
   }
 
   // A whole number of digits with blanks around; a blank field is 0 when
@@ -119,19 +137,20 @@ class Reader {
               is_digit(s[7]);
     for (std::size_t k = 1; k <= 5; ++k) ok = ok && is_digit(s[k]);
     if (!ok) bad_field(a, b, name, "is not of the form \"+ddddd-e\"");
-    std::string t;
-    t += s[0] == '-' ? '-' : '+';
-    t += "0.";
+    std::string t = "0.";
     t += s.substr(1, 5);
     t += 'e';
     t += s[6] == '-' ? '-' : '+';
     t += s[7];
-    return std::strtold(t.c_str(), nullptr);
+    long double v = 0.0L;
+    std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::scientific);
+    return s[0] == '-' ? -v : v;
   }
 
-  void check_length_and_sum() const {
+  void check_length_and_sum(bool verify) const {
     if (text_.size() < 69)
       fail(std::to_string(text_.size()) + " characters, a line of a set has at least 69");
+    if (!verify) return;
     const char c = text_[68];
     if (!is_digit(c)) fail("column 69 (checksum) \"" + std::string(1, c) + "\" is not a digit");
     const int computed = checksum(text_);
@@ -149,15 +168,39 @@ class Reader {
 
 bool starts_line(std::string_view s, char c) { return s.size() >= 2 && s[0] == c && s[1] == ' '; }
 
-bool blank(std::string_view s) {
-  for (const char c : s)
-    if (c != ' ' && c != '\t' && c != '\r') return false;
-  return true;
+bool blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The catalogue number of a line 1 or 2 for a message, -1 where columns 3-7
+// are not digits.
+long number_of(std::string_view line) {
+  if (line.size() < 7) return -1;
+  long v = 0;
+  int digits = 0;
+  for (const char c : line.substr(2, 5)) {
+    if (c == ' ' && digits == 0) continue;
+    if (!is_digit(c)) return -1;
+    v = v * 10 + (c - '0');
+    ++digits;
+  }
+  return digits ? v : -1;
 }
 
-TwoLineElements read_set(const Reader& l1, const Reader& l2) {
-  l1.check_length_and_sum();
-  l2.check_length_and_sum();
+// The first derivative field: a sign or blank, a point and at most the 8
+// decimals of its columns (a leading 0 before the point taken).
+long double first_derivative(const Reader& l) {
+  const char* name = "first derivative of the mean motion / 2";
+  const std::string s = trim(l.cols(34, 43));
+  long double v = 0.0L;
+  int decimals = 0;
+  if (!read_decimal(s, v, &decimals)) l.bad_field(34, 43, name, "is not a number");
+  if (decimals > 8) l.bad_field(34, 43, name, "has more than the 8 decimals of its columns");
+  if (!(std::fabs(v) < 1.0L)) l.bad_field(34, 43, name, "is not below 1 in magnitude");
+  return v;
+}
+
+TwoLineElements read_set(const Reader& l1, const Reader& l2, const TleReadOptions& options) {
+  l1.check_length_and_sum(options.verify_checksums);
+  l2.check_length_and_sum(options.verify_checksums);
   TwoLineElements e;
   e.satellite_number = l1.integer(3, 7, "satellite number");
   e.classification = l1.cols(8, 8)[0];
@@ -171,10 +214,10 @@ TwoLineElements read_set(const Reader& l1, const Reader& l2) {
   e.epoch_year = y >= 57 ? 1900 + y : 2000 + y;
   e.epoch_day = l1.decimal(21, 32, "epoch day");
   if (!(e.epoch_day >= 1.0L && e.epoch_day < static_cast<long double>(days_in_year(e.epoch_year) + 1)))
-    l1.bad_field(21, 32, "epoch day", ("is not in [1, " + std::to_string(days_in_year(e.epoch_year) + 1) + ") for " +
-                                       std::to_string(e.epoch_year))
-                                          .c_str());
-  e.mean_motion_dot = l1.decimal(34, 43, "first derivative of the mean motion / 2");
+    l1.bad_field(21, 32, "epoch day",
+                 "is not in [1, " + std::to_string(days_in_year(e.epoch_year) + 1) + ") for " +
+                     std::to_string(e.epoch_year));
+  e.mean_motion_dot = first_derivative(l1);
   e.mean_motion_ddot = l1.exponent_form(45, "second derivative of the mean motion / 6");
   e.bstar = l1.exponent_form(54, "B*");
   e.ephemeris_type = static_cast<int>(l1.integer(63, 63, "ephemeris type", true));
@@ -189,7 +232,8 @@ TwoLineElements read_set(const Reader& l1, const Reader& l2) {
   const std::string_view ecc = l2.cols(27, 33);
   for (const char c : ecc)
     if (!is_digit(c)) l2.bad_field(27, 33, "eccentricity", "is not seven digits");
-  e.eccentricity = std::strtold(("0." + std::string(ecc)).c_str(), nullptr);
+  const std::string ecc_text = "0." + std::string(ecc);
+  std::from_chars(ecc_text.data(), ecc_text.data() + ecc_text.size(), e.eccentricity, std::chars_format::fixed);
   e.arg_perigee_deg = l2.decimal(35, 42, "argument of perigee");
   e.mean_anomaly_deg = l2.decimal(44, 51, "mean anomaly");
   e.mean_motion = l2.decimal(53, 63, "mean motion");
@@ -202,6 +246,8 @@ TwoLineElements read_set(const Reader& l1, const Reader& l2) {
     l2.bad_field(35, 42, "argument of perigee", "is not in 0 to 360 degrees");
   if (!(e.mean_anomaly_deg >= 0.0L && e.mean_anomaly_deg <= 360.0L))
     l2.bad_field(44, 51, "mean anomaly", "is not in 0 to 360 degrees");
+  if (!(e.mean_motion > 0.0L && e.mean_motion < 100.0L))
+    l2.bad_field(53, 63, "mean motion", "is not above 0 and below 100 revolutions per day");
   e.revolution_number = l2.integer(64, 68, "revolution number", true);
   return e;
 }
@@ -211,27 +257,35 @@ TwoLineElements read_set(const Reader& l1, const Reader& l2) {
   throw error(std::string("TwoLineElements::lines: ") + name + " = " + value + " does not fit columns " + columns);
 }
 
+// v with the given decimals, right-aligned in width (the C locale's
+// "%*.*Lf", written without it).
+std::string fixed_text(long double v, int decimals) {
+  char buf[128];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+}
+
+std::string padded(std::string s, int width, char fill = ' ') {
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), fill);
+  return s;
+}
+
 std::string fixed(long double v, int width, int decimals, const char* name, const char* columns) {
   if (!std::isfinite(v) || v < 0.0L) unfit(name, num(v), columns);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*Lf", width, decimals, v);
-  if (static_cast<int>(std::string(buf).size()) != width) unfit(name, num(v), columns);
-  return buf;
+  const std::string s = padded(fixed_text(v, decimals), width);
+  if (static_cast<int>(s.size()) != width) unfit(name, num(v), columns);
+  return s;
 }
 
 std::string whole(long v, int width, long max, const char* name, const char* columns, bool zeros = false) {
   if (v < 0 || v > max) unfit(name, std::to_string(v), columns);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, zeros ? "%0*ld" : "%*ld", width, v);
-  return buf;
+  return padded(std::to_string(v), width, zeros ? '0' : ' ');
 }
 
 // The first derivative field, " .dddddddd" or "-.dddddddd".
 std::string derivative(long double v) {
   if (!std::isfinite(v)) unfit("mean_motion_dot", num(v), "34-43");
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.8Lf", std::fabs(v));
-  const std::string s = buf;
+  const std::string s = fixed_text(std::fabs(v), 8);
   if (s.size() != 10 || s[0] != '0') unfit("mean_motion_dot", num(v), "34-43");
   const bool zero = s == "0.00000000";
   return (v < 0.0L && !zero ? "-" : " ") + s.substr(1);
@@ -243,19 +297,49 @@ std::string exponent_form(long double v, const char* name, const char* columns) 
   if (!std::isfinite(v)) unfit(name, num(v), columns);
   if (v == 0.0L) return " 00000-0";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4Le", std::fabs(v));
-  const std::string s = buf;  // d.dddde+XX
-  const int e = std::atoi(s.c_str() + 7) + 1;
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 4);
+  const std::string s(buf, r.ptr);  // d.dddde+XX
+  int e = 0;
+  std::from_chars(s.data() + 8, s.data() + s.size(), e);
+  if (s[7] == '-') e = -e;
+  e += 1;
   if (e > 9) unfit(name, num(v), columns);
   if (e < -9) return " 00000-0";
-  std::string r;
-  r += v < 0.0L ? '-' : ' ';
-  r += s[0];
-  r += s.substr(2, 4);
-  r += e < 0 ? '-' : '+';
-  r += static_cast<char>('0' + (e < 0 ? -e : e));
-  return r;
+  std::string out;
+  out += v < 0.0L ? '-' : ' ';
+  out += s[0];
+  out += s.substr(2, 4);
+  out += e < 0 ? '-' : '+';
+  out += static_cast<char>('0' + (e < 0 ? -e : e));
+  return out;
 }
+
+// The lines of a text with their numbers: a byte-order mark dropped, CR LF
+// taken as LF, blanks before a line dropped; blank and comment lines left
+// out.
+std::vector<Reader> meaningful_lines(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::vector<Reader> lines;
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && blank_char(line.front())) line.remove_prefix(1);
+    if (line.empty() || line.front() == '#') continue;
+    bool all_blank = true;
+    for (const char c : line) all_blank = all_blank && blank_char(c);
+    if (all_blank) continue;
+    lines.emplace_back(line, number);
+  }
+  return lines;
+}
+
+constexpr std::size_t LONGEST_LINE = 4096;
 
 }  // namespace
 
@@ -330,38 +414,55 @@ State TwoLineElements::state_at(const Time& t) const {
 
 std::array<std::string, 2> TwoLineElements::lines() const {
   if (epoch_year < 1957 || epoch_year > 2056) unfit("epoch_year", std::to_string(epoch_year), "19-20 (1957 to 2056)");
-  if (classification < '!' || classification > '~')
+  if ((classification < '!' || classification > '~') && classification != ' ')
     unfit("classification", "'" + std::string(1, classification) + "'", "8");
   if (international_designator.size() > 8) unfit("international_designator", "\"" + international_designator + "\"", "10-17");
-  if (!(epoch_day >= 1.0L)) unfit("epoch_day", num(epoch_day), "21-32");
+  const int days = days_in_year(epoch_year);
+  if (!(epoch_day >= 1.0L && epoch_day < static_cast<long double>(days + 1)))
+    unfit("epoch_day", num(epoch_day), ("21-32 (1 to " + std::to_string(days + 1) + " for " +
+                                        std::to_string(epoch_year) + ")").c_str());
   if (ephemeris_type < 0 || ephemeris_type > 9) unfit("ephemeris_type", std::to_string(ephemeris_type), "63");
   const std::string sat = whole(satellite_number, 5, 99999, "satellite_number", "3-7", true);
+
+  // The epoch day as written; the last 0.43 ms of a year round to the end
+  // of it, which is day 1 of the next.
+  int year = epoch_year;
+  std::string day = fixed(epoch_day, 12, 8, "epoch_day", "21-32");
+  if (day == padded(std::to_string(days + 1) + ".00000000", 12)) {
+    if (year == 2056) unfit("epoch_day", num(epoch_day), "21-32 (it rounds into 2057)");
+    ++year;
+    day = "  1.00000000";
+  }
+  // The day is zero-padded to three digits.
+  for (std::size_t k = 0; k < 3 && day[k] == ' '; ++k) day[k] = '0';
 
   std::string l1 = "1 " + sat + classification + ' ';
   std::string des = international_designator;
   des.resize(8, ' ');
   l1 += des + ' ';
-  char yy[8];
-  std::snprintf(yy, sizeof yy, "%02d", epoch_year % 100);
-  l1 += yy;
-  l1 += fixed(epoch_day, 12, 8, "epoch_day", "21-32");
-  // The day is zero-padded to three digits.
-  for (std::size_t k = 20; k < 23 && l1[k] == ' '; ++k) l1[k] = '0';
+  l1 += padded(std::to_string(year % 100), 2, '0');
+  l1 += day;
   l1 += ' ' + derivative(mean_motion_dot) + ' ';
   l1 += exponent_form(mean_motion_ddot, "mean_motion_ddot", "45-52") + ' ';
   l1 += exponent_form(bstar, "bstar", "54-61") + ' ';
   l1 += static_cast<char>('0' + ephemeris_type);
   l1 += ' ' + whole(element_number, 4, 9999, "element_number", "65-68");
 
+  // The angles within the bounds the reader takes.
+  const auto angle = [](long double v, long double most, const char* name, const char* columns) {
+    if (!(v >= 0.0L && v <= most)) unfit(name, num(v), columns);
+    return fixed(v, 8, 4, name, columns);
+  };
   std::string l2 = "2 " + sat + ' ';
-  l2 += fixed(inclination_deg, 8, 4, "inclination_deg", "9-16") + ' ';
-  l2 += fixed(node_deg, 8, 4, "node_deg", "18-25") + ' ';
+  l2 += angle(inclination_deg, 180.0L, "inclination_deg", "9-16 (0 to 180 degrees)") + ' ';
+  l2 += angle(node_deg, 360.0L, "node_deg", "18-25 (0 to 360 degrees)") + ' ';
   if (!(eccentricity >= 0.0L && eccentricity < 1.0L)) unfit("eccentricity", num(eccentricity), "27-33");
   const std::string ecc = fixed(eccentricity, 9, 7, "eccentricity", "27-33");
   if (ecc[0] != '0') unfit("eccentricity", num(eccentricity), "27-33");
   l2 += ecc.substr(2) + ' ';
-  l2 += fixed(arg_perigee_deg, 8, 4, "arg_perigee_deg", "35-42") + ' ';
-  l2 += fixed(mean_anomaly_deg, 8, 4, "mean_anomaly_deg", "44-51") + ' ';
+  l2 += angle(arg_perigee_deg, 360.0L, "arg_perigee_deg", "35-42 (0 to 360 degrees)") + ' ';
+  l2 += angle(mean_anomaly_deg, 360.0L, "mean_anomaly_deg", "44-51 (0 to 360 degrees)") + ' ';
+  if (!(mean_motion > 0.0L)) unfit("mean_motion", num(mean_motion), "53-63 (above 0)");
   l2 += fixed(mean_motion, 11, 8, "mean_motion", "53-63");
   l2 += whole(revolution_number, 5, 99999, "revolution_number", "64-68");
 
@@ -370,45 +471,68 @@ std::array<std::string, 2> TwoLineElements::lines() const {
   return {l1, l2};
 }
 
-std::vector<TwoLineElements> parse_tle(std::string_view text) {
-  // The lines with their numbers, CR LF taken as LF, blank lines dropped.
-  std::vector<Reader> lines;
-  int number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++number;
-    if (!blank(line)) lines.emplace_back(line, number);
-    start = end + 1;
-  }
-
-  std::vector<TwoLineElements> sets;
-  std::optional<std::pair<std::string, int>> name;  // a name line waiting for its line 1
+Catalogue read_catalogue(std::string_view text, const TleReadOptions& options) {
+  const std::vector<Reader> lines = meaningful_lines(text);
+  Catalogue out;
+  struct Name {
+    std::string text;
+    int line;
+  };
+  std::optional<Name> name;  // a name line waiting for its line 1
+  const auto bad = [&](int line, long number, const std::string& what) {
+    out.errors.push_back(CatalogueError{line, number, name ? name->text : std::string(), what});
+    name.reset();
+  };
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const Reader& l = lines[k];
+    if (l.text().size() > LONGEST_LINE) {
+      bad(l.number(), -1, std::to_string(l.text().size()) + " characters, more than the " +
+                              std::to_string(LONGEST_LINE) + " of a line");
+      continue;
+    }
     if (starts_line(l.text(), '1')) {
-      if (k + 1 == lines.size() || !starts_line(lines[k + 1].text(), '2'))
-        l.fail("a line 1 is not followed by a line 2");
-      TwoLineElements e = read_set(l, lines[k + 1]);
-      if (name) e.name = name->first;
-      name.reset();
-      sets.push_back(std::move(e));
-      ++k;
+      if (k + 1 == lines.size() || !starts_line(lines[k + 1].text(), '2') ||
+          lines[k + 1].text().size() > LONGEST_LINE) {
+        bad(l.number(), number_of(l.text()), "a line 1 is not followed by a line 2");
+        continue;
+      }
+      const Reader& l2 = lines[++k];
+      try {
+        CatalogueEntry entry{read_set(l, l2, options), l.number(), ""};
+        if (name) entry.elements.name = name->text;
+        if (l2.text().size() > 69) entry.extra = trim(l2.text().substr(69));
+        name.reset();
+        out.sets.push_back(std::move(entry));
+      } catch (const LineFault& f) {
+        bad(f.line, number_of(l.text()), f.what);
+      }
     } else if (starts_line(l.text(), '2')) {
-      l.fail("a line 2 without a line 1 before it");
+      bad(l.number(), number_of(l.text()), "a line 2 without a line 1 before it");
     } else {
-      if (name)
-        l.fail("a second name line after the name line " + std::to_string(name->second) + ", not a line 1");
+      if (name) {
+        // The first name line has no set; the second may have one.
+        const Name first = *name;
+        out.errors.push_back(CatalogueError{l.number(), -1, first.text,
+                                            "a second name line after the name line " + std::to_string(first.line) +
+                                                ", not a line 1"});
+      }
       std::string_view n = l.text();
       if (n.size() >= 2 && n[0] == '0' && n[1] == ' ') n.remove_prefix(2);
-      name = std::make_pair(trim(n), l.number());
+      name = Name{trim(n), l.number()};
     }
   }
-  if (name)
-    throw error("parse_tle: line " + std::to_string(name->second) + ": the name line is not followed by a line 1");
+  if (name) bad(name->line, -1, "the name line is not followed by a line 1");
+  return out;
+}
+
+std::vector<TwoLineElements> parse_tle(std::string_view text) {
+  Catalogue c = read_catalogue(text);
+  if (!c.errors.empty())
+    throw error("parse_tle: line " + std::to_string(c.errors.front().line) + ": " + c.errors.front().what);
+  if (c.sets.empty()) throw error("parse_tle: no two-line set in the text");
+  std::vector<TwoLineElements> sets;
+  sets.reserve(c.sets.size());
+  for (auto& e : c.sets) sets.push_back(std::move(e.elements));
   return sets;
 }
 

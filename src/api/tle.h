@@ -1,7 +1,9 @@
 /// \file
 /// Typed orbit representations beside the Cartesian state: condition vectors
-/// and NORAD two-line element sets (read, written, and converted to and from
-/// a state by the library's intermediate orbit of two fixed centres).
+/// and NORAD two-line element sets (read one by one or as whole catalogues
+/// that keep going past their bad sets, written, and converted to and from a
+/// state by the library's intermediate orbit of two fixed centres; SGP4/SDP4
+/// is in sgp4.h, the OMM forms of the same elements in omm.h).
 #pragma once
 
 #include <array>
@@ -45,7 +47,7 @@ std::array<Vec3, 2> from_condition_vector(const ConditionVector& c, bool meridia
 struct TwoLineElements {
   std::string name;                         ///< the name line, blank-trimmed ("" without one)
   long satellite_number = 0;                ///< catalogue number, columns 3-7
-  char classification = 'U';                ///< column 8
+  char classification = 'U';                ///< column 8 (a printable character or blank)
   std::string international_designator;     ///< columns 10-17, blank-trimmed
   int epoch_year = 0;                       ///< four digits: 57-99 are 19xx, 00-56 20xx
   long double epoch_day = 0.0L;             ///< day of the year with its fraction, 1.0 = 1 January 0 h UTC
@@ -81,32 +83,101 @@ struct TwoLineElements {
   /// The two lines (69 characters each, checksums computed), without the name.
   ///
   /// Notes:
-  ///  - Each field rounded to the digits of its columns; the exponent fields
-  ///    (second derivative, B*) write magnitudes below 1E-10 as 0.
+  ///  - Each field rounded to the digits of its columns (numbers written
+  ///    independently of the C locale); the exponent fields (second
+  ///    derivative, B*) write magnitudes below 1E-10 as 0. An epoch day that
+  ///    rounds to the end of its year (the last 0.43 ms of it) is written as
+  ///    day 1.00000000 of the next year.
   ///  - Throws satastro::error naming the field and its value when it does
-  ///    not fit its columns (an epoch year outside 1957 to 2056, a negative
-  ///    angle, an eccentricity that rounds to 1, a mean motion of 100 or
-  ///    more, a first-derivative field of magnitude 1 or more, a NaN ...).
+  ///    not fit its columns or is outside the bounds parse_tle reads (an
+  ///    epoch year outside 1957 to 2056, an epoch day outside 1 to the days
+  ///    of its year, an angle outside 0 to 180 or 0 to 360 degrees, an
+  ///    eccentricity that rounds to 1, a mean motion not above 0 or of 100
+  ///    or more, a first-derivative field of magnitude 1 or more after its
+  ///    rounding, a classification that is neither printable nor blank, a
+  ///    NaN ...).
   std::array<std::string, 2> lines() const;
 };
 
-/// Reads two-line element sets from text: pairs of lines "1 ..." and
-/// "2 ...", each optionally preceded by a name line (a "0 " prefix is
-/// dropped).
+/// Options of the catalogue reader.
+struct TleReadOptions {
+  /// Verify the checksum in column 69 of each line (false: read the sets of
+  /// files whose checksums are not kept, e.g. hand-made test sets).
+  bool verify_checksums = true;
+};
+
+/// One set of a catalogue and where it stands in the text.
+struct CatalogueEntry {
+  TwoLineElements elements;  ///< the set
+  int line = 0;              ///< the number (from 1) of the line that begins it: its line 1, or the record of an OMM
+  std::string extra;         ///< two-line sets: the text after column 69 of line 2, blank-trimmed ("" for none)
+};
+
+/// A set of a catalogue that could not be read.
+struct CatalogueError {
+  int line = 0;                 ///< the number (from 1) of the line at fault
+  long satellite_number = -1;   ///< the set's catalogue number where it could be read, else -1
+  std::string name;             ///< the set's name line or OBJECT_NAME ("" without one)
+  std::string what;             ///< what is wrong (the columns or the field and the cause)
+};
+
+/// The sets of a catalogue that could be read, in the order of the text,
+/// and one error for each that could not.
+struct Catalogue {
+  std::vector<CatalogueEntry> sets;     ///< the good sets
+  std::vector<CatalogueError> errors;   ///< the bad sets and stray lines, in the order of the text
+};
+
+/// Reads a catalogue of two-line element sets as their users write them,
+/// keeping on past a bad set.
+///
+/// Given:
+///  - text: pairs of lines "1 ..." and "2 ...", each optionally preceded by
+///    a name line (a "0 " prefix is dropped); options: see TleReadOptions.
+///
+/// Returned:
+///  - the sets that could be read, each with the number of its line 1 and
+///    the text after column 69 of its line 2; one CatalogueError for each
+///    set that could not (a checksum that does not match, a line shorter
+///    than 69 characters, a field that is not a number or out of its range,
+///    line 2's catalogue number not that of line 1), for a line 1 without a
+///    line 2, a line 2 without a line 1 and a name line without its set.
 ///
 /// Notes:
-///  - Columns as the format defines them, each line at least 69 characters;
-///    a line may end in CR LF or carry text after column 69 (ignored).
-///  - The checksum (column 69: the digits plus one per '-', modulo 10) of
+///  - A UTF-8 byte-order mark at the start, CR LF line ends, blank lines and
+///    comment lines (first non-blank character '#') are skipped; blanks
+///    before a line are dropped (its columns count from its first non-blank
+///    character); text after column 69 is kept in CatalogueEntry::extra.
+///  - The columns and bounds of each field are those of parse_tle; numbers
+///    are read independently of the C locale.
+///  - A bad set costs only itself: a line 1 and the line 2 after it are one
+///    set, good or bad. Lines of more than 4096 characters are errors.
+///  - Never throws for any text (short of memory).
+Catalogue read_catalogue(std::string_view text, const TleReadOptions& options = {});
+
+/// Reads two-line element sets from text: pairs of lines "1 ..." and
+/// "2 ...", each optionally preceded by a name line (a "0 " prefix is
+/// dropped), every set good or none returned.
+///
+/// Notes:
+///  - Lines as read_catalogue takes them (comments, blank lines, a
+///    byte-order mark, blanks before a line, text after column 69).
+///  - Columns as the format defines them, each line at least 69 characters.
+///    The checksum (column 69: the digits plus one per '-', modulo 10) of
 ///    each line is verified, and both lines must carry the same catalogue
 ///    number.
-///  - Throws satastro::error naming the line number, the column range and
-///    what is wrong (a checksum that does not match, a line of the wrong
-///    length, a field that is not a number, an epoch day outside 1 to the
-///    days of its year, a line 2 without a line 1, a line 1 without a line
-///    2, a name line not followed by a line 1).
-///  - Blank lines are skipped; a line is a name line when it does not begin
-///    with "1 " or "2 ".
+///  - The fields: the classification (column 8) printable or blank; the
+///    epoch day in 1 to the days of its year; the first derivative (columns
+///    34-43) a sign or blank, a point and at most 8 decimals; the angles in
+///    0 to 180 (inclination) or 0 to 360 degrees; the mean motion above 0
+///    (and below 100, its columns' bound) revolutions per day. These are
+///    the bounds TwoLineElements::lines writes, so what one reads the other
+///    writes.
+///  - Throws satastro::error "parse_tle: line N: ..." for the first bad set
+///    or stray line of the text (the first CatalogueError of
+///    read_catalogue: the column range and what is wrong), and
+///    "parse_tle: no two-line set in the text" for a text without a set
+///    (empty, blank or comments only).
 std::vector<TwoLineElements> parse_tle(std::string_view text);
 
 /// The mean elements of a state by FROMDESCARTTONORAD, as a two-line set.

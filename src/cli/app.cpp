@@ -10,8 +10,12 @@ void Context::emit(const std::string& title, const Columns& columns, const std::
 
 void add_common(CLI::App* sub, Common& common, unsigned groups) {
   if (groups & OUTPUT) {
-    sub->add_option("--format", common.format, "output format: text (aligned, with units), csv, or json (one object a line)")
-        ->check(CLI::IsMember({"text", "csv", "json"}))
+    sub->add_option("--format", common.format,
+                    (groups & OMM_JSON) ? "output format: text (aligned, with units), csv, json (one object a line), "
+                                          "or omm-json (the sets as an OMM JSON array)"
+                                        : "output format: text (aligned, with units), csv, or json (one object a line)")
+        ->check((groups & OMM_JSON) ? CLI::IsMember({"text", "csv", "json", "omm-json"})
+                                    : CLI::IsMember({"text", "csv", "json"}))
         ->default_str("text");
     sub->add_option("--digits", common.digits, "significant digits of the numbers, 1 to 21 (21: every bit of 80-bit reals)")
         ->check(whole_number(1, 21))
@@ -34,7 +38,7 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
         ->type_name("SECONDS");
   }
   if (groups & THREADS) {
-    sub->add_option("--threads", common.threads, "threads for several sets, at most 1024 (default 0: every core)")
+    sub->add_option("--threads", common.threads, "threads for several sets, and for the steps of one orbit (propagate), at most 1024 (default 0: every core)")
         ->check(whole_number(0, Common::THREADS_MOST))
         ->type_name("N");
   }

@@ -17,6 +17,7 @@ struct Context {
   Common& common;
   Sink& sink;
   Formatter format;
+  int status = 0;  ///< the exit status of a run that completed: 0, or 3 when some objects of a catalogue failed
 
   /// Writes one table: the header, then the rows.
   void emit(const std::string& title, const Columns& columns, const std::vector<Row>& rows, bool record);
@@ -32,6 +33,7 @@ enum Options : unsigned {
   UT1 = 4,        ///< --ut1
   THREADS = 8,    ///< --threads
   PROGRESS = 16,  ///< --quiet
+  OMM_JSON = 32,  ///< --format omm-json as well (with OUTPUT)
 };
 
 /// Adds the shared options of the groups to a subcommand.

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     action(cx);
     sink.commit();
     if (const std::string w = common.expiry_warning(); !w.empty()) say("warning: " + w);
-    return 0;
+    return cx.status;
   } catch (const BadInput& e) {
     return fail(e.argument(), e.what(), 2);
   } catch (const WriteError& e) {

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <satastro/astro.h>
+#include <satastro/omm.h>
 #include <satastro/propagator.h>
+#include <satastro/sgp4.h>
 #include <satastro/tle.h>
 
 #include "progress.h"
@@ -117,8 +119,9 @@ constexpr std::size_t LINE_MOST = std::size_t{1} << 16;
 constexpr std::size_t INPUT_MOST = std::size_t{256} << 20;
 
 // The whole of an input (a file, or '-' for standard input), read in blocks
-// and refused once a line or the whole passes its bound.
-std::string read_input(const std::string& path, const std::string& argument, const Common& c) {
+// and refused once a line or the whole passes its bound. OMM's JSON and XML
+// are often one line: with omm only the whole is bounded.
+std::string read_input(const std::string& path, const std::string& argument, const Common& c, bool omm = false) {
   const std::string name = input_name(path);
   int fd = STDIN_FILENO;
   if (path == "-") {
@@ -151,7 +154,7 @@ std::string read_input(const std::string& path, const std::string& argument, con
       if (block[k] == '\n') {
         ++line;
         line_length = 0;
-      } else if (++line_length > LINE_MOST) {
+      } else if (++line_length > LINE_MOST && !omm) {
         throw BadInput(name, "line " + std::to_string(line) + " is longer than " + std::to_string(LINE_MOST) +
                                  " bytes: not two-line sets");
       }
@@ -162,136 +165,15 @@ std::string read_input(const std::string& path, const std::string& argument, con
   }
 }
 
-std::vector<TwoLineElements> read_sets(const std::string& path, const std::string& argument, const Common& c) {
-  const std::string text = read_input(path, argument, c);
-  auto sets = for_argument(input_name(path), [&] { return parse_tle(text); });
-  if (sets.empty()) throw BadInput(input_name(path), "no two-line set");
-  return sets;
-}
-
-std::string set_name(const TwoLineElements& s, std::size_t k) {
-  return "set " + std::to_string(k + 1) + " (" + std::to_string(s.satellite_number) + ")";
-}
-
-struct TleArgs {
-  std::string file, at, from_state, name;
-  long number = 99999;
-};
-
-void run_tle_from_state(Context& cx, const TleArgs& a) {
-  const auto given = parse_epoch_reals(a.from_state, 6, "EPOCH,x,y,z,vx,vy,vz", cx.common, "--from-state");
-  const TwoLineElements t = for_argument(
-      "--from-state", [&] { return tle_from_state(state_of(given.first, given.second), a.number, a.name); });
-  const auto lines = for_argument("--from-state", [&] { return t.lines(); });
-  if (cx.format.format() == Format::Text) {
-    cx.sink.write((a.name.empty() ? "" : a.name + "\n") + lines[0] + "\n" + lines[1] + "\n");
-    return;
-  }
-  cx.emit("", {{"name", "name", ""}, {"line1", "line 1", ""}, {"line2", "line 2", ""}},
-          {{a.name, lines[0], lines[1]}}, true);
-}
-
-void run_tle(Context& cx, const TleArgs& a) {
-  const Common& c = cx.common;
-  if (!a.from_state.empty()) {
-    if (!a.file.empty()) throw BadInput("--from-state", "takes no FILE");
-    run_tle_from_state(cx, a);
-    return;
-  }
-  if (a.file.empty()) throw BadInput("FILE", "give a file of two-line sets ('-' for standard input) or --from-state");
-  std::optional<Time> at;
-  if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
-  const auto table = c.table();  // --leap-seconds read (and checked) before the sets
-  const auto sets = read_sets(a.file, "FILE", c);
-  const int d = iso_decimals(c);
-  std::vector<Row> rows(sets.size());
-  Progress progress(Progress::wanted(c.quiet), sets.size(), "tle");
-  for_each_index(sets.size(), c.thread_count(), [&](std::size_t k) {
-    const TwoLineElements& s = sets[k];
-    // The epoch with the run's leap-second table, the one of every moment.
-    const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, table);
-    const Time when = at ? *at : epoch;
-    c.note_moment(when);
-    const State st = [&] {
-      try {
-        return s.state_at(when);
-      } catch (const std::invalid_argument& e) {
-        throw BadInput(input_name(a.file), set_name(s, k) + ": " + e.what());
-      }
-    }();
-    Row row = {s.name,
-               static_cast<long long>(s.satellite_number),
-               std::string(1, s.classification),
-               s.international_designator,
-               epoch.iso_utc(d),
-               static_cast<long long>(s.epoch_year),
-               s.epoch_day,
-               s.inclination_deg,
-               s.node_deg,
-               s.eccentricity,
-               s.arg_perigee_deg,
-               s.mean_anomaly_deg,
-               s.mean_motion,
-               s.mean_motion_dot,
-               s.mean_motion_ddot,
-               s.bstar,
-               static_cast<long long>(s.ephemeris_type),
-               static_cast<long long>(s.element_number),
-               static_cast<long long>(s.revolution_number),
-               when.iso_utc(d)};
-    append_state(row, st.position, st.velocity);
-    rows[k] = std::move(row);
-    progress.update(k, 1.0);
-  });
-  progress.finish();
-  Columns columns = {{"name", "name", ""},
-                     {"number", "catalogue number", ""},
-                     {"classification", "classification", ""},
-                     {"designator", "international designator", ""},
-                     {"epoch", "epoch (UTC)", ""},
-                     {"epoch_year", "epoch year", ""},
-                     {"epoch_day", "epoch day", "d"},
-                     {"inclination_deg", "inclination", "deg"},
-                     {"node_deg", "node", "deg"},
-                     {"eccentricity", "eccentricity", ""},
-                     {"arg_perigee_deg", "argument of perigee", "deg"},
-                     {"mean_anomaly_deg", "mean anomaly", "deg"},
-                     {"mean_motion_rev_d", "mean motion", "rev/d"},
-                     {"mean_motion_dot", "mean motion dot / 2", "rev/d^2"},
-                     {"mean_motion_ddot", "mean motion ddot / 6", "rev/d^3"},
-                     {"bstar", "B*", "1/earth radii"},
-                     {"ephemeris_type", "ephemeris type", ""},
-                     {"element_number", "element set number", ""},
-                     {"revolution_number", "revolution number", ""},
-                     {"at", "state at (UTC)", ""}};
-  append(columns, state_columns("TEME"));
-  cx.emit("Two-line sets: mean elements as written; state in TEME, the frame of the elements", columns, rows, true);
-}
-
 // ---- propagate ---------------------------------------------------------------
 
 struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
   std::string atmosphere, error_bound;
   bool rotating = false, shadow = false, tle_drag = false;
+  std::string theory = "sgp4", gravity = "wgs72", mode = "i";
+  bool strict = false;
 };
-
-// TEME to the fixed system: TEME's x axis is the mean equinox on the true
-// equator, the equation of the equinoxes (GAST - GMST) from the true
-// equinox; then true of date to fixed.
-Mat33 teme_to_fixed(const Time& t) {
-  long double eqeq = gast(t) - gmst(t);
-  if (eqeq > PI) eqeq -= 2.0L * PI;
-  if (eqeq < -PI) eqeq += 2.0L * PI;
-  const long double c = std::cos(eqeq), s = std::sin(eqeq);
-  const Mat33 r = {{{c, -s, 0.0L}, {s, c, 0.0L}, {0.0L, 0.0L, 1.0L}}};
-  const Mat33 m = frame_matrix(Frame::True, Frame::Fixed, t);
-  Mat33 out{};
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j)
-      for (std::size_t k = 0; k < 3; ++k) out[i][j] += m[i][k] * r[k][j];
-  return out;
-}
 
 struct Start {
   std::string object;
@@ -399,6 +281,372 @@ class OrderedRows {
   std::size_t next_ = 0;
 };
 
+// ---- catalogues --------------------------------------------------------------
+
+// The theories that give a state of a set: SGP4/SDP4, as the sets are made,
+// or the library's intermediate orbit of two fixed centres.
+enum class Theory { Sgp4, TwoCentres };
+
+Theory theory_of(const std::string& name) {
+  if (name == "sgp4") return Theory::Sgp4;
+  if (name == "two-centres") return Theory::TwoCentres;
+  throw BadInput("--theory", "'" + name + "' is not sgp4 or two-centres");
+}
+
+const char* theory_name(Theory t) { return t == Theory::Sgp4 ? "sgp4" : "two-centres"; }
+
+// The theory of a run with the options of SGP4 (--gravity, --mode).
+struct TheoryChoice {
+  Theory theory = Theory::Sgp4;
+  Sgp4Options sgp4;
+};
+
+TheoryChoice theory_choice(const std::string& theory, const std::string& gravity, const std::string& mode) {
+  TheoryChoice c;
+  c.theory = theory_of(theory);
+  c.sgp4.gravity = for_argument("--gravity", [&] { return sgp4_gravity_from_name(gravity); });
+  c.sgp4.mode = for_argument("--mode", [&] { return sgp4_mode_from_name(mode); });
+  return c;
+}
+
+// The options that choose the theory of the sets' states.
+void add_theory_options(CLI::App* sub, std::string& theory, std::string& gravity, std::string& mode,
+                        const std::string& what) {
+  sub->add_option("--theory", theory, what)->check(CLI::IsMember({"sgp4", "two-centres"}))->default_str("sgp4");
+  sub->add_option("--gravity", gravity, "SGP4's gravity constants: wgs72 (as the sets are made), wgs72old or wgs84")
+      ->check(CLI::IsMember({"wgs72", "wgs72old", "wgs84"}))
+      ->default_str("wgs72");
+  sub->add_option("--mode", mode, "SGP4's operation mode: i (improved) or a (the historical one)")
+      ->check(CLI::IsMember({"i", "a"}))
+      ->default_str("i");
+}
+
+// The sets of a catalogue and what went wrong with its objects, reported in
+// the order of the catalogue: one line on standard error for each object
+// that failed.
+class CatalogueRun {
+ public:
+  CatalogueRun(std::string input, bool strict) : input_(std::move(input)), strict_(strict) {}
+
+  // Reads FILE as two-line sets or as OMM. A bad set is reported (with
+  // --strict it ends the run, status 2); none read ends it with status 2.
+  std::vector<CatalogueEntry> read(const std::string& text, bool omm) {
+    Catalogue cat = omm ? read_omm(text) : read_catalogue(text);
+    if (cat.errors.empty() && cat.sets.empty())
+      throw BadInput(input_, omm ? "no OMM" : "no two-line set");
+    for (const CatalogueError& e : cat.errors) {
+      const std::string line = label(e.line, e.satellite_number, e.name) + e.what;
+      if (strict_) throw BadInput(input_, line);
+      if (cat.sets.empty() && &e == &cat.errors.back()) throw BadInput(input_, line);
+      say(input_ + ": " + line);
+    }
+    failed_ = !cat.errors.empty();
+    return std::move(cat.sets);
+  }
+
+  // "line L: object N (NAME): " of an object.
+  static std::string label(int line, long number, const std::string& name) {
+    std::string s = "line " + std::to_string(line) + ": ";
+    if (number >= 0) s += "object " + std::to_string(number) + (name.empty() ? "" : " (" + name + ")") + ": ";
+    return s;
+  }
+  static std::string label(const CatalogueEntry& e) {
+    return label(e.line, e.elements.satellite_number, e.elements.name);
+  }
+
+  // An object that failed on the way (a model error, a re-entry), held for
+  // stop_if_strict() and report(); k is its place in the catalogue.
+  void object_failed(std::size_t k, const CatalogueEntry& e, const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_.emplace_back(k, input_ + ": " + label(e) + what);
+  }
+
+  // With --strict, the end of the run at the first failed object in the
+  // catalogue's order (status 1), whichever thread met it first.
+  void stop_if_strict() {
+    std::sort(failures_.begin(), failures_.end());
+    if (strict_ && !failures_.empty()) throw reentry_error(failures_.front().second);
+  }
+
+  // The held failures in the catalogue's order; the exit status of the run.
+  int report() {
+    stop_if_strict();
+    for (const auto& f : failures_) say(f.second);
+    return failed_ || !failures_.empty() ? 3 : 0;
+  }
+
+ private:
+  static void say(const std::string& text) {
+    const std::string line = "satastro: " + printable(text) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+  }
+  std::string input_;
+  bool strict_;
+  bool failed_ = false;
+  std::mutex mutex_;
+  std::vector<std::pair<std::size_t, std::string>> failures_;
+};
+
+// The state of a set at a moment by a theory, in TEME; throws
+// satastro::error for an orbit the theory cannot give.
+State teme_state(const TwoLineElements& s, const std::optional<Sgp4>& model, Theory theory, const Time& t) {
+  if (theory == Theory::Sgp4) return model->at(t);
+  return s.state_at(t);
+}
+
+// The output frames of a state of a set.
+enum class OutFrame { Teme, Fixed, Terrestrial };
+
+OutFrame out_frame_of(const std::string& name) {
+  if (name == "teme") return OutFrame::Teme;
+  if (name == "fixed" || name == "j2000") return OutFrame::Fixed;
+  if (name == "terrestrial") return OutFrame::Terrestrial;
+  throw BadInput("--frame", "'" + name + "' is not teme, fixed or terrestrial");
+}
+
+const char* out_frame_name(OutFrame f) {
+  return f == OutFrame::Teme ? "TEME" : f == OutFrame::Fixed ? "J2000" : "terrestrial";
+}
+
+// A TEME state in the output frame. The fixed system is inertial as TEME
+// is taken to be (the rotation's slow change left out, as for the sets'
+// users); the terrestrial velocity is relative to the rotating Earth,
+// M v - w x r with the Earth's mean rotation rate.
+State in_frame(const State& teme, OutFrame f, long double ut1_minus_utc) {
+  if (f == OutFrame::Teme) return teme;
+  const Mat33 m = frame_matrix(Frame::TEME, f == OutFrame::Fixed ? Frame::Fixed : Frame::Terrestrial, teme.epoch,
+                               ut1_minus_utc);
+  State out{teme.epoch, apply(m, teme.position), apply(m, teme.velocity)};
+  if (f == OutFrame::Terrestrial) {
+    constexpr long double OMEGA = 7.292115146706979E-5L;  // rad/s
+    out.velocity[0] += OMEGA * out.position[1];
+    out.velocity[1] -= OMEGA * out.position[0];
+  }
+  return out;
+}
+
+const Columns& state_columns_of(OutFrame f) {
+  static const Columns terrestrial = {{"x_km", "x (terrestrial)", "km"},      {"y_km", "y (terrestrial)", "km"},
+                                      {"z_km", "z (terrestrial)", "km"},      {"vx_km_s", "vx (terrestrial)", "km/s"},
+                                      {"vy_km_s", "vy (terrestrial)", "km/s"}, {"vz_km_s", "vz (terrestrial)", "km/s"}};
+  if (f == OutFrame::Terrestrial) return terrestrial;
+  return state_columns(f == OutFrame::Teme ? "TEME" : "J2000");
+}
+
+std::string theory_title(const TheoryChoice& t) {
+  if (t.theory == Theory::TwoCentres) return "the library's intermediate orbit of two fixed centres (not SGP4)";
+  const char* gravity = t.sgp4.gravity == Sgp4Gravity::WGS72      ? "WGS-72"
+                        : t.sgp4.gravity == Sgp4Gravity::WGS72Old ? "WGS-72 old"
+                                                                  : "WGS-84";
+  return std::string("SGP4/SDP4 (") + gravity + ", mode " + (t.sgp4.mode == Sgp4Mode::Improved ? "i" : "a") + ")";
+}
+
+std::string frame_title(OutFrame f) {
+  switch (f) {
+    case OutFrame::Teme: return "TEME (true equator, mean equinox of date; the frame of the elements)";
+    case OutFrame::Fixed: return "J2000 (the fixed system, mean equator and equinox of J2000.0)";
+    default: return "terrestrial (Earth-fixed, true pole of date, no polar motion)";
+  }
+}
+
+struct TleArgs {
+  std::string file, omm, at, every, span, from_state, name, theory = "sgp4", gravity = "wgs72", mode = "i";
+  std::string frame = "teme";
+  long number = 99999;
+  bool strict = false;
+};
+
+void run_tle_from_state(Context& cx, const TleArgs& a) {
+  const auto given = parse_epoch_reals(a.from_state, 6, "EPOCH,x,y,z,vx,vy,vz", cx.common, "--from-state");
+  const TwoLineElements t = for_argument(
+      "--from-state", [&] { return tle_from_state(state_of(given.first, given.second), a.number, a.name); });
+  const auto lines = for_argument("--from-state", [&] { return t.lines(); });
+  if (cx.common.format == "omm-json") {
+    // The set as written, so that its OMM is that of its two lines.
+    const TwoLineElements written = parse_tle(lines[0] + "\n" + lines[1])[0];
+    TwoLineElements named = written;
+    named.name = a.name;
+    cx.sink.write(omm_json(std::vector<TwoLineElements>{named}));
+    return;
+  }
+  if (cx.format.format() == Format::Text) {
+    cx.sink.write((a.name.empty() ? "" : a.name + "\n") + lines[0] + "\n" + lines[1] + "\n");
+    return;
+  }
+  cx.emit("", {{"name", "name", ""}, {"line1", "line 1", ""}, {"line2", "line 2", ""}},
+          {{a.name, lines[0], lines[1]}}, true);
+}
+
+// States of each set at moments from --at (or its epoch) over --span
+// every --every seconds: a table, one row per set and moment.
+void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<CatalogueEntry>& sets, CatalogueRun& run,
+                       const TheoryChoice& theory, OutFrame frame, const std::optional<Time>& at,
+                       const std::shared_ptr<const LeapSecondTable>& table) {
+  const Common& c = cx.common;
+  if (a.span.empty()) throw BadInput("--every", "takes --span, the seconds the states run over");
+  const long double span = parse_real(a.span, "--span");
+  std::optional<long double> every;
+  if (!a.every.empty()) {
+    every = parse_real(a.every, "--every");
+    if (!(*every > 0.0L)) throw BadInput("--every", "'" + a.every + "' is not a positive number of seconds");
+  }
+  // The name last, where a text table does not pad it.
+  Columns columns = {{"object", "object", "", true}, {"utc", "UTC", "", true}, {"t_min", "since epoch", "min"}};
+  append(columns, state_columns_of(frame));
+  columns.push_back({"name", "name", "", true});
+  const bool tagged = cx.format.format() != Format::Text;
+  if (tagged) {
+    columns.push_back({"theory", "theory", "", true});
+    columns.push_back({"frame", "frame", "", true});
+  }
+  cx.sink.write(cx.format.header("Two-line sets: states by " + theory_title(theory) + "; frame " + frame_title(frame),
+                                 columns, false));
+  const int d = iso_decimals(c);
+  OrderedRows rows(cx.sink, sets.size());
+  Progress progress(Progress::wanted(c.quiet), sets.size(), "tle");
+  for_each_index(sets.size(), c.thread_count(), [&](std::size_t k) {
+    const CatalogueEntry& entry = sets[k];
+    const TwoLineElements& s = entry.elements;
+    try {
+      const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, table);
+      const Time start = at ? *at : epoch;
+      const Time end = for_argument("--span", [&] { return start.plus_seconds(span); });
+      c.note_moment(end);
+      const Moments m = moments(start, end, span, every);
+      std::optional<Sgp4> model;
+      if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
+      for (std::size_t j = 0; j < m.at.size(); ++j) {
+        const State st = in_frame(teme_state(s, model, theory.theory, m.at[j]), frame, c.ut1_minus_utc);
+        Row row = {std::to_string(s.satellite_number), m.at[j].iso_utc(d), m.at[j].seconds_since(epoch) / 60.0L};
+        append_state(row, st.position, st.velocity);
+        row.push_back(s.name);
+        if (tagged) {
+          row.push_back(std::string(theory_name(theory.theory)));
+          row.push_back(std::string(out_frame_name(frame)));
+        }
+        rows.row(k, cx.format.row(columns, row, false, true));
+      }
+    } catch (const BadInput&) {
+      throw;
+    } catch (const WriteError&) {
+      throw;
+    } catch (const std::invalid_argument& e) {
+      run.object_failed(k, entry, e.what());
+    }
+    rows.finish(k);
+    progress.update(k, 1.0);
+  });
+  progress.finish();
+}
+
+void run_tle(Context& cx, const TleArgs& a) {
+  const Common& c = cx.common;
+  if (!a.from_state.empty()) {
+    if (!a.file.empty() || !a.omm.empty()) throw BadInput("--from-state", "takes no FILE");
+    run_tle_from_state(cx, a);
+    return;
+  }
+  if (!a.file.empty() && !a.omm.empty()) throw BadInput("--omm", "takes the place of FILE: give one of them");
+  if (a.file.empty() && a.omm.empty())
+    throw BadInput("FILE", "give a file of two-line sets ('-' for standard input), --omm FILE or --from-state");
+  const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
+  const OutFrame frame = out_frame_of(a.frame);
+  std::optional<Time> at;
+  if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
+  const auto table = c.table();  // --leap-seconds read (and checked) before the sets
+  const std::string path = a.omm.empty() ? a.file : a.omm;
+  CatalogueRun run(input_name(path), a.strict);
+  const auto sets = run.read(read_input(path, a.omm.empty() ? "FILE" : "--omm", c, !a.omm.empty()), !a.omm.empty());
+  if (c.format == "omm-json") {
+    // The sets as OMM JSON (no states).
+    std::vector<TwoLineElements> elements;
+    for (const auto& e : sets) elements.push_back(e.elements);
+    cx.sink.write(omm_json(elements));
+    cx.status = run.report();
+    return;
+  }
+  if (!a.every.empty() || !a.span.empty()) {
+    run_tle_ephemeris(cx, a, sets, run, theory, frame, at, table);
+    cx.status = run.report();
+    return;
+  }
+  const int d = iso_decimals(c);
+  std::vector<std::optional<Row>> rows(sets.size());
+  Progress progress(Progress::wanted(c.quiet), sets.size(), "tle");
+  for_each_index(sets.size(), c.thread_count(), [&](std::size_t k) {
+    const CatalogueEntry& entry = sets[k];
+    const TwoLineElements& s = entry.elements;
+    try {
+      // The epoch with the run's leap-second table, the one of every moment.
+      const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, table);
+      const Time when = at ? *at : epoch;
+      c.note_moment(when);
+      std::optional<Sgp4> model;
+      if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
+      const State st = in_frame(teme_state(s, model, theory.theory, when), frame, c.ut1_minus_utc);
+      Row row = {s.name,
+                 static_cast<long long>(s.satellite_number),
+                 std::string(1, s.classification),
+                 s.international_designator,
+                 epoch.iso_utc(d),
+                 static_cast<long long>(s.epoch_year),
+                 s.epoch_day,
+                 s.inclination_deg,
+                 s.node_deg,
+                 s.eccentricity,
+                 s.arg_perigee_deg,
+                 s.mean_anomaly_deg,
+                 s.mean_motion,
+                 s.mean_motion_dot,
+                 s.mean_motion_ddot,
+                 s.bstar,
+                 static_cast<long long>(s.ephemeris_type),
+                 static_cast<long long>(s.element_number),
+                 static_cast<long long>(s.revolution_number),
+                 std::string(theory_name(theory.theory)),
+                 std::string(out_frame_name(frame)),
+                 when.iso_utc(d)};
+      append_state(row, st.position, st.velocity);
+      rows[k] = std::move(row);
+    } catch (const std::invalid_argument& e) {
+      run.object_failed(k, entry, e.what());
+    }
+    progress.update(k, 1.0);
+  });
+  progress.finish();
+  run.stop_if_strict();
+  Columns columns = {{"name", "name", ""},
+                     {"number", "catalogue number", ""},
+                     {"classification", "classification", ""},
+                     {"designator", "international designator", ""},
+                     {"epoch", "epoch (UTC)", ""},
+                     {"epoch_year", "epoch year", ""},
+                     {"epoch_day", "epoch day", "d"},
+                     {"inclination_deg", "inclination", "deg"},
+                     {"node_deg", "node", "deg"},
+                     {"eccentricity", "eccentricity", ""},
+                     {"arg_perigee_deg", "argument of perigee", "deg"},
+                     {"mean_anomaly_deg", "mean anomaly", "deg"},
+                     {"mean_motion_rev_d", "mean motion", "rev/d"},
+                     {"mean_motion_dot", "mean motion dot / 2", "rev/d^2"},
+                     {"mean_motion_ddot", "mean motion ddot / 6", "rev/d^3"},
+                     {"bstar", "B*", "1/earth radii"},
+                     {"ephemeris_type", "ephemeris type", ""},
+                     {"element_number", "element set number", ""},
+                     {"revolution_number", "revolution number", ""},
+                     {"theory", "theory", ""},
+                     {"frame", "frame", ""},
+                     {"at", "state at (UTC)", ""}};
+  append(columns, state_columns_of(frame));
+  std::vector<Row> good;
+  for (auto& r : rows)
+    if (r) good.push_back(std::move(*r));
+  cx.emit("Two-line sets: mean elements as written; state by " + theory_title(theory) + " in " + frame_title(frame),
+          columns, good, true);
+  cx.status = run.report();
+}
+
 void run_propagate(Context& cx, const PropagateArgs& a) {
   const Common& c = cx.common;
   const int given = !a.state.empty() + !a.elements.empty() + !a.tle.empty();
@@ -434,6 +682,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   else span = parse_real(a.span, "--span");
 
   std::vector<std::optional<Start>> starts;
+  std::optional<CatalogueRun> run;  // --tle: the catalogue's sets and failures
+  std::vector<CatalogueEntry> entries;
   if (!a.state.empty()) {
     const auto given = parse_epoch_reals(a.state, 6, "EPOCH,x,y,z,vx,vy,vz", c, "--state");
     starts.push_back(Start{"", state_of(given.first, given.second)});
@@ -444,31 +694,32 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                              return from_elements(given.first, v[0], v[1], v[2], v[3], v[4], v[5]);
                            })});
   } else {
-    const auto sets = read_sets(a.tle, "--tle", c);
-    starts.resize(sets.size());
-    for_each_index(sets.size(), c.thread_count(), [&](std::size_t k) {
-      const TwoLineElements& s = sets[k];
-      // The epoch with the run's leap-second table, the one of every moment.
-      const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, c.table());
-      const State teme = [&] {
-        try {
-          return s.state_at(epoch);
-        } catch (const std::invalid_argument& e) {
-          throw BadInput(input_name(a.tle), set_name(s, k) + ": " + e.what());
-        }
-      }();
-      const Mat33 m = teme_to_fixed(epoch);
-      starts[k] = Start{std::to_string(s.satellite_number), State{epoch, apply(m, teme.position), apply(m, teme.velocity)},
-                        s.bstar};
+    const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
+    run.emplace(input_name(a.tle), a.strict);
+    entries = run->read(read_input(a.tle, "--tle", c), false);
+    starts.resize(entries.size());
+    for_each_index(entries.size(), c.thread_count(), [&](std::size_t k) {
+      const TwoLineElements& s = entries[k].elements;
+      try {
+        // The epoch with the run's leap-second table, the one of every moment.
+        const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, c.table());
+        std::optional<Sgp4> sgp4;
+        if (theory.theory == Theory::Sgp4) sgp4.emplace(s, theory.sgp4);
+        const State fixed = in_frame(teme_state(s, sgp4, theory.theory, epoch), OutFrame::Fixed, 0.0L);
+        starts[k] = Start{std::to_string(s.satellite_number), fixed, s.bstar};
+      } catch (const std::invalid_argument& e) {
+        run->object_failed(k, entries[k], e.what());
+      }
     });
+    run->stop_if_strict();
   }
   for (const auto& s : starts)
-    if (s->state.epoch.table() != c.table())
+    if (s && s->state.epoch.table() != c.table())
       throw BadInput("propagate", "the moments take different leap-second tables");
   const std::string start_option = !a.state.empty() ? "--state" : (!a.elements.empty() ? "--elements" : "--tle");
   // A start at the Earth's centre has no orbit (and no height to refuse it by).
   for (const auto& s : starts)
-    if (s->state.position == Vec3{0.0L, 0.0L, 0.0L})
+    if (s && s->state.position == Vec3{0.0L, 0.0L, 0.0L})
       throw BadInput(start_option, "the position 0,0,0 km is the Earth's centre: no orbit starts there");
 
   const bool several = !a.tle.empty();
@@ -477,11 +728,20 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   columns.push_back({"utc", "UTC", "", true});
   columns.push_back({"t_s", "t", "s"});
   append(columns, state_columns("J2000"));
+  // With --tle, CSV and JSON name the theory of the starts and the frame.
+  const bool tagged = several && cx.format.format() != Format::Text;
+  if (tagged) {
+    columns.push_back({"start_theory", "start theory", "", true});
+    columns.push_back({"frame", "frame", "", true});
+  }
 
   std::string title = "Propagation, forces: " + a.forces +
                       (adaptive ? ", adaptive steps, tolerance " + cx.format.real(tolerance, "--tolerance")
                                 : ", step " + cx.format.real(step, "--step") + " s") +
                       "; J2000: the fixed system, mean equator and equinox of J2000.0";
+  if (several)
+    title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode)) + " at its epoch" +
+             (a.tle_drag ? " (its B* as the drag)" : " (the sets' drag terms are not in the force model)");
   cx.sink.write(cx.format.header(title, columns, false));
   const int d = iso_decimals(c);
   OrderedRows rows(cx.sink, starts.size());
@@ -491,6 +751,10 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   long double largest = 0.0L;
   Progress progress(Progress::wanted(c.quiet), starts.size(), "propagate");
   for_each_index(starts.size(), c.thread_count(), [&](std::size_t k) {
+    if (!starts[k]) {  // a set without a start, reported
+      rows.finish(k);
+      return;
+    }
     const Start& s = *starts[k];
     Time end = s.state.epoch;
     long double end_offset = 0.0L;
@@ -505,17 +769,20 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     }
     c.note_moment(end);
     const Moments at = moments(s.state.epoch, end, end_offset, every);
-    // With --tle-drag each set's B* is its drag.
-    const ForceModel set_model =
-        a.tle_drag ? for_argument("--tle-drag", [&] {
-          try {
-            return model.with_bstar(s.bstar);
-          } catch (const std::invalid_argument& e) {
-            throw BadInput("--tle-drag", input_name(a.tle) + ": object " + s.object + ": " + e.what());
-          }
-        })
-                   : model;
-    Propagator p = make_propagator(set_model);
+    // With --tle-drag each set's B* is its drag; a B* the model refuses is
+    // a failed object of the catalogue.
+    std::optional<ForceModel> set_model;
+    try {
+      set_model = a.tle_drag ? model.with_bstar(s.bstar) : model;
+    } catch (const std::invalid_argument& e) {
+      run->object_failed(k, entries[k], std::string("--tle-drag: ") + e.what());
+      rows.finish(k);
+      return;
+    }
+    Propagator p = make_propagator(*set_model);
+    // The cores the sets leave free form the moment work of their steps
+    // ahead (the same bits on any number of threads).
+    p.set_threads(std::max(1U, c.thread_count() / static_cast<unsigned>(starts.size())));
     p.set_progress([&progress, k](long done, long total) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
@@ -525,20 +792,25 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       row.push_back(st.epoch.iso_utc(d));
       row.push_back(at.offset_s[j]);
       append_state(row, st.position, st.velocity);
+      if (tagged) {
+        row.push_back(a.theory);
+        row.push_back(std::string("J2000"));
+      }
       rows.row(k, cx.format.row(columns, row, false, true));
     };
     try {
       p.ephemeris(s.state, at.at, emit);
     } catch (const reentry_error& e) {
       if (!several) throw;
-      throw reentry_error(input_name(a.tle) + ": object " + s.object + ": " + e.what());
+      run->object_failed(k, entries[k], e.what());
     } catch (const WriteError&) {
       throw;
     } catch (const std::invalid_argument& e) {
       // A step refused (too short to advance the clock, its error estimate,
       // its number) names the option of the steps, and the option of
       // adaptive steps; a start the integrator cannot carry (a zero
-      // position, inside the Earth) the option that gave it.
+      // position, inside the Earth) the option that gave it, or with --tle
+      // is a failed object of the catalogue.
       std::string what = e.what();
       const std::string api = "adaptive steps (a Tolerance)";
       if (const auto at_api = what.find(api); at_api != std::string::npos)
@@ -546,8 +818,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       const bool of_steps = what.find("step_s") != std::string::npos || what.find("steps") != std::string::npos ||
                             what.find("--tolerance") != std::string::npos ||
                             what.find("error estimate") != std::string::npos;
-      throw BadInput(of_steps ? steps_option : start_option,
-                     several ? input_name(a.tle) + ": object " + s.object + ": " + what : what);
+      if (several && !of_steps) run->object_failed(k, entries[k], what);
+      else throw BadInput(of_steps ? steps_option : start_option, what);
     }
     rows.finish(k);
     {
@@ -569,6 +841,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                  "long for the orbit loses metres to kilometres a day; a shorter --step or --tolerance\n",
                  a.step.empty() ? "300" : a.step.c_str(), std::string(e, r.ptr).c_str());
   }
+  if (run) cx.status = run->report();
 }
 
 }  // namespace
@@ -590,18 +863,43 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     sub->callback([&action, a] { action = [a](Context& cx) { run_elements(cx, *a); }; });
   }
   {
-    auto* sub = app.add_subcommand("tle", "two-line sets: mean elements and state (TEME), or a set from a state");
+    auto* sub = app.add_subcommand(
+        "tle", "two-line sets and OMMs: mean elements and states (SGP4, TEME), or a set from a state");
     auto a = std::make_shared<TleArgs>();
-    sub->add_option("FILE", a->file, "file of two-line sets, with or without name lines; '-' for standard input");
+    sub->add_option("FILE", a->file,
+                    "file of two-line sets, with or without name lines ('#' comments, blank lines taken); '-' for "
+                    "standard input");
+    sub->add_option("--omm", a->omm,
+                    "instead of FILE: a file of OMMs (CCSDS XML or KVN, or the CSV or JSON of the same keywords)")
+        ->type_name("FILE");
     sub->add_option("--at", a->at, "the moment of the states (default: each set's epoch)")->type_name("MOMENT");
+    sub->add_option("--span", a->span, "a table of states over SECONDS from --at (or each set's epoch)")
+        ->type_name("SECONDS");
+    sub->add_option("--every", a->every, "with --span: a state every SECONDS (default: the start and the end)")
+        ->type_name("SECONDS");
+    add_theory_options(sub, a->theory, a->gravity, a->mode,
+                       "sgp4 (SGP4/SDP4, as the sets are made) or two-centres (the library's intermediate orbit, "
+                       "which --from-state inverts)");
+    sub->add_option("--frame", a->frame,
+                    "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1)")
+        ->check(CLI::IsMember({"teme", "fixed", "terrestrial"}))
+        ->default_str("teme");
+    sub->add_flag("--strict", a->strict,
+                  "stop at the first bad set (exit status 2) or failed object (exit status 1); without it each is "
+                  "one line on standard error, the others are printed, and the exit status is 3");
     sub->add_option("--from-state", a->from_state,
-                    "write the two-line set of a state: epoch, x,y,z (km), vx,vy,vz (km/s), in TEME")
+                    "write the two-line set of a state (the two-centres theory inverted): epoch, x,y,z (km), "
+                    "vx,vy,vz (km/s), in TEME")
         ->type_name("EPOCH,X,Y,Z,VX,VY,VZ");
     sub->add_option("--number", a->number, "catalogue number of the set written (default 99999)")
         ->check(CLI::Range(0L, 99999L))
         ->type_name("N");
     sub->add_option("--name", a->name, "name line of the set written")->type_name("TEXT");
-    add_common(sub, common, OUTPUT | MOMENTS | THREADS | PROGRESS);
+    add_common(sub, common, OUTPUT | OMM_JSON | MOMENTS | UT1 | THREADS | PROGRESS);
+    sub->footer(
+        "Exit status: 0 when every object succeeded, 3 when some failed (a bad set, or an orbit SGP4 cannot "
+        "give: each one line on standard error naming the file, the line and the object), 2 when none could "
+        "be read; --format omm-json writes the sets as OMM JSON.");
     sub->callback([&action, a] { action = [a](Context& cx) { run_tle(cx, *a); }; });
   }
   {
@@ -612,8 +910,15 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     sub->add_option("--elements", a->elements,
                     "start: epoch, a (km), e, i, node, argument of perigee, mean anomaly (deg), fixed system")
         ->type_name("EPOCH,A,E,I,NODE,ARGP,M");
-    sub->add_option("--tle", a->tle, "start: each set of a file of two-line sets at its epoch ('-' standard input)")
+    sub->add_option("--tle", a->tle,
+                    "start: each set of a file of two-line sets, its SGP4 state at its epoch in the fixed system "
+                    "('-' standard input); the sets' drag terms (B*, the mean motion's derivatives) do not enter "
+                    "the numerical force model, but for B* with --tle-drag")
         ->type_name("FILE");
+    add_theory_options(sub, a->theory, a->gravity, a->mode, "the state of a set at its epoch: sgp4 or two-centres");
+    sub->add_flag("--strict", a->strict,
+                  "with --tle: stop at the first bad set (exit status 2) or failed object (1); without it each "
+                  "is one line on standard error and the exit status is 3");
     sub->add_option("--forces", a->forces, "central, geopotential (harmonics to degree 12), or all (with Moon, Sun)")
         ->check(CLI::IsMember({"central", "geopotential", "all"}))
         ->default_str("geopotential");

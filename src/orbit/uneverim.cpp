@@ -137,6 +137,8 @@ void NODEPASS(TEVERSTATE& S, const TRIGHTHAND& RHS, long double TBEG, const TVEC
     CLCVECTFROMPOLINOMX(S, S.DIFT[I], ZEROR, ZEROV, RCUR, VCUR);
     RHS.FUNC(RHS.CONTEXT, TBEG + S.DIFD[I], RCUR, VCUR, FUNC);
     for (int J = 1; J <= 3; ++J) {
+      // The first difference by a division, the higher ones by multiplying
+      // with the reciprocal of the node spacing.
       long double A = (FUNC[J] - FUNB[J]) / S.DIFT[I];
       for (int IA = 3; IA <= I; ++IA) A = (A - S.EVERALFA[IA - 1][J]) * S.RECNODE[I][IA];
       S.EVERALFA[I][J] = A;
@@ -290,21 +292,7 @@ void POSVELEVERGRATORX(TEVERSTATE& S, const TRIGHTHAND& RHS, long double STEPFUL
 
   // Four passes over the nodes, no convergence test: each node is predicted
   // from the coefficients improved at the nodes before it.
-  TVECT3 RCUR, VCUR, FUNC;
-  for (int IT = 1; IT <= 4; ++IT) {
-    for (int I = 2; I <= 8; ++I) {
-      CLCVECTFROMPOLINOMX(S, S.DIFT[I], ZEROR, ZEROV, RCUR, VCUR);
-      RHS.FUNC(RHS.CONTEXT, TBEG + S.DIFD[I], RCUR, VCUR, FUNC);
-      for (int J = 1; J <= 3; ++J) {
-        // The first difference by a division, the higher ones by multiplying
-        // with the reciprocal of the node spacing.
-        long double A = (FUNC[J] - FUNB[J]) / S.DIFT[I];
-        for (int IA = 3; IA <= I; ++IA) A = (A - S.EVERALFA[IA - 1][J]) * S.RECNODE[I][IA];
-        S.EVERALFA[I][J] = A;
-      }
-      COEFROMALPHA(S, I);
-    }
-  }
+  for (int IT = 1; IT <= 4; ++IT) NODEPASS(S, RHS, TBEG, ZEROR, ZEROV, FUNB);
 
   TEND = TBEG + STEPFULL / SECDAY;
   CLCVECTFROMPOLINOMX(S, STEPFULL, ZEROR, ZEROV, VECTR, VECTV);

@@ -194,12 +194,14 @@ def check_threads(program):
         outs = set()
         for n in (1, 2, 5, 0):
             rc, out, err = run(program, f"{args} --threads {n}")
-            if rc != 0:
+            # 3: some objects of the catalogue fail (SGP4 past their decay),
+            # each named on stderr in the catalogue's order.
+            if rc not in (0, 3):
                 fail(f"{args} --threads {n}: exit {rc}: {err.decode(errors='replace')}")
-            outs.add(out)
+            outs.add((rc, out, err))
         if len(outs) != 1:
             fail(f"{args}: the output depends on --threads")
-        print(f"{args}: the same {len(out)} bytes on 1, 2, 5 and every thread")
+        print(f"{args}: the same {len(out)} bytes and messages on 1, 2, 5 and every thread")
 
 
 def check_write_errors(program):
@@ -377,7 +379,8 @@ def check_expiry_warnings(program):
     past = "2026-12-31T00:00:00Z"
     cases = [f"time {past}", f"sun {past}", f"moon {past} --low", f"frame {past} --from mean --to true",
              f"elements --state 7000,0,0,0,7.5,1 --epoch {past}",
-             f"tle data/named.tle --at {past}",
+             # (the two-centres theory: SGP4 has DELTA 1 DEB decayed by then)
+             f"tle data/named.tle --at {past} --theory two-centres",
              f"tle --from-state {past},-2000,6000,2500,-5.5,-2.5,4.5",
              f"propagate --state {past},7000,0,0,0,7.5,1 --span 60 --forces central",
              f"propagate --state 2026-06-28T23:59:00Z,7000,0,0,0,7.5,1 --to 2026-06-29T00:01:00Z --forces central"]
