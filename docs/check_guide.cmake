@@ -62,6 +62,7 @@ check(guide_python.html "import satastro as sa" "TypeError: State: position" "nu
   "propagate_many:" "coastlines" "def ground_track(out):")
 check(guide_library.html "HARMCSVALUE();" "CHARSELF" "RHSMOMENTCACHE" "FROMDATETOMJD" "TVECT3")
 check(guide_performance.html "BM_MANY_BATCHED" "orbits/s" "propagate_many")
+check(guide_catalogues.html "read_catalogue(text)" "CatalogueError" "--strict" "--theory two-centres" "OMM JSON")
 check(guide_steps.html "Tolerance{1e-5}" "9,316" "48,749" "const char* name;")
 check(guide_stations.html "Frame::ITRF" "EopTable::from_file(eop_file)" "look_angles(vienna, s, orientation)"
   "satastro look")
