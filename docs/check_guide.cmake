@@ -41,7 +41,9 @@ function(check file)
 endfunction()
 
 check(index.html "The satastro guide" "Installing" "A first program" "Time and its scales" "Reference frames"
-  "Propagation" "The command line" "Python" "The routine-level library" "Performance")
+  "Two-line sets through SGP4/SDP4" "Catalogues and OMM" "Propagation" "Choosing the step, and the forces"
+  "Stations and Earth orientation" "Events and passes" "The command line" "Python" "The routine-level library"
+  "Accuracy against independent truth" "Performance")
 check(guide_install.html "find_package(satastro 0.1 REQUIRED)" "target_link_libraries(first_program PRIVATE satastro::satastro)"
   "pkg-config --cflags --libs satastro" "python3 -m venv --system-site-packages" "pip install --no-build-isolation"
   "pip install --no-build-isolation --no-deps --target" "SATASTRO_BUILD_JOBS" "externally-managed-environment"
@@ -60,7 +62,17 @@ check(guide_python.html "import satastro as sa" "TypeError: State: position" "nu
   "propagate_many:" "coastlines" "def ground_track(out):")
 check(guide_library.html "HARMCSVALUE();" "CHARSELF" "RHSMOMENTCACHE" "FROMDATETOMJD" "TVECT3")
 check(guide_performance.html "BM_MANY_BATCHED" "orbits/s" "propagate_many")
-check(guide_sgp4.html "TEME" "tcppver.out" "Error codes" "const Sgp4 sat(vanguard);"
+check(guide_catalogues.html "read_catalogue(text)" "CatalogueError" "--strict" "--theory two-centres" "OMM JSON")
+check(guide_steps.html "Tolerance{1e-5}" "9,316" "48,749" "const char* name;")
+check(guide_stations.html "Frame::ITRF" "EopTable::from_file(eop_file)" "look_angles(vienna, s, orientation)"
+  "satastro look")
+check(guide_events.html "passes(sgp4, paris, start" "2024-03-01T06:28:22 271.5 06:31:02 22.0"
+  "find_events(propagator, start" "16 eclipses in a day" "satastro passes")
+check(guide_performance.html "BM_SGP4_NEAR_EARTH" "SatrecArray" "BM_EVENTS_LEO_7D" "BM_PASSES_1000" "EopTable::at"
+  "satastro_step_control")
+check(guide_cli.html "Usage: satastro look" "Usage: satastro events" "Usage: satastro passes")
+check(guide_accuracy.html "eraMoon98" "tcppver.out" "a brute-force scan of the same trajectory")
+check(guide_sgp4.html "Which theory each path uses" "TwoLineElements::state_at" "TEME" "tcppver.out" "Error codes" "const Sgp4 sat(vanguard);"
   "sgp4_catalogue_minutes({sat, minotaur}, {0.0L, 30.0L, 60.0L}, 2);")
 
 # Every class and struct page: the include line an installed user writes.
