@@ -935,9 +935,10 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
     on_threads(parts, [&](unsigned p) { batch(n * p / parts, n * (p + 1) / parts, nullptr, 0); }, nullptr);
   } else {
     // More: batches taken in turn by the threads, each of about a share of
-    // what is left over twice the threads, 16 to 64 orbits (the lock-step
+    // what is left over twice the threads, 4 to 64 orbits (the lock-step
     // gain is flat from 32 on), so that the last ones are small and no
-    // thread idles long at the end.
+    // thread idles long at the end (1024 orbits on 15 threads: 1.06 s
+    // against 1.21 s with batches of 16 at the least).
     std::atomic<std::size_t> next{0};
     on_threads(threads, [&](unsigned) {
       for (;;) {
@@ -946,7 +947,7 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
         do {
           if (first >= n) return;
           const std::size_t share = (n - first + 2 * threads - 1) / (2 * static_cast<std::size_t>(threads));
-          last = std::min(n, first + std::clamp<std::size_t>(share, 16, 64));
+          last = std::min(n, first + std::clamp<std::size_t>(share, 4, 64));
         } while (!next.compare_exchange_weak(first, last));
         batch(first, last, nullptr, 0);
       }

@@ -37,9 +37,11 @@ inline void RELAX() {
 }
 
 // How long a reader spins on a step or moment being formed before it
-// blocks: about the time a helper takes for one moment, so that a reader
-// just ahead of its helper does not pay a sleep and a wake-up every step.
-constexpr int SPINS = 2000;
+// blocks: some hundreds of microseconds, about a step's moment work, so that
+// a reader just ahead of its helpers does not pay a sleep and a wake-up every
+// step (measured: the listing 0.74-0.79 s against 0.81-0.95 s with a tenth
+// of it).
+constexpr int SPINS = 20000;
 
 }  // namespace
 
