@@ -422,9 +422,10 @@ class Propagator {
   ///
   /// Notes:
   ///  - Every state is the same bits with any number of threads; only the
-  ///    time taken differs (about 1.6 to 1.9 times less with two threads on
-  ///    an all-forces model; nothing gained on the central field, which has
-  ///    no moment work, nor on a call of fewer than 16 steps).
+  ///    time taken differs (1.9 to 2.0 times less with two threads on an
+  ///    all-forces model, LEO and Molniya over 7 days; nothing gained on the
+  ///    central field, which has no moment work, nor on a call of fewer than
+  ///    16 steps, nor with adaptive steps, which run without helpers).
   ///  - The helpers start with each call and are stopped and joined before
   ///    it returns, however it ends (an exception, a re-entry, a stop by a
   ///    handler). Where no thread can be started the call runs on its own.
@@ -495,11 +496,22 @@ class Propagator {
 ///  - the state of each orbit at to, in the order of starts.
 ///
 /// Notes:
-///  - The orbits of a thread are stepped in lock-step, so the work of each
-///    moment (Earth orientation with both nutations, the Moon, the Sun) is
-///    formed once for all of them; each result is the same bits as
-///    Propagator(model, step_s).propagate(starts[k], to), whatever threads,
-///    with the default error bound and step limit of the Propagator.
+///  - Each result is the same bits as Propagator(model, step_s).propagate(
+///    starts[k], to), whatever threads, with the default error bound and
+///    step limit of the Propagator. How the work is shared depends on the
+///    number of orbits n against the threads T:
+///    - n < T (all forces or the geopotential, 16 steps or more): an orbit a
+///      thread, and up to three of the spare threads form the work of each
+///      moment (Earth orientation with both nutations, the Moon, the Sun)
+///      ahead for all of them (TMOMENTFEED): 4 orbits on 15 cores in 0.83
+///      of the time of an orbit a thread alone;
+///    - n <= 64 T: T equal parts, the orbits of a part stepped in lock-step,
+///      so the work of each moment is formed once for all of them;
+///    - more: lock-stepped batches taken in turn by the threads, from about
+///      n / 2T orbits (at most 64) down to 4 at the end, so that no thread
+///      idles long at the end: 1024 orbits on 15 cores 1.57 times as fast
+///      as an orbit a thread (on one thread, a batch of 64 is 2.0 times as
+///      fast).
 ///  - Throws satastro::error for starts of different epochs or a bad
 ///    argument (named with its value), and satastro::reentry_error naming
 ///    the orbit's index when one enters the Earth.
