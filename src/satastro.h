@@ -54,3 +54,4 @@
 #include <satastro/tle.h>
 #include <satastro/omm.h>
 #include <satastro/trajectory.h>
+#include <satastro/utf8.h>

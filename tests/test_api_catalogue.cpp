@@ -16,6 +16,7 @@
 #include <satastro/tle.h>
 
 #include "test_errors.h"
+#include "test_tle_fields.h"
 
 using namespace satastro;
 
@@ -51,26 +52,6 @@ std::string file(const std::string& path) {
 
 const std::string SGP4_DIR = "/usr/lib/python3/dist-packages/sgp4/";
 
-void expect_same(const TwoLineElements& a, const TwoLineElements& b) {
-  EXPECT_EQ(a.name, b.name);
-  EXPECT_EQ(a.satellite_number, b.satellite_number);
-  EXPECT_EQ(a.classification, b.classification);
-  EXPECT_EQ(a.international_designator, b.international_designator);
-  EXPECT_EQ(a.epoch_year, b.epoch_year);
-  EXPECT_EQ(a.epoch_day, b.epoch_day);
-  EXPECT_EQ(a.mean_motion_dot, b.mean_motion_dot);
-  EXPECT_EQ(a.mean_motion_ddot, b.mean_motion_ddot);
-  EXPECT_EQ(a.bstar, b.bstar);
-  EXPECT_EQ(a.ephemeris_type, b.ephemeris_type);
-  EXPECT_EQ(a.element_number, b.element_number);
-  EXPECT_EQ(a.inclination_deg, b.inclination_deg);
-  EXPECT_EQ(a.node_deg, b.node_deg);
-  EXPECT_EQ(a.eccentricity, b.eccentricity);
-  EXPECT_EQ(a.arg_perigee_deg, b.arg_perigee_deg);
-  EXPECT_EQ(a.mean_anomaly_deg, b.mean_anomaly_deg);
-  EXPECT_EQ(a.mean_motion, b.mean_motion);
-  EXPECT_EQ(a.revolution_number, b.revolution_number);
-}
 
 }  // namespace
 
@@ -132,7 +113,7 @@ TEST(Catalogue, LinesAsUsersWriteThem) {
   EXPECT_EQ(cat.sets[0].extra, "0.0  1440.0  120.0");
   EXPECT_EQ(cat.sets[1].line, 8);
   EXPECT_EQ(cat.sets[1].extra, "");
-  expect_same(parse_tle(text)[1], parse_tle(VAN1 + "\n" + VAN2)[0]);
+  expect_same_fields(parse_tle(text)[1], parse_tle(VAN1 + "\n" + VAN2)[0]);
   // The checksums left unverified where asked.
   const Catalogue loose = read_catalogue(ISS1.substr(0, 68) + "0\n" + ISS2, TleReadOptions{false});
   EXPECT_TRUE(loose.errors.empty());
@@ -242,12 +223,12 @@ TEST(Catalogue, NumbersDoNotDependOnTheLocale) {
   const std::string omm_there = omm_json(there);
   const std::vector<TwoLineElements> back = parse_omm("[" + omm_there + "]");
   std::setlocale(LC_NUMERIC, "C");
-  expect_same(there, c_locale);
+  expect_same_fields(there, c_locale);
   EXPECT_EQ(lines[0], ISS1);
   EXPECT_EQ(lines[1], ISS2);
   EXPECT_EQ(omm_there, omm);
   ASSERT_EQ(back.size(), 1u);
-  expect_same(back[0], c_locale);
+  expect_same_fields(back[0], c_locale);
 }
 
 // ------------------------------------------------------------------------ OMM
@@ -311,7 +292,7 @@ TEST(Omm, EveryFormGivesTheSetOfItsDigits) {
     const Catalogue cat = read_omm(text);
     EXPECT_TRUE(cat.errors.empty()) << form << ": " << (cat.errors.empty() ? "" : cat.errors[0].what);
     ASSERT_EQ(cat.sets.size(), 1u) << form;
-    expect_same(cat.sets[0].elements, expected);
+    expect_same_fields(cat.sets[0].elements, expected);
   }
   // Written as OMM JSON and read back: the same bits.
   const std::string json = omm_json(std::vector<TwoLineElements>{expected, expected});
@@ -323,7 +304,7 @@ TEST(Omm, EveryFormGivesTheSetOfItsDigits) {
             "\"MEAN_MOTION_DOT\":-1.6e-07,\"MEAN_MOTION_DDOT\":0},");
   const auto back = parse_omm(json, OmmFormat::Json);
   ASSERT_EQ(back.size(), 2u);
-  expect_same(back[1], expected);
+  expect_same_fields(back[1], expected);
   // A Latin-1 name line is written as valid UTF-8, its stray bytes U+FFFD;
   // quotes, controls and a valid euro sign as JSON has them.
   TwoLineElements latin = expected;
@@ -341,7 +322,7 @@ TEST(Omm, JsonRoundTripOfTheVerificationSets) {
   for (const auto& e : read_catalogue(text).sets) sets.push_back(e.elements);
   const auto back = parse_omm(omm_json(sets));
   ASSERT_EQ(back.size(), sets.size());
-  for (std::size_t k = 0; k < sets.size(); ++k) expect_same(back[k], sets[k]);
+  for (std::size_t k = 0; k < sets.size(); ++k) expect_same_fields(back[k], sets[k]);
 }
 
 // A bad message is one error naming the line and the keyword; the others

@@ -1,4 +1,5 @@
 #include <satastro/omm.h>
+#include <satastro/utf8.h>
 
 #include <charconv>
 #include <cmath>
@@ -831,41 +832,13 @@ std::string shortest(long double v, const char* key) {
   return std::string(buf, r.ptr);
 }
 
-// The length (1 to 4) of the valid UTF-8 sequence at s[at], 0 where there
-// is none (a stray continuation byte, an overlong form, a surrogate, a code
-// point past U+10FFFF, a cut sequence).
-std::size_t utf8_length(std::string_view s, std::size_t at) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(at);
-  if (c < 0x80) return 1;
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + n > s.size() || b(at + 1) < lo || b(at + 1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k)
-    if (b(at + k) < 0x80 || b(at + k) > 0xBF) return 0;
-  return n;
-}
-
 // A JSON string: quotes, backslashes and controls escaped, a byte that is
 // not part of valid UTF-8 (a Latin-1 name, say) written as U+FFFD.
 std::string json_text(std::string_view s) {
   std::string out = "\"";
   for (std::size_t k = 0; k < s.size();) {
     const auto c = static_cast<unsigned char>(s[k]);
-    const std::size_t n = utf8_length(s, k);
+    const std::size_t n = utf8_sequence_length(s, k);
     if (n == 0) {
       out += "\\ufffd";
       ++k;

@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include <satastro/utf8.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -18,34 +20,6 @@ namespace {
 
 const char HEX[] = "0123456789abcdef";
 
-// The length of the valid UTF-8 sequence at s[at] (1 to 4), or 0 when the
-// bytes there are not one (a stray continuation byte, an overlong form, a
-// surrogate, a code point past U+10FFFF, a cut sequence).
-std::size_t utf8_length(std::string_view s, std::size_t at) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = byte(at);
-  if (c < 0x80) return 1;
-  std::size_t n;
-  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + n > s.size()) return 0;
-  if (byte(at + 1) < lo || byte(at + 1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k)
-    if (byte(at + k) < 0x80 || byte(at + k) > 0xBF) return 0;
-  return n;
-}
-
 // A JSON string: quotes, backslashes and control characters escaped, every
 // byte that is not part of valid UTF-8 replaced by U+FFFD, so the line is
 // valid UTF-8 whatever the input (a Latin-1 name line, say).
@@ -54,7 +28,7 @@ std::string json_string(std::string_view s) {
   for (std::size_t k = 0; k < s.size();) {
     const char ch = s[k];
     const auto c = static_cast<unsigned char>(ch);
-    const std::size_t n = utf8_length(s, k);
+    const std::size_t n = utf8_sequence_length(s, k);
     if (n == 0) {
       out += "\\ufffd";
       ++k;
@@ -195,7 +169,7 @@ std::string printable(std::string_view text) {
   std::string out;
   for (std::size_t k = 0; k < text.size();) {
     const auto c = static_cast<unsigned char>(text[k]);
-    const std::size_t n = utf8_length(text, k);
+    const std::size_t n = utf8_sequence_length(text, k);
     // C1 controls (U+0080 to U+009F) act on some terminals as escapes do.
     const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[k + 1]) < 0xA0;
     if (n > 1 && !c1) {
