@@ -18,6 +18,7 @@
 #include <satastro/station.h>
 #include <satastro/tle.h>
 
+#include "catalogue_run.h"
 #include "look_command.h"
 #include "progress.h"
 #include "tle_input.h"
@@ -32,36 +33,70 @@ constexpr long double DEG = 180.0L / PI;
 // The options of the orbit and the span, shared by both subcommands.
 struct OrbitArgs {
   std::string tle, state, elements, from, to, span, forces = "geopotential", step = "60";
-  bool numerical = false;
+  bool numerical = false, strict = false;
 };
 
-// One orbit: a name for the rows, and an SGP4 set or a start state.
+// One orbit: a name for the rows, and an SGP4 set or a start state; with
+// --tle its place in the catalogue.
 struct Orbit {
   std::string object;
   std::optional<Sgp4> sgp4;
   std::optional<State> start;
+  std::size_t entry = 0;
 };
 
-std::vector<Orbit> read_orbits(const OrbitArgs& a, const Common& c, const char* who) {
+// The orbits of a run. With --tle, the catalogue's sets that SGP4/SDP4
+// can give at their epochs, the others held by the run (with --strict the
+// first in the catalogue's order, at its epoch or on the way, ends the run
+// after the searches).
+struct Orbits {
+  std::vector<Orbit> list;
+  std::optional<CatalogueRun> run;    // --tle: the catalogue's failures
+  std::vector<CatalogueEntry> entries;  // --tle: the sets read
+  bool several = false;               // an object column
+  bool by_sgp4 = false;
+};
+
+// The orbit of the set of a catalogue: its model prepared (a model error
+// at the epoch thrown as satastro::error with the model's message) and,
+// with --numerical, its state at the epoch (with the run's leap seconds).
+Orbit orbit_of(const TwoLineElements& s, bool numerical, const Common& c) {
+  Orbit o;
+  o.object = std::to_string(s.satellite_number);
+  o.sgp4.emplace(s);
+  if (const int code = o.sgp4->epoch_error(); code != 0) {
+    (void)o.sgp4->at(o.sgp4->epoch());
+    throw error("Sgp4: satellite " + o.object + " at its epoch: error " + std::to_string(code) + ": " +
+                sgp4_error_message(code));
+  }
+  if (numerical) {
+    const Time epoch = Time::from_mjd(o.sgp4->epoch().mjd(Scale::UTC), Scale::UTC, c.table());
+    o.start = sgp4_fixed_at(*o.sgp4, epoch);
+    o.sgp4.reset();
+  }
+  return o;
+}
+
+void read_orbits(const OrbitArgs& a, const Common& c, const char* who, Orbits& out) {
   const int given = !a.tle.empty() + !a.state.empty() + !a.elements.empty();
   if (given != 1) throw BadInput(who, "give exactly one of --tle, --state and --elements");
-  std::vector<Orbit> out;
   if (!a.tle.empty()) {
-    const std::string name = tle_source_name(a.tle);
-    for (Sgp4& set : read_sgp4_sets(a.tle)) {
-      Orbit o;
-      o.object = std::to_string(set.elements().satellite_number);
-      o.sgp4.emplace(std::move(set));
-      if (a.numerical) {
-        // The set's state at its epoch (with the run's leap seconds), then numerical.
-        const Time epoch = Time::from_mjd(o.sgp4->epoch().mjd(Scale::UTC), Scale::UTC, c.table());
-        o.start = for_argument(name, [&] { return sgp4_fixed_at(*o.sgp4, epoch); });
-        o.sgp4.reset();
+    out.run.emplace(tle_source_name(a.tle), a.strict);
+    out.entries = out.run->read(read_tle_file(a.tle), false);
+    out.several = out.entries.size() > 1;
+    out.by_sgp4 = !a.numerical;
+    for (std::size_t k = 0; k < out.entries.size(); ++k) {
+      try {
+        Orbit o = orbit_of(out.entries[k].elements, a.numerical, c);
+        o.entry = k;
+        out.list.push_back(std::move(o));
+      } catch (const std::invalid_argument& e) {
+        out.run->object_failed(k, out.entries[k], e.what());
       }
-      out.push_back(std::move(o));
     }
-    return out;
+    return;
   }
+  if (a.strict) throw BadInput("--strict", "is for --tle: it stops at the first bad set or failed object");
   if (a.numerical) throw BadInput("--numerical", "is for --tle: --state and --elements are propagated numerically");
   Orbit o;
   if (!a.state.empty()) {
@@ -72,8 +107,27 @@ std::vector<Orbit> read_orbits(const OrbitArgs& a, const Common& c, const char* 
     const auto& v = g.second;
     o.start = for_argument("--elements", [&] { return from_elements(g.first, v[0], v[1], v[2], v[3], v[4], v[5]); });
   }
-  out.push_back(std::move(o));
-  return out;
+  out.list.push_back(std::move(o));
+}
+
+// Runs the search of orbit o. With --tle a model error or a re-entry on the
+// way is a failed object of the catalogue (nothing of it printed); bad
+// input and a failure to write end the run.
+template <class F>
+void search(Orbits& orbits, const Orbit& o, F&& f) {
+  if (!orbits.run) {
+    f();
+    return;
+  }
+  try {
+    f();
+  } catch (const BadInput&) {
+    throw;
+  } catch (const WriteError&) {
+    throw;
+  } catch (const std::invalid_argument& e) {
+    orbits.run->object_failed(o.entry, orbits.entries[o.entry], e.what());
+  }
 }
 
 ForceModel model_of(const std::string& forces) {
@@ -120,6 +174,9 @@ void add_orbit_options(CLI::App* sub, OrbitArgs& a) {
   sub->add_option("--elements", a.elements,
                   "the orbit: epoch, a (km), e, i, node, argument of perigee, mean anomaly (deg); numerical")
       ->type_name("EPOCH,A,E,I,NODE,ARGP,M");
+  sub->add_flag("--strict", a.strict,
+                "with --tle: stop at the first bad set (exit status 2) or failed object (1); without it each "
+                "is one line on standard error, the others are printed, and the exit status is 3");
   sub->add_option("--from", a.from, "the first moment (default: the epoch of each orbit)")->type_name("MOMENT");
   sub->add_option("--to", a.to, "the last moment")->type_name("MOMENT");
   sub->add_option("--span", a.span, "the last moment, s after the first")->type_name("SECONDS");
@@ -155,7 +212,9 @@ struct EventsArgs {
 
 void run_events(Context& cx, const EventsArgs& a) {
   const Common& c = cx.common;
-  const std::vector<Orbit> orbits = read_orbits(a.orbit, c, "events");
+  Orbits run;
+  read_orbits(a.orbit, c, "events", run);
+  const std::vector<Orbit>& orbits = run.list;
   const long double max_check = parse_real(a.max_check, "--max-check");
   const EarthOrientation orient{c.ut1_minus_utc, read_eop(a.eop, c)};
   std::optional<Station> station;
@@ -189,7 +248,7 @@ void run_events(Context& cx, const EventsArgs& a) {
   };
   dets = for_argument("--max-check", make);
 
-  const bool several = orbits.size() > 1;
+  const bool several = run.several;
   Columns columns;
   if (several) columns.push_back({"object", "object", "", true});
   columns.push_back({"utc", "UTC", "", true});
@@ -212,11 +271,11 @@ void run_events(Context& cx, const EventsArgs& a) {
     const Time& last = span.second;
     EventLog log;
     if (o.sgp4) {
-      log = for_argument(a.orbit.tle, [&] { return find_events(*o.sgp4, first, last, dets); });
+      search(run, o, [&] { log = find_events(*o.sgp4, first, last, dets); });
     } else {
       check_numerical_span(o, first);
       Propagator p = propagator_of(a.orbit);
-      log = find_events(p, *o.start, last, dets);
+      search(run, o, [&] { log = find_events(p, *o.start, last, dets); });
     }
     std::string out;
     bool firstrow = true;
@@ -245,7 +304,8 @@ void run_events(Context& cx, const EventsArgs& a) {
     progress.update(k, 1.0);
   });
   progress.finish();
-  std::string title = "Events (" + a.kind + ") of " + (orbits.front().sgp4 ? std::string("SGP4") : "a numerical propagation") +
+  if (run.run) run.run->stop_if_strict();
+  std::string title = "Events (" + a.kind + ") of " + (run.by_sgp4 ? std::string("SGP4") : "a numerical propagation") +
                       ", max_check " + cx.format.real(max_check, "--max-check") + " s";
   if (a.kind == "eclipse") title += "; the Earth's conical shadow (penumbra and umbra)";
   if (a.kind == "height") title += "; geodetic height on the library's ellipsoid";
@@ -253,6 +313,7 @@ void run_events(Context& cx, const EventsArgs& a) {
   if (!station) title += "; sub-satellite point on the library's ellipsoid";
   cx.sink.write(cx.format.header(title, columns, false));
   for (const auto& t : text) cx.sink.write(t);
+  if (run.run) cx.status = run.run->report();
 }
 
 // ---- passes -------------------------------------------------------------------
@@ -285,7 +346,9 @@ long double sunlit_seconds(const Pass& p) {
 
 void run_passes(Context& cx, const PassesArgs& a) {
   const Common& c = cx.common;
-  const std::vector<Orbit> orbits = read_orbits(a.orbit, c, "passes");
+  Orbits run;
+  read_orbits(a.orbit, c, "passes", run);
+  const std::vector<Orbit>& orbits = run.list;
   if (a.site.empty()) throw BadInput("passes", "give the site: --site LAT_DEG,LON_DEG,HEIGHT_KM");
   const Station station = parse_site(a.site, a.ellipsoid);
   PassOptions opt;
@@ -294,7 +357,7 @@ void run_passes(Context& cx, const PassesArgs& a) {
     throw BadInput("--min-elevation", "'" + a.min_elevation + "' is not in [-90, 90] degrees");
   opt.orientation = EarthOrientation{c.ut1_minus_utc, read_eop(a.eop, c)};
   opt.visible_only = a.visible_only;
-  const bool several = orbits.size() > 1;
+  const bool several = run.several;
   const int d = decimals(c);
 
   std::vector<std::vector<Pass>> found(orbits.size());
@@ -305,17 +368,20 @@ void run_passes(Context& cx, const PassesArgs& a) {
     const Time& first = span.first;
     const Time& last = span.second;
     if (o.sgp4) {
-      found[k] = for_argument(a.orbit.tle, [&] { return passes(*o.sgp4, station, first, last, opt); });
+      search(run, o, [&] { found[k] = passes(*o.sgp4, station, first, last, opt); });
     } else {
       check_numerical_span(o, first);
       Propagator p = propagator_of(a.orbit);
-      std::vector<std::vector<Pass>> all = passes(p, *o.start, {station}, last, opt);
-      for (Pass& x : all.front())
-        if (x.rise.time.seconds_since(first) >= 0.0L) found[k].push_back(std::move(x));
+      std::vector<std::vector<Pass>> all;
+      search(run, o, [&] { all = passes(p, *o.start, {station}, last, opt); });
+      if (!all.empty())
+        for (Pass& x : all.front())
+          if (x.rise.time.seconds_since(first) >= 0.0L) found[k].push_back(std::move(x));
     }
     progress.update(k, 1.0);
   });
   progress.finish();
+  if (run.run) run.run->stop_if_strict();
 
   if (cx.format.format() == Format::Json) {
     std::string out;
@@ -331,6 +397,7 @@ void run_passes(Context& cx, const PassesArgs& a) {
                ", \"visible\": " + (p.is_visible() ? "true" : "false") + "}\n";
       }
     cx.sink.write(out);
+    if (run.run) cx.status = run.run->report();
     return;
   }
   Columns columns;
@@ -365,9 +432,10 @@ void run_passes(Context& cx, const PassesArgs& a) {
       cx.format.real(station.geodetic().longitude_rad * DEG, "--site") + " deg, " +
       cx.format.real(station.geodetic().height_km, "--site") + " km (" + station.ellipsoid().name +
       ") above " + cx.format.real(opt.min_elevation_rad * DEG, "--min-elevation") + " deg, by " +
-      (orbits.front().sgp4 ? std::string("SGP4") : "a numerical propagation") +
+      (run.by_sgp4 ? std::string("SGP4") : "a numerical propagation") +
       "; sunlit: outside the Earth's umbra; visible: sunlit with the Sun below -6 deg";
   cx.emit(title, columns, rows, false);
+  if (run.run) cx.status = run.run->report();
 }
 
 }  // namespace

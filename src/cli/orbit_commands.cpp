@@ -21,6 +21,7 @@
 #include <satastro/sgp4.h>
 #include <satastro/tle.h>
 
+#include "catalogue_run.h"
 #include "progress.h"
 
 namespace satastro::cli {
@@ -320,73 +321,6 @@ void add_theory_options(CLI::App* sub, std::string& theory, std::string& gravity
       ->check(CLI::IsMember({"i", "a"}))
       ->default_str("i");
 }
-
-// The sets of a catalogue and what went wrong with its objects, reported in
-// the order of the catalogue: one line on standard error for each object
-// that failed.
-class CatalogueRun {
- public:
-  CatalogueRun(std::string input, bool strict) : input_(std::move(input)), strict_(strict) {}
-
-  // Reads FILE as two-line sets or as OMM. A bad set is reported (with
-  // --strict it ends the run, status 2); none read ends it with status 2.
-  std::vector<CatalogueEntry> read(const std::string& text, bool omm) {
-    Catalogue cat = omm ? read_omm(text) : read_catalogue(text);
-    if (cat.errors.empty() && cat.sets.empty())
-      throw BadInput(input_, omm ? "no OMM" : "no two-line set");
-    for (const CatalogueError& e : cat.errors) {
-      const std::string line = label(e.line, e.satellite_number, e.name) + e.what;
-      if (strict_) throw BadInput(input_, line);
-      if (cat.sets.empty() && &e == &cat.errors.back()) throw BadInput(input_, line);
-      say(input_ + ": " + line);
-    }
-    failed_ = !cat.errors.empty();
-    return std::move(cat.sets);
-  }
-
-  // "line L: object N (NAME): " of an object.
-  static std::string label(int line, long number, const std::string& name) {
-    std::string s = "line " + std::to_string(line) + ": ";
-    if (number >= 0) s += "object " + std::to_string(number) + (name.empty() ? "" : " (" + name + ")") + ": ";
-    return s;
-  }
-  static std::string label(const CatalogueEntry& e) {
-    return label(e.line, e.elements.satellite_number, e.elements.name);
-  }
-
-  // An object that failed on the way (a model error, a re-entry), held for
-  // stop_if_strict() and report(); k is its place in the catalogue.
-  void object_failed(std::size_t k, const CatalogueEntry& e, const std::string& what) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    failures_.emplace_back(k, input_ + ": " + label(e) + what);
-  }
-
-  // With --strict, the end of the run at the first failed object in the
-  // catalogue's order (status 1), whichever thread met it first.
-  void stop_if_strict() {
-    std::sort(failures_.begin(), failures_.end());
-    if (strict_ && !failures_.empty()) throw reentry_error(failures_.front().second);
-  }
-
-  // The held failures in the catalogue's order; the exit status of the run.
-  int report() {
-    stop_if_strict();
-    for (const auto& f : failures_) say(f.second);
-    return failed_ || !failures_.empty() ? 3 : 0;
-  }
-
- private:
-  static void say(const std::string& text) {
-    const std::string line = "satastro: " + printable(text) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-  }
-  std::string input_;
-  bool strict_;
-  bool failed_ = false;
-  std::mutex mutex_;
-  std::vector<std::pair<std::size_t, std::string>> failures_;
-};
 
 // The state of a set at a moment by a theory, in TEME; throws
 // satastro::error for an orbit the theory cannot give.

@@ -1,6 +1,7 @@
 // Two-line sets from a --tle file for the subcommands that run them through
-// SGP4/SDP4 (events, passes, look): the file read whole, the sets prepared,
-// and their states in the fixed system.
+// SGP4/SDP4: the file read whole (events, passes and look), the sets of one
+// run that stops at a bad one prepared (look; events and passes read it as
+// a catalogue, catalogue_run.h), and their states in the fixed system.
 #pragma once
 
 #include <string>
