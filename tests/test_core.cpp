@@ -1,6 +1,8 @@
 // Shared constants, the elementary functions and the matrix algebra.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 
 #include <satastro/uncontyp.h>
@@ -34,7 +36,12 @@ TEST(Constants, DerivedValuesAreThe80BitOnes) {
   EXPECT_TRUE(SAMEBITS(PI / 5.0L, 0.62831853071795864770L));
 }
 
-TEST(Constants, ForceSelectionStartsAsCodeZero) { EXPECT_EQ(CHARSELF, '\0'); }
+TEST(Constants, ForceSelectionStartsAsCodeZero) {
+  // The store's value at the program's start, looked at in a fresh run of
+  // this test alone (other tests of this program set the store).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(CHARSELF == '\0' ? 0 : 1), testing::ExitedWithCode(0), "");
+}
 
 TEST(ElementaryFunctions, AgreeWithTheCLibrary) {
   // Whatever the implementation, the results are within a few units of the
