@@ -15,6 +15,7 @@
 
 #include <satastro/astro.h>
 #include <satastro/events.h>
+#include <satastro/sgp4.h>
 #include <satastro/shadow.h>
 #include <satastro/station.h>
 #include <satastro/time.h>
@@ -170,6 +171,13 @@ inline long double span_days(long double fallback) {
   std::size_t used = 0;
   const long double v = std::stold(text, &used);
   return used == text.size() && v > 0 ? v : fallback;
+}
+
+// SGP4 in the fixed system by the exact rotation at every moment.
+inline State sgp4_fixed(const Sgp4& s, const Time& t) {
+  const State teme = s.at(t);
+  const Mat33 m = frame_matrix(Frame::TEME, Frame::Fixed, t);
+  return State{teme.epoch, satastro::apply(m, teme.position), satastro::apply(m, teme.velocity)};
 }
 
 }  // namespace brute

@@ -141,12 +141,6 @@ TwoLineElements set_of(const Orbit& o) {
   return t;
 }
 
-State sgp4_fixed(const Sgp4& s, const Time& t) {
-  const State teme = s.at(t);
-  const Mat33 m = frame_matrix(Frame::TEME, Frame::Fixed, t);
-  return State{teme.epoch, satastro::apply(m, teme.position), satastro::apply(m, teme.velocity)};
-}
-
 class EventsVerify : public ::testing::TestWithParam<Orbit> {};
 
 }  // namespace
@@ -188,7 +182,7 @@ TEST_P(EventsVerify, Sgp4AgainstBruteForce) {
     Time start() const override { return a; }
     Time end() const override { return a.plus_seconds(d); }
     long double duration_s() const override { return d; }
-    State state_at(long double x) const override { return sgp4_fixed(s, a.plus_seconds(x)); }
+    State state_at(long double x) const override { return brute::sgp4_fixed(s, a.plus_seconds(x)); }
   };
   const long double total = until.seconds_since(T0);
   for (long double x = 0; x < total; x += 600) scan.on_step(View(sgp4, T0.plus_seconds(x), std::min(600.0L, total - x)));

@@ -147,13 +147,6 @@ void compare(const std::string& what, const std::vector<Pass>& mine, const std::
   }
 }
 
-// SGP4 in the fixed system by the exact rotation at every moment.
-State sgp4_fixed(const Sgp4& s, const Time& t) {
-  const State teme = s.at(t);
-  const Mat33 m = frame_matrix(Frame::TEME, Frame::Fixed, t);
-  return State{teme.epoch, satastro::apply(m, teme.position), satastro::apply(m, teme.velocity)};
-}
-
 class PassesVerify : public ::testing::TestWithParam<Sat> {};
 
 }  // namespace
