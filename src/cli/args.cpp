@@ -46,6 +46,8 @@ std::shared_ptr<const LeapSecondTable> Common::table() const {
   return table_;
 }
 
+Time Common::in_run_table(const Time& t) const { return Time::from_mjd(t.mjd(Scale::UTC), Scale::UTC, table()); }
+
 void Common::note_moment(const Time& t) const {
   if (!t.past_expiry()) return;
   std::lock_guard<std::mutex> lock(past_mutex_);

@@ -66,6 +66,9 @@ struct Common {
   /// The leap-second table of every moment of the run (read once, on the
   /// first call from any thread; the runs on threads ask for it too).
   std::shared_ptr<const LeapSecondTable> table() const;
+  /// The same UTC moment with the run's table (a set's epoch, made with the
+  /// library's table, among the run's moments).
+  Time in_run_table(const Time& t) const;
   Format output_format() const;
   /// The threads to use: --threads, or every core for 0 (at most THREADS_MOST).
   unsigned thread_count() const;

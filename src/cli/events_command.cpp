@@ -70,7 +70,7 @@ Orbit orbit_of(const TwoLineElements& s, bool numerical, const Common& c) {
                 sgp4_error_message(code));
   }
   if (numerical) {
-    const Time epoch = Time::from_mjd(o.sgp4->epoch().mjd(Scale::UTC), Scale::UTC, c.table());
+    const Time epoch = c.in_run_table(o.sgp4->epoch());
     o.start = sgp4_fixed_at(*o.sgp4, epoch);
     o.sgp4.reset();
   }

@@ -96,7 +96,7 @@ void run_look(Context& cx, const LookArgs& a) {
   const State start = [&] {
     if (set) {
       // Only the epoch is used: the set's, as the same UTC in the run's table.
-      const Time epoch = Time::from_mjd(set->sgp4.epoch().mjd(Scale::UTC), Scale::UTC, c.table());
+      const Time epoch = c.in_run_table(set->sgp4.epoch());
       c.note_moment(epoch);
       return State{epoch, {}, {}};
     }

@@ -415,8 +415,7 @@ void run_tle_from_state(Context& cx, const TleArgs& a) {
 // States of each set at moments from --at (or its epoch) over --span
 // every --every seconds: a table, one row per set and moment.
 void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<CatalogueEntry>& sets, CatalogueRun& run,
-                       const TheoryChoice& theory, OutFrame frame, const std::optional<Time>& at,
-                       const std::shared_ptr<const LeapSecondTable>& table) {
+                       const TheoryChoice& theory, OutFrame frame, const std::optional<Time>& at) {
   const Common& c = cx.common;
   if (a.span.empty()) throw BadInput("--every", "takes --span, the seconds the states run over");
   const long double span = parse_real(a.span, "--span");
@@ -443,7 +442,7 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
     const CatalogueEntry& entry = sets[k];
     const TwoLineElements& s = entry.elements;
     try {
-      const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, table);
+      const Time epoch = c.in_run_table(s.epoch());
       const Time start = at ? *at : epoch;
       const Time end = for_argument("--span", [&] { return start.plus_seconds(span); });
       c.note_moment(end);
@@ -488,7 +487,7 @@ void run_tle(Context& cx, const TleArgs& a) {
   const OutFrame frame = out_frame_of(a.frame);
   std::optional<Time> at;
   if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
-  const auto table = c.table();  // --leap-seconds read (and checked) before the sets
+  c.table();  // --leap-seconds read (and checked) before the sets
   const std::string path = a.omm.empty() ? a.file : a.omm;
   CatalogueRun run(input_name(path), a.strict);
   const auto sets = run.read(read_input(path, a.omm.empty() ? "FILE" : "--omm", c, !a.omm.empty()), !a.omm.empty());
@@ -501,7 +500,7 @@ void run_tle(Context& cx, const TleArgs& a) {
     return;
   }
   if (!a.every.empty() || !a.span.empty()) {
-    run_tle_ephemeris(cx, a, sets, run, theory, frame, at, table);
+    run_tle_ephemeris(cx, a, sets, run, theory, frame, at);
     cx.status = run.report();
     return;
   }
@@ -513,7 +512,7 @@ void run_tle(Context& cx, const TleArgs& a) {
     const TwoLineElements& s = entry.elements;
     try {
       // The epoch with the run's leap-second table, the one of every moment.
-      const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, table);
+      const Time epoch = c.in_run_table(s.epoch());
       const Time when = at ? *at : epoch;
       c.note_moment(when);
       std::optional<Sgp4> model;
@@ -636,7 +635,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       const TwoLineElements& s = entries[k].elements;
       try {
         // The epoch with the run's leap-second table, the one of every moment.
-        const Time epoch = Time::from_mjd(s.epoch().mjd(Scale::UTC), Scale::UTC, c.table());
+        const Time epoch = c.in_run_table(s.epoch());
         std::optional<Sgp4> sgp4;
         if (theory.theory == Theory::Sgp4) sgp4.emplace(s, theory.sgp4);
         const State fixed = in_frame(teme_state(s, sgp4, theory.theory, epoch), OutFrame::Fixed, 0.0L);
