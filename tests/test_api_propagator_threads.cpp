@@ -98,8 +98,8 @@ TEST(Concurrency, PropagatorHelpersStopOnEveryWayOut) {
 
 TEST(Concurrency, PropagateManyInEveryWayOfSharingTheWorkGivesTheSerialBits) {
   // Fewer orbits than threads (one orbit a thread and helpers for the
-  // moments), up to 64 orbits a thread (equal parts), and more (batches
-  // taken in turn): each orbit the bits of its own Propagator.
+  // moments), and as many or more (the orbits in turn on a table of each
+  // window's moments): each orbit the bits of its own Propagator.
   const ForceModel model = ForceModel::all().with_drag(5.0L, 400.0L);
   const Time t0 = Time::parse("2020-06-01T00:00:00Z");
   const Time t1 = t0.plus_seconds(2.0L * 3600.0L);
@@ -121,9 +121,39 @@ TEST(Concurrency, PropagateManyInEveryWayOfSharingTheWorkGivesTheSerialBits) {
       EXPECT_TRUE(same_state(many[k], serial[k])) << c.orbits << " orbits, " << c.threads << " threads, orbit " << k;
   }
 
+  // Spans of more than one window of steps (260 steps of 20 s): the orbits
+  // go on from window to window with their own state.
+  {
+    const Time t2 = t0.plus_seconds(260.0L * 20.0L);
+    std::vector<State> serial2;
+    for (std::size_t k = 0; k < 4; ++k) serial2.push_back(Propagator(model, 20.0L).propagate(starts[k], t2));
+    for (const unsigned threads : {1u, 3u}) {
+      const std::vector<State> many = propagate_many(model, std::span<const State>(starts.data(), 4), t2, 20.0L, threads);
+      for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_TRUE(same_state(many[k], serial2[k])) << threads << " threads, orbit " << k;
+    }
+  }
+
   // A re-entry among orbits that share a feed ends the call with its error,
   // and the other orbits' threads do not wait for the one that ended.
   std::vector<State> with_low(starts.begin(), starts.begin() + 3);
   with_low[1] = from_elements(t0, 8000.0L, 0.22L, 51.6L, 10.0L, 20.0L, 180.0L);
   EXPECT_THROW(propagate_many(model, with_low, t0.plus_seconds(86400.0L), 60.0L, 8), reentry_error);
+
+  // Of two orbits that enter the Earth, the first by the orbits' order is
+  // reported on any number of threads, also when the other one enters
+  // first in time, a window of steps earlier (perigees 6000 km from the
+  // centre, a period of 218 minutes: orbit 1 comes down in step 306 of
+  // 20 s, orbit 2 in step 91).
+  const std::vector<State> falling{starts[0], from_elements(t0, 12000.0L, 0.5L, 30.0L, 0.0L, 0.0L, 181.0L),
+                                   from_elements(t0, 12000.0L, 0.5L, 30.0L, 0.0L, 0.0L, 300.0L)};
+  for (const unsigned threads : {1u, 2u, 3u}) {
+    try {
+      propagate_many(model, falling, t0.plus_seconds(3.0L * 3600.0L), 20.0L, threads);
+      ADD_FAILURE() << "no exception, " << threads << " threads";
+    } catch (const reentry_error& e) {
+      EXPECT_NE(std::string(e.what()).find("propagate_many: orbit 1: the orbit enters the Earth"), std::string::npos)
+          << threads << " threads: " << e.what();
+    }
+  }
 }

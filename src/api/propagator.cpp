@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -302,8 +303,10 @@ long planned_steps(long double x0, long double x1, long double step_s) {
 // for Harris-Priester with its exponent by inclination, a copy in local
 // with the exponent of the start's orbit plane (2 below 45 degrees or above
 // 135, 6 between).
+bool model_by_start(const TFORCEMODEL& m) { return m.ATMMODEL == 'H' && m.HPEXPONENT == 0; }
+
 const TFORCEMODEL& model_for(const TFORCEMODEL& m, const State& start, TFORCEMODEL& local) {
-  if (m.ATMMODEL != 'H' || m.HPEXPONENT != 0) return m;
+  if (!model_by_start(m)) return m;
   const Vec3& r = start.position;
   const Vec3& v = start.velocity;
   const long double hx = r[1] * v[2] - r[2] * v[1], hy = r[2] * v[0] - r[0] * v[2], hz = r[0] * v[1] - r[1] * v[0];
@@ -853,14 +856,23 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
 
   // The first failure by the orbits' order (each batch's first orbit).
   std::mutex failing;
-  std::size_t failed_at = n;
+  std::atomic<std::size_t> first_failed{n};
   std::exception_ptr failure;
   const auto fail = [&](std::size_t first) {
     const std::lock_guard<std::mutex> hold(failing);
-    if (first < failed_at) {
-      failed_at = first;
+    if (first < first_failed.load()) {
+      first_failed.store(first);
       failure = std::current_exception();
     }
+  };
+  // The moments of the fixed steps, as the integrator forms them.
+  const auto step_moments = [&] {
+    return EVERSTEPMOMENTS(EVERTABLES, x0, x1, h, [&clock](long double x) {
+      TFEEDMOMENT mo;
+      clock.at(x, mo.UTC, mo.TDT);
+      mo.WITHTT = true;
+      return mo;
+    });
   };
 
   // The orbits [first, last) stepped in lock-step on one cache: their node
@@ -913,14 +925,7 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
   if (n < threads && m.CHARSELF != 'P' && total >= 16) {
     // Fewer orbits than threads: an orbit a thread, and the spare threads
     // (up to three) form the moment work of the steps for all of them.
-    TMOMENTFEED feed(EVERSTEPMOMENTS(EVERTABLES, x0, x1, h,
-                                     [&clock](long double x) {
-                                       TFEEDMOMENT mo;
-                                       clock.at(x, mo.UTC, mo.TDT);
-                                       mo.WITHTT = true;
-                                       return mo;
-                                     }),
-                     8, static_cast<int>(n), static_cast<int>(std::min<std::size_t>(3, threads - n)));
+    TMOMENTFEED feed(step_moments(), 8, static_cast<int>(n), static_cast<int>(std::min<std::size_t>(3, threads - n)));
     // An orbit whose thread is not started leaves the feed at once (the
     // others must not wait for it) and runs here on its own.
     on_threads(static_cast<unsigned>(n), [&](unsigned k) { batch(k, k + 1, &feed, static_cast<int>(k)); },
@@ -928,30 +933,67 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
                  feed.LEAVE(static_cast<int>(k));
                  batch(k, k + 1, nullptr, 0);
                });
-  } else if (n <= 64 * static_cast<std::size_t>(threads)) {
-    // Up to 64 orbits a thread: the orbits in as many equal parts as there
-    // are threads, each part in lock-step.
-    const unsigned parts = static_cast<unsigned>(std::min<std::size_t>(threads, n));
-    on_threads(parts, [&](unsigned p) { batch(n * p / parts, n * (p + 1) / parts, nullptr, 0); }, nullptr);
   } else {
-    // More: batches taken in turn by the threads, each of about a share of
-    // what is left over twice the threads, 4 to 64 orbits (the lock-step
-    // gain is flat from 32 on), so that the last ones are small and no
-    // thread idles long at the end (1024 orbits on 15 threads: 1.06 s
-    // against 1.21 s with batches of 16 at the least).
-    std::atomic<std::size_t> next{0};
-    on_threads(threads, [&](unsigned) {
-      for (;;) {
-        std::size_t first = next.load();
-        std::size_t last;
-        do {
-          if (first >= n) return;
-          const std::size_t share = (n - first + 2 * threads - 1) / (2 * static_cast<std::size_t>(threads));
-          last = std::min(n, first + std::clamp<std::size_t>(share, 4, 64));
-        } while (!next.compare_exchange_weak(first, last));
-        batch(first, last, nullptr, 0);
+    // As many orbits as threads or more: the orbits taken one at a time by
+    // the threads, a window of steps after another. Each window's moment
+    // work is formed first, by all the threads, into a table that every
+    // orbit reads: a moment's work is formed once for all the orbits, as in
+    // lock-step, while no thread waits for another orbit's step, as with an
+    // orbit at a time (1024 orbits on 15 threads: 1.8 times the threads of
+    // one orbit each, where lock-stepped batches gave 1.57). The orbits are
+    // held CHUNK at a time, so that memory does not grow with their number.
+    const bool with_table = m.CHARSELF != 'P';
+    constexpr long WINDOW = 256;         // steps: the table of a window, 2048 moments
+    constexpr std::size_t CHUNK = 4096;  // orbits
+    TMOMENTTABLE table;
+    for (std::size_t c0 = 0; c0 < n && c0 < first_failed.load(); c0 += CHUNK) {
+      const std::size_t c1 = std::min(n, c0 + CHUNK);
+      std::vector<Flight> flights(c1 - c0);
+      std::vector<std::unique_ptr<TFORCEMODEL>> local(c1 - c0);
+      std::vector<char> ended(c1 - c0, 0);  // failed, or skipped after an earlier orbit failed
+      TFEEDSTEPFUNC steps = with_table ? step_moments() : TFEEDSTEPFUNC{};
+      for (long w0 = 0; w0 < total && c0 < first_failed.load(); w0 += WINDOW) {
+        const long count = std::min(WINDOW, total - w0);
+        if (with_table) {
+          table.SETSTEPS(steps, w0, count);
+          const long moments = table.MOMENTS();
+          const unsigned parts = static_cast<unsigned>(std::clamp<long>(moments / NFEEDNODES, 1, threads));
+          on_threads(parts, [&](unsigned p) { table.FORM(moments * p / parts, moments * (p + 1) / parts); },
+                     nullptr);
+        }
+        std::atomic<std::size_t> next{c0};
+        on_threads(static_cast<unsigned>(std::min<std::size_t>(threads, c1 - c0)), [&](unsigned) {
+          TMOMENTCACHE cache;
+          cache.TABLE = with_table ? &table : nullptr;
+          for (std::size_t k = next++; k < c1; k = next++) {
+            // An orbit after one that failed is not taken further: the
+            // call reports the first failure by the orbits' order.
+            if (ended[k - c0] || k > first_failed.load()) continue;
+            Flight& f = flights[k - c0];
+            try {
+              if (w0 == 0) {
+                if (model_by_start(m)) local[k - c0] = std::make_unique<TFORCEMODEL>();
+                f.start(starts[k], x0, local[k - c0] ? model_for(m, starts[k], *local[k - c0]) : m, cache, clock);
+                f.total = total;
+              }
+              f.cache = &cache;
+              cache.TABLEAT = w0;
+              const std::string name = who + ": orbit " + std::to_string(k);
+              for (long j = 0; j < count && f.short_of(x1, h); ++j) {
+                if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+                  throw cancelled_error(who + ": cancelled");
+                f.step(h, name);
+              }
+            } catch (...) {
+              ended[k - c0] = 1;
+              fail(k);
+            }
+          }
+        }, nullptr);
       }
-    }, nullptr);
+      if (c0 < first_failed.load())
+        for (std::size_t k = c0; k < c1; ++k) out[k] = flights[k - c0].state_at(x1, to, starts[k]);
+    }
   }
   if (failure) std::rethrow_exception(failure);
   return out;

@@ -15,6 +15,37 @@ bool SAMEMOMENT(const TFEEDMOMENT& A, const TFEEDMOMENT& B) {
          (!A.WITHTT || std::memcmp(&A.TDT, &B.TDT, KEYBYTES) == 0);
 }
 
+// The formed parts of F into W, W's key and flags of use kept.
+void TAKEPARTS(const TMOMENTWORK& F, TMOMENTWORK& W) {
+  W.HAVEMATR = F.HAVEMATR;
+  W.HAVEMOON = F.HAVEMOON;
+  W.HAVESUN = F.HAVESUN;
+  W.HAVESOLPRES = F.HAVESOLPRES;
+  W.TEPH = F.TEPH;
+  W.CT = F.CT;
+  W.TC = F.TC;
+  W.FC = F.FC;
+  W.FA = F.FA;
+  W.SE = F.SE;
+  W.CE = F.CE;
+  W.MOON = F.MOON;
+  W.SUN = F.SUN;
+  W.SOLPRES = F.SOLPRES;
+}
+
+// The work of moment M, formed into W from a default slot keyed as the
+// cache keys it.
+void FORMINTO(const TFEEDMOMENT& M, TMOMENTWORK& W) {
+  W = TMOMENTWORK{};
+  std::memcpy(W.KEY, &M.UTC, KEYBYTES);
+  if (M.WITHTT) {
+    std::memcpy(W.KEYTT, &M.TDT, KEYBYTES);
+    W.WITHTT = true;
+  }
+  W.USED = true;
+  FORMMOMENTWORK(M.UTC, W);
+}
+
 }  // namespace
 
 // One place of the ring: the step it holds (published with release once its
@@ -160,15 +191,7 @@ void TMOMENTFEED::RUN(int J, TFEEDSTEPFUNC STEPS) {
     S.STEP.store(N, std::memory_order_release);
     PUBLISHED();
     for (int K = 0; K < NFEEDNODES; ++K) {
-      TMOMENTWORK& W = S.W[K];
-      W = TMOMENTWORK{};
-      std::memcpy(W.KEY, &M[K].UTC, KEYBYTES);
-      if (M[K].WITHTT) {
-        std::memcpy(W.KEYTT, &M[K].TDT, KEYBYTES);
-        W.WITHTT = true;
-      }
-      W.USED = true;
-      FORMMOMENTWORK(M[K].UTC, W);
+      FORMINTO(M[K], S.W[K]);
       S.DONE.store(K + 1, std::memory_order_release);
       PUBLISHED();
     }
@@ -241,21 +264,7 @@ bool TMOMENTFEED::TAKE(int READER, const TFEEDMOMENT& M, TMOMENTWORK& W) {
       // The moment's work, waited for while its helper forms it.
       const auto FORMEDK = [&] { return S.DONE.load(std::memory_order_acquire) > K; };
       if (!FORMEDK() && !AWAIT(FORMEDK, [&] { return HELPERSDONE_.load() == HELPERSWANTED_; })) return false;
-      const TMOMENTWORK& F = S.W[K];
-      W.HAVEMATR = F.HAVEMATR;
-      W.HAVEMOON = F.HAVEMOON;
-      W.HAVESUN = F.HAVESUN;
-      W.HAVESOLPRES = F.HAVESOLPRES;
-      W.TEPH = F.TEPH;
-      W.CT = F.CT;
-      W.TC = F.TC;
-      W.FC = F.FC;
-      W.FA = F.FA;
-      W.SE = F.SE;
-      W.CE = F.CE;
-      W.MOON = F.MOON;
-      W.SUN = F.SUN;
-      W.SOLPRES = F.SOLPRES;
+      TAKEPARTS(S.W[K], W);
       ++R.HITS;
       if (N > CUR) {  // on to a later step: the ones before are free of this reader
         R.CURRENT.store(N);
@@ -274,6 +283,46 @@ void TMOMENTFEED::LEAVE(int READER) {
   R.CURRENT.store(LONGMAX);
   { std::lock_guard<std::mutex> LOCK(MUTEX_); }
   FREED_.notify_all();
+}
+
+// ---------------------------------------------------------------- the table
+
+long TMOMENTTABLE::SETSTEPS(TFEEDSTEPFUNC& STEPS, long FIRST, long COUNT) {
+  FIRST_ = FIRST;
+  M_.clear();
+  W_.clear();
+  long N = 0;
+  TFEEDMOMENT M[NFEEDNODES];
+  for (; N < COUNT && STEPS(FIRST + N, M); ++N) M_.insert(M_.end(), M, M + NFEEDNODES);
+  W_.resize(M_.size());
+  return N;
+}
+
+void TMOMENTTABLE::FORM(long I0, long I1) {
+  if (I0 < 0) I0 = 0;
+  if (I1 > MOMENTS()) I1 = MOMENTS();
+  for (long I = I0; I < I1; ++I) FORMINTO(M_[static_cast<std::size_t>(I)], W_[static_cast<std::size_t>(I)]);
+}
+
+bool TMOMENTTABLE::TAKE(long& AT, const TFEEDMOMENT& M, TMOMENTWORK& W) const {
+  const long STEPS = MOMENTS() / NFEEDNODES;
+  // The reader's step first (the moments of a step are asked for in turn),
+  // then the next (a step's end is the next one's start), then the one
+  // before.
+  for (const long D : {0L, 1L, -1L}) {
+    const long N = AT - FIRST_ + D;
+    if (N < 0 || N >= STEPS) continue;
+    for (int K = 0; K < NFEEDNODES; ++K) {
+      const std::size_t I = static_cast<std::size_t>(N * NFEEDNODES + K);
+      if (!SAMEMOMENT(M_[I], M)) continue;
+      const TMOMENTWORK& F = W_[I];
+      if (!F.USED) return false;  // not formed (FORM not called over it)
+      TAKEPARTS(F, W);
+      AT = FIRST_ + N;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace satastro

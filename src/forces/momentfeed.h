@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <satastro/unforces.h>
 
@@ -151,6 +152,62 @@ class TMOMENTFEED {
   std::condition_variable FORMED_;  // a helper published a step or a moment, or ended
   std::condition_variable FREED_;   // a reader moved on or left, or STOP
   std::unique_ptr<std::thread[]> HELPERS_;
+};
+
+/// The moment work of a span of fixed steps, formed before the
+/// trajectories that take those moments run: a table that any number of
+/// trajectories read at once, each at its own pace, as many orbits of one
+/// epoch and one step do.
+///
+/// Notes:
+///  - The work of each moment is FORMMOMENTWORK's, as a TMOMENTFEED's, so a
+///    cache that takes it holds the same bits as one that forms it itself; a
+///    moment the table does not hold is formed by the integrator.
+///  - SETSTEPS (one thread), then FORM over the moments (any threads, each
+///    on its own range), then TAKE (any threads at once, the table read
+///    only). The threads must be joined, or otherwise synchronised, between
+///    the three.
+class TMOMENTTABLE {
+ public:
+  /// Takes the moments of steps FIRST .. FIRST + COUNT - 1 of STEPS (fewer
+  /// where STEPS has no step) and forgets the work formed before.
+  ///
+  /// Given:
+  ///  - STEPS: the steps' moments, called with N increasing from call to
+  ///    call (EVERSTEPMOMENTS walks on from the last step asked for);
+  ///    FIRST, COUNT: the steps, COUNT >= 0.
+  ///
+  /// Returned:
+  ///  - the number of steps taken (0 where STEPS has no step FIRST).
+  long SETSTEPS(TFEEDSTEPFUNC& STEPS, long FIRST, long COUNT);
+
+  /// The number of moments held: NFEEDNODES a step.
+  long MOMENTS() const { return static_cast<long>(M_.size()); }
+
+  /// Forms the work of moments I0 .. I1 - 1 (clamped to 0 .. MOMENTS()).
+  /// Threads may form distinct ranges at once.
+  void FORM(long I0, long I1);
+
+  /// The moment work of a moment, if the table holds it.
+  ///
+  /// Given:
+  ///  - AT: the reader's place, the step of the last moment it took (the
+  ///    table's first step to begin with); M: the moment asked for; W: the
+  ///    cache's slot for it.
+  ///
+  /// Returned:
+  ///  - true, the formed parts of the moment in W (its KEY, KEYTT, WITHTT
+  ///    and USED as they were) and AT its step, when the moment is one of
+  ///    the steps AT - 1 .. AT + 1; false otherwise, W and AT untouched.
+  bool TAKE(long& AT, const TFEEDMOMENT& M, TMOMENTWORK& W) const;
+
+  /// The first step held.
+  long FIRST() const { return FIRST_; }
+
+ private:
+  long FIRST_ = 0;
+  std::vector<TFEEDMOMENT> M_;  // the moments, NFEEDNODES a step
+  std::vector<TMOMENTWORK> W_;  // their work, formed by FORM
 };
 
 }  // namespace satastro

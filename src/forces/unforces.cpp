@@ -117,14 +117,17 @@ TMOMENTWORK& FINDSLOT(TMOMENTCACHE& C, const unsigned char* KEY, const unsigned 
     W.WITHTT = true;
   }
   W.USED = true;
-  if (C.FEED != nullptr) {
+  if (C.FEED != nullptr || C.TABLE != nullptr) {
     TFEEDMOMENT M;
     std::memcpy(&M.UTC, KEY, KEYBYTES);
     if (KEYTT != nullptr) {
       std::memcpy(&M.TDT, KEYTT, KEYBYTES);
       M.WITHTT = true;
     }
-    C.FEED->TAKE(C.FEEDREADER, M, W);
+    if (C.FEED != nullptr)
+      C.FEED->TAKE(C.FEEDREADER, M, W);
+    else
+      C.TABLE->TAKE(C.TABLEAT, M, W);
   }
   return W;
 }

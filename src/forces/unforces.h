@@ -87,6 +87,7 @@ void CLCRIGHTHANDCOOR(long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 void TOSELECTFORCE(char CHF, long double UTC, TVECT3 RC, TVECT3 VC, TVECT3& FORCE);
 
 class TMOMENTFEED;
+class TMOMENTTABLE;
 
 /// The work of CLCRIGHTHANDCOOR and TOSELECTFORCE that depends on the UTC
 /// moment alone (UT1 - UTC taken as 0).
@@ -167,6 +168,11 @@ struct TMOMENTCACHE {
   /// owned, and kept by CLEAR.
   TMOMENTFEED* FEED = nullptr;
   int FEEDREADER = 0;  ///< this cache's reader number in FEED
+  /// The moment work of a span of steps formed before (momentfeed.h),
+  /// asked for a moment that no slot holds when there is no FEED; null for
+  /// none. Not owned, and kept by CLEAR.
+  const TMOMENTTABLE* TABLE = nullptr;
+  long TABLEAT = 0;  ///< this cache's place in TABLE: the step of its last moment taken there
 
   /// The slot of a moment.
   ///
