@@ -16,30 +16,17 @@
 #include <satastro/propagator.h>
 #include <satastro/time.h>
 
+#include "bench_many_orbits.h"
+
 using namespace satastro;
 
 namespace {
 
-constexpr long double SPAN_S = 6.0L * 3600.0L;  // 72 steps an orbit
+constexpr long double SPAN_S = bench::MANY_SPAN_S;  // 72 steps an orbit
 
-const ForceModel& model() {
-  static const ForceModel M =
-      ForceModel::all().with_drag(5.0L, 400.0L).with_radiation_pressure(1.1L, 2.0L, 400.0L);
-  return M;
-}
+const ForceModel& model() { return bench::many_model(); }
 
-// Orbits of one epoch: semi-major axes from 6900 km to 42164 km, spread in
-// eccentricity, inclination and phase.
-std::vector<State> make_orbits(int n) {
-  const Time t0 = Time::parse("2020-06-01T00:00:00Z");
-  std::vector<State> v;
-  for (int k = 0; k < n; ++k) {
-    const long double f = n == 1 ? 0.0L : static_cast<long double>(k) / (n - 1);
-    v.push_back(from_elements(t0, 6900.0L + f * (42164.0L - 6900.0L), 0.001L + 0.2L * f * (1.0L - f),
-                              97.0L * (1.0L - f) + 0.1L, 7.0L * k, 13.0L * k, 29.0L * k));
-  }
-  return v;
-}
+std::vector<State> make_orbits(int n) { return bench::many_orbits(n); }
 
 int orbits_of(const benchmark::State& state) { return state.range(1) > 0 ? static_cast<int>(state.range(1)) : 64; }
 
