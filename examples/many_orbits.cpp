@@ -33,7 +33,8 @@ int main() {
     pool.emplace_back([&, k] { threaded[k] = Propagator(model, 300.0L).propagate(starts[k], finish); });
   for (std::thread& t : pool) t.join();
 
-  // The batch call: the orbits in lock-step on every core.
+  // The batch call: the orbits on every core, each moment's work formed
+  // once for all of them.
   const std::vector<State> batch = propagate_many(model, starts, finish);
 
   std::printf("epoch %s, finish %s (TT - UTC %.3Lf s)\n", epoch.iso_utc(0).c_str(), finish.iso_utc(0).c_str(),

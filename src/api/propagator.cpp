@@ -939,9 +939,10 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
     // work is formed first, by all the threads, into a table that every
     // orbit reads: a moment's work is formed once for all the orbits, as in
     // lock-step, while no thread waits for another orbit's step, as with an
-    // orbit at a time (1024 orbits on 15 threads: 1.8 times the threads of
-    // one orbit each, where lock-stepped batches gave 1.57). The orbits are
-    // held CHUNK at a time, so that memory does not grow with their number.
+    // orbit at a time (1024 orbits on 15 threads: 1.71 times the threads of
+    // one orbit each, where lock-stepped batches taken in turn gave 1.49).
+    // The orbits are held CHUNK at a time, so that memory does not grow
+    // with their number.
     const bool with_table = m.CHARSELF != 'P';
     constexpr long WINDOW = 256;         // steps: the table of a window, 2048 moments
     constexpr std::size_t CHUNK = 4096;  // orbits

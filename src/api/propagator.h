@@ -505,16 +505,17 @@ class Propagator {
 ///      moment (Earth orientation with both nutations, the Moon, the Sun)
 ///      ahead for all of them (TMOMENTFEED): 4 orbits on 15 cores in 0.83
 ///      of the time of an orbit a thread alone;
-///    - n <= 64 T: T equal parts, the orbits of a part stepped in lock-step,
-///      so the work of each moment is formed once for all of them;
-///    - more: lock-stepped batches taken in turn by the threads, from about
-///      n / 2T orbits (at most 64) down to 4 at the end, so that no thread
-///      idles long at the end: 1024 orbits on 15 cores 1.57 times as fast
-///      as an orbit a thread (on one thread, a batch of 64 is 2.0 times as
-///      fast).
+///    - n >= T: the orbits taken one at a time by the threads, over a
+///      window of 256 steps after another; the work of each moment of a
+///      window is formed first, by all the threads, into a table that every
+///      orbit reads (TMOMENTTABLE), so it is formed once for all the orbits
+///      while no thread waits for another's orbit: 1024 orbits on 15 cores
+///      1.71 times as fast as an orbit a thread, 16 orbits 1.50 times (on
+///      one thread 1.9 to 2.4 times). The orbits are held 4096 at a time.
 ///  - Throws satastro::error for starts of different epochs or a bad
 ///    argument (named with its value), and satastro::reentry_error naming
-///    the orbit's index when one enters the Earth.
+///    the orbit's index when one enters the Earth; of several orbits that
+///    fail, the first in the order of starts, on any number of threads.
 std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
                                   long double step_s = 300.0L, unsigned threads = 0);
 
@@ -527,8 +528,8 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
 ///  - the states, as propagate_many (the same bits) when cancel stays clear.
 ///
 /// Notes:
-///  - Every thread looks at cancel before each step (a step of a few
-///    hundred orbits takes milliseconds); once it is set, the threads stop,
+///  - Every thread looks at cancel before each step of an orbit (a
+///    fraction of a millisecond); once it is set, the threads stop,
 ///    are joined, and satastro::cancelled_error is thrown: no thread runs on
 ///    after the call and no result is half-written.
 ///  - The threads are capped at max(256, std::thread::hardware_concurrency())

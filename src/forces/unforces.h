@@ -258,8 +258,9 @@ inline constexpr long double EARTHROTRATE = 7.292115E-5L;
 /// Given:
 ///  - M: the force model, read only.
 ///  - CACHE: the moment cache of the caller (one trajectory, or several
-///    trajectories stepped in lock-step in one thread); null: every call
-///    forms its moment work afresh.
+///    trajectories of the same moments, one after another or stepped in
+///    lock-step in one thread); null: every call forms its moment work
+///    afresh.
 ///  - DRAG: the drag diagnostics of the trajectory (written with all forces).
 ///  - UTC, RC, VC: as CLCRIGHTHANDCOOR.
 ///
