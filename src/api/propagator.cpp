@@ -939,8 +939,9 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
     // work is formed first, by all the threads, into a table that every
     // orbit reads: a moment's work is formed once for all the orbits, as in
     // lock-step, while no thread waits for another orbit's step, as with an
-    // orbit at a time (1024 orbits on 15 threads: 1.71 times the threads of
-    // one orbit each, where lock-stepped batches taken in turn gave 1.49).
+    // orbit at a time (on 15 threads, 16 orbits 1.62 times the threads of
+    // one orbit each, where lock-stepped parts gave 0.92; 1024 orbits 1.45
+    // to 1.71 times, as the lock-stepped batches within the noise).
     // The orbits are held CHUNK at a time, so that memory does not grow
     // with their number.
     const bool with_table = m.CHARSELF != 'P';

@@ -509,9 +509,10 @@ class Propagator {
 ///      window of 256 steps after another; the work of each moment of a
 ///      window is formed first, by all the threads, into a table that every
 ///      orbit reads (TMOMENTTABLE), so it is formed once for all the orbits
-///      while no thread waits for another's orbit: 1024 orbits on 15 cores
-///      1.71 times as fast as an orbit a thread, 16 orbits 1.50 times (on
-///      one thread 1.9 to 2.4 times). The orbits are held 4096 at a time.
+///      while no thread waits for another's orbit: on 15 cores 16 orbits
+///      1.62 times as fast as an orbit a thread, 64 orbits 1.53 times, 1024
+///      orbits 1.45 to 1.71 times (on one thread 1.9 to 2.3 times). The
+///      orbits are held 4096 at a time.
 ///  - Throws satastro::error for starts of different epochs or a bad
 ///    argument (named with its value), and satastro::reentry_error naming
 ///    the orbit's index when one enters the Earth; of several orbits that
