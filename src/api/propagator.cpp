@@ -823,6 +823,76 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
 
 namespace {
 
+// Runs work(p) for p = 0 .. parts - 1 on threads of their own; the parts
+// whose thread the system does not start run on this thread, by here(p)
+// (work(p) when null).
+template <class WORK>
+void on_threads(unsigned parts, const WORK& work, const std::function<void(unsigned)>& here) {
+  if (parts == 1) {
+    work(0U);
+    return;
+  }
+  std::vector<std::thread> pool;
+  pool.reserve(parts);
+  unsigned started = 0;
+  try {
+    for (; started < parts; ++started) pool.emplace_back(work, started);
+  } catch (const std::system_error&) {
+  }
+  for (unsigned p = started; p < parts; ++p) here ? here(p) : work(p);
+  for (std::thread& t : pool) t.join();
+}
+
+// n orbits of one clock and one step, taken one at a time by up to threads
+// threads, a window of steps after another (total steps in all). Each
+// window's moment work is formed first, by all the threads, into a table
+// that every orbit reads (with_table): a moment's work is formed once for
+// all the orbits, as in lock-step, while no thread waits for another
+// orbit's step, as with an orbit at a time (on 15 threads, 16 orbits 1.62
+// times the threads of one orbit each, where lock-stepped parts gave 0.92;
+// 1024 orbits 1.45 to 1.71 times, as the lock-stepped batches within the
+// noise). The orbits are held CHUNK at a time, so that memory does not
+// grow with their number.
+//   window(k, flight, cache, w0, count): orbit k's steps w0 .. w0 + count - 1
+//     on the thread's cache (the flight started by it when w0 = 0); false
+//     when the orbit is done (ended or failed);
+//   stopped(k): whether orbit k is not to be taken further; when
+//     stopped(c0), no orbit from c0 on is, and the windows end;
+//   chunk(c0, flights): after the last window of orbits c0 .. .
+template <class WINDOWF, class STOPPEDF, class CHUNKF>
+void run_windows(std::size_t n, unsigned threads, long total, bool with_table, const std::function<TFEEDSTEPFUNC()>& step_moments,
+                 const WINDOWF& window, const STOPPEDF& stopped, const CHUNKF& chunk) {
+  constexpr long WINDOW = 256;         // steps: the table of a window, 2048 moments
+  constexpr std::size_t CHUNK = 4096;  // orbits
+  TMOMENTTABLE table;
+  for (std::size_t c0 = 0; c0 < n && !stopped(c0); c0 += CHUNK) {
+    const std::size_t c1 = std::min(n, c0 + CHUNK);
+    std::vector<Flight> flights(c1 - c0);
+    std::vector<char> ended(c1 - c0, 0);
+    TFEEDSTEPFUNC steps = with_table ? step_moments() : TFEEDSTEPFUNC{};
+    for (long w0 = 0; w0 < total && !stopped(c0); w0 += WINDOW) {
+      const long count = std::min(WINDOW, total - w0);
+      if (with_table) {
+        table.SETSTEPS(steps, w0, count);
+        const long moments = table.MOMENTS();
+        const unsigned parts = static_cast<unsigned>(std::clamp<long>(moments / NFEEDNODES, 1, threads));
+        on_threads(parts, [&](unsigned p) { table.FORM(moments * p / parts, moments * (p + 1) / parts); }, nullptr);
+      }
+      std::atomic<std::size_t> next{c0};
+      on_threads(static_cast<unsigned>(std::min<std::size_t>(threads, c1 - c0)), [&](unsigned) {
+        TMOMENTCACHE cache;
+        cache.TABLE = with_table ? &table : nullptr;
+        for (std::size_t k = next++; k < c1; k = next++) {
+          if (ended[k - c0] || stopped(k)) continue;
+          cache.TABLEAT = w0;
+          if (!window(k, flights[k - c0], cache, w0, count)) ended[k - c0] = 1;
+        }
+      }, nullptr);
+    }
+    chunk(c0, flights);
+  }
+}
+
 std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
                         unsigned threads, const std::atomic<bool>* cancel) {
   const std::string who = "propagate_many";
@@ -903,25 +973,6 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
     if (feed != nullptr) feed->LEAVE(reader);
   };
 
-  // Runs work(p) for p = 0 .. parts - 1 on threads of their own; the parts
-  // whose thread the system does not start run on this thread, by
-  // here(p) (work(p) when null).
-  const auto on_threads = [](unsigned parts, const auto& work, const std::function<void(unsigned)>& here) {
-    if (parts == 1) {
-      work(0U);
-      return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(parts);
-    unsigned started = 0;
-    try {
-      for (; started < parts; ++started) pool.emplace_back(work, started);
-    } catch (const std::system_error&) {
-    }
-    for (unsigned p = started; p < parts; ++p) here ? here(p) : work(p);
-    for (std::thread& t : pool) t.join();
-  };
-
   if (n < threads && m.CHARSELF != 'P' && total >= 16) {
     // Fewer orbits than threads: an orbit a thread, and the spare threads
     // (up to three) form the moment work of the steps for all of them.
@@ -934,68 +985,39 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
                  batch(k, k + 1, nullptr, 0);
                });
   } else {
-    // As many orbits as threads or more: the orbits taken one at a time by
-    // the threads, a window of steps after another. Each window's moment
-    // work is formed first, by all the threads, into a table that every
-    // orbit reads: a moment's work is formed once for all the orbits, as in
-    // lock-step, while no thread waits for another orbit's step, as with an
-    // orbit at a time (on 15 threads, 16 orbits 1.62 times the threads of
-    // one orbit each, where lock-stepped parts gave 0.92; 1024 orbits 1.45
-    // to 1.71 times, as the lock-stepped batches within the noise).
-    // The orbits are held CHUNK at a time, so that memory does not grow
-    // with their number.
-    const bool with_table = m.CHARSELF != 'P';
-    constexpr long WINDOW = 256;         // steps: the table of a window, 2048 moments
-    constexpr std::size_t CHUNK = 4096;  // orbits
-    TMOMENTTABLE table;
-    for (std::size_t c0 = 0; c0 < n && c0 < first_failed.load(); c0 += CHUNK) {
-      const std::size_t c1 = std::min(n, c0 + CHUNK);
-      std::vector<Flight> flights(c1 - c0);
-      std::vector<std::unique_ptr<TFORCEMODEL>> local(c1 - c0);
-      std::vector<char> ended(c1 - c0, 0);  // failed, or skipped after an earlier orbit failed
-      TFEEDSTEPFUNC steps = with_table ? step_moments() : TFEEDSTEPFUNC{};
-      for (long w0 = 0; w0 < total && c0 < first_failed.load(); w0 += WINDOW) {
-        const long count = std::min(WINDOW, total - w0);
-        if (with_table) {
-          table.SETSTEPS(steps, w0, count);
-          const long moments = table.MOMENTS();
-          const unsigned parts = static_cast<unsigned>(std::clamp<long>(moments / NFEEDNODES, 1, threads));
-          on_threads(parts, [&](unsigned p) { table.FORM(moments * p / parts, moments * (p + 1) / parts); },
-                     nullptr);
-        }
-        std::atomic<std::size_t> next{c0};
-        on_threads(static_cast<unsigned>(std::min<std::size_t>(threads, c1 - c0)), [&](unsigned) {
-          TMOMENTCACHE cache;
-          cache.TABLE = with_table ? &table : nullptr;
-          for (std::size_t k = next++; k < c1; k = next++) {
-            // An orbit after one that failed is not taken further: the
-            // call reports the first failure by the orbits' order.
-            if (ended[k - c0] || k > first_failed.load()) continue;
-            Flight& f = flights[k - c0];
-            try {
-              if (w0 == 0) {
-                if (model_by_start(m)) local[k - c0] = std::make_unique<TFORCEMODEL>();
-                f.start(starts[k], x0, local[k - c0] ? model_for(m, starts[k], *local[k - c0]) : m, cache, clock);
-                f.total = total;
-              }
-              f.cache = &cache;
-              cache.TABLEAT = w0;
-              const std::string name = who + ": orbit " + std::to_string(k);
-              for (long j = 0; j < count && f.short_of(x1, h); ++j) {
-                if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
-                  throw cancelled_error(who + ": cancelled");
-                f.step(h, name);
-              }
-            } catch (...) {
-              ended[k - c0] = 1;
-              fail(k);
+    // As many orbits as threads or more: the orbits in turn, window by
+    // window, on a table of each window's moment work (run_windows).
+    std::vector<std::unique_ptr<TFORCEMODEL>> local(n);
+    run_windows(
+        n, threads, total, m.CHARSELF != 'P', step_moments,
+        [&](std::size_t k, Flight& f, TMOMENTCACHE& cache, long w0, long count) {
+          try {
+            if (w0 == 0) {
+              if (model_by_start(m)) local[k] = std::make_unique<TFORCEMODEL>();
+              f.start(starts[k], x0, local[k] ? model_for(m, starts[k], *local[k]) : m, cache, clock);
+              f.total = total;
             }
+            f.cache = &cache;
+            const std::string name = who + ": orbit " + std::to_string(k);
+            for (long j = 0; j < count && f.short_of(x1, h); ++j) {
+              if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+                throw cancelled_error(who + ": cancelled");
+              f.step(h, name);
+            }
+            return true;
+          } catch (...) {
+            fail(k);
+            return false;
           }
-        }, nullptr);
-      }
-      if (c0 < first_failed.load())
-        for (std::size_t k = c0; k < c1; ++k) out[k] = flights[k - c0].state_at(x1, to, starts[k]);
-    }
+        },
+        // An orbit after one that failed is not taken further (that one
+        // has ended): the call reports the first failure by the orbits'
+        // order.
+        [&](std::size_t k) { return k >= first_failed.load(); },
+        [&](std::size_t c0, const std::vector<Flight>& flights) {
+          if (c0 >= first_failed.load()) return;
+          for (std::size_t k = c0; k < c0 + flights.size(); ++k) out[k] = flights[k - c0].state_at(x1, to, starts[k]);
+        });
   }
   if (failure) std::rethrow_exception(failure);
   return out;
