@@ -4,6 +4,7 @@
 // exception or stop, a destroyed propagator).
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -156,4 +157,76 @@ TEST(Concurrency, PropagateManyInEveryWayOfSharingTheWorkGivesTheSerialBits) {
           << threads << " threads: " << e.what();
     }
   }
+}
+
+// Orbits of one epoch with models of their own, their states at the same
+// moments: each orbit's states and failure are those of its own
+// Propagator, on any number of threads; a failure ends only its orbit.
+TEST(Concurrency, EphemerisManyGivesEachOrbitsPropagatorStatesAndFailure) {
+  const Time t0 = Time::parse("2020-06-01T00:00:00Z");
+  const ForceModel all = ForceModel::all();
+  std::vector<ForceModel> models;
+  std::vector<State> starts;
+  for (int k = 0; k < 6; ++k) {
+    models.push_back(all.with_drag(2.0L + k, 400.0L));
+    starts.push_back(from_elements(t0, 6900.0L + 900.0L * k, 0.001L + 0.01L * k, 97.0L - 9.0L * k, 7.0L * k,
+                                   13.0L * k, 29.0L * k));
+  }
+  // Orbit 2 comes down in step 91 of 20 s; orbit 4 starts underground.
+  starts[2] = from_elements(t0, 12000.0L, 0.5L, 30.0L, 0.0L, 0.0L, 300.0L);
+  starts[4] = State{t0, {6000.0L, 0.0L, 0.0L}, {0.0L, 7.5L, 0.0L}};
+  std::vector<Time> at;
+  for (int j = 0; j <= 30; ++j) at.push_back(t0.plus_seconds(200.0L * j));  // 300 steps: two windows
+
+  struct Own {
+    std::vector<State> states;
+    std::string failure;
+  };
+  std::vector<Own> own(starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    Propagator p(models[k], 20.0L);
+    try {
+      p.ephemeris(starts[k], at, [&](std::size_t, const State& s) { own[k].states.push_back(s); });
+    } catch (const std::exception& e) {
+      own[k].failure = e.what();
+    }
+  }
+  ASSERT_FALSE(own[2].failure.empty());
+  ASSERT_FALSE(own[4].failure.empty());
+  for (const unsigned threads : {1u, 3u}) {
+    std::vector<std::vector<State>> got(starts.size());
+    std::mutex hold;
+    const std::vector<OrbitRun> runs =
+        ephemeris_many(models, starts, at, 20.0L, threads, [&](std::size_t k, std::size_t j, const State& s) {
+          const std::lock_guard<std::mutex> lock(hold);
+          EXPECT_EQ(j, got[k].size()) << "orbit " << k;
+          got[k].push_back(s);
+        });
+    ASSERT_EQ(runs.size(), starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      EXPECT_EQ(got[k].size(), own[k].states.size()) << threads << " threads, orbit " << k;
+      for (std::size_t j = 0; j < std::min(got[k].size(), own[k].states.size()); ++j)
+        EXPECT_TRUE(same_state(got[k][j], own[k].states[j])) << threads << " threads, orbit " << k << ", moment " << j;
+      std::string failure;
+      if (runs[k].failure) {
+        try {
+          std::rethrow_exception(runs[k].failure);
+        } catch (const std::exception& e) {
+          failure = e.what();
+        }
+      }
+      EXPECT_EQ(failure, own[k].failure) << threads << " threads, orbit " << k;
+    }
+  }
+
+  // An exception from the callback ends the call, and is thrown from it.
+  EXPECT_THROW(ephemeris_many(std::span<const ForceModel>(&all, 1), starts, at, 20.0L, 3,
+                              [](std::size_t, std::size_t j, const State&) {
+                                if (j == 5) throw std::runtime_error("full");
+                              }),
+               std::runtime_error);
+  // Models neither one nor one an orbit.
+  EXPECT_THROW(ephemeris_many(std::span<const ForceModel>(models.data(), 2), starts, at, 20.0L, 3,
+                              [](std::size_t, std::size_t, const State&) {}),
+               error);
 }

@@ -1014,7 +1014,7 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
         // has ended): the call reports the first failure by the orbits'
         // order.
         [&](std::size_t k) { return k >= first_failed.load(); },
-        [&](std::size_t c0, const std::vector<Flight>& flights) {
+        [&](std::size_t c0, std::vector<Flight>& flights) {
           if (c0 >= first_failed.load()) return;
           for (std::size_t k = c0; k < c0 + flights.size(); ++k) out[k] = flights[k - c0].state_at(x1, to, starts[k]);
         });
@@ -1024,5 +1024,167 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
 }
 
 }  // namespace
+
+std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::span<const State> starts,
+                                     std::span<const Time> at, long double step_s, unsigned threads,
+                                     const std::function<void(std::size_t, std::size_t, const State&)>& each,
+                                     long double error_bound) {
+  const std::string who = "ephemeris_many";
+  // The messages of an orbit's failure are those of its own Propagator.
+  const std::string orbit_who = "Propagator::ephemeris";
+  if (!(std::isfinite(step_s) && step_s > 0.0L))
+    throw error(who + ": step_s = " + num(step_s) + " is not a finite number > 0");
+  if (!(error_bound > 0.0L))
+    throw error(who + ": error_bound = " + num(error_bound) + " is not a number > 0");
+  const std::size_t n = starts.size();
+  if (models.size() != 1 && models.size() != n)
+    throw error(who + ": " + std::to_string(models.size()) + " models for " + std::to_string(n) +
+                " orbits: give one model, or one for each orbit");
+  if (n == 0) return {};
+  const Time& epoch = starts[0].epoch;
+  for (std::size_t k = 0; k < n; ++k)
+    if (!(starts[k].epoch == epoch) || starts[k].epoch.table() != epoch.table())
+      throw error(who + ": starts[" + std::to_string(k) + "].epoch = " + starts[k].epoch.iso_utc(3) +
+                  " differs from starts[0].epoch = " + epoch.iso_utc(3) + ": the orbits must share one epoch");
+  if (threads == 0) threads = std::thread::hardware_concurrency();
+  if (threads == 0) threads = 1;
+  threads = std::min(threads, std::max(256U, std::thread::hardware_concurrency()));
+  std::vector<OrbitRun> runs(n);
+
+  // What every orbit's Propagator would refuse alike: the moments and the
+  // steps, checked as Propagator::ephemeris checks them.
+  const Clock clock(epoch);
+  const long double x0 = clock.x_of(epoch);
+  std::vector<long double> xs;
+  long double h = step_s;
+  long total = 0;
+  try {
+    xs.reserve(at.size());
+    int direction = 0;
+    long double last = x0;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      check_table(orbit_who, epoch, at[k]);
+      const long double x = clock.x_of(at[k]);
+      const int d = x > last ? 1 : (x < last ? -1 : 0);
+      if (d != 0 && direction != 0 && d != direction)
+        throw error(orbit_who + ": at[" + std::to_string(k) + "] = " + at[k].iso_utc(3) +
+                    " runs against the order of the moments before it");
+      if (d != 0) direction = d;
+      last = x;
+      xs.push_back(x);
+    }
+    h = direction < 0 ? -step_s : step_s;
+    if (direction != 0 && x0 + h / SECDAY == x0)
+      throw error(orbit_who + ": step_s = " + num(step_s) + " s is too small to advance the moment");
+    total = xs.empty() ? 0 : planned_steps(x0, xs.back(), step_s);
+    if (total > DEFAULT_STEP_LIMIT)
+      throw error(orbit_who + ": step_s = " + num(step_s) + " s would take " + std::to_string(total) +
+                  " steps to reach " + at.back().iso_utc(3) + ", more than the limit of " +
+                  std::to_string(DEFAULT_STEP_LIMIT) + " steps: take a longer step or adaptive steps (a Tolerance)");
+  } catch (const std::exception&) {
+    for (OrbitRun& r : runs) r.failure = std::current_exception();
+    return runs;
+  }
+
+  // Each orbit's own start checks, and the model it is integrated with.
+  std::vector<const TFORCEMODEL*> model_of(n);
+  std::vector<std::unique_ptr<TFORCEMODEL>> local(n);
+  bool with_table = false;
+  for (std::size_t k = 0; k < n; ++k) {
+    const TFORCEMODEL& m = models[models.size() == 1 ? 0 : k].library_model();
+    try {
+      check_start(orbit_who, starts[k]);
+      check_height(orbit_who, starts[k]);
+    } catch (const std::exception&) {
+      runs[k].failure = std::current_exception();
+      continue;
+    }
+    if (model_by_start(m)) local[k] = std::make_unique<TFORCEMODEL>();
+    model_of[k] = local[k] ? &model_for(m, starts[k], *local[k]) : &m;
+    if (m.CHARSELF != 'P') with_table = true;
+  }
+
+  std::vector<std::size_t> next_out(n, 0);  // each orbit's next moment
+  std::mutex failing;
+  std::exception_ptr callback_failure;  // thrown by each: ends the call
+  std::atomic<bool> abort{false};
+  // The states of the moments reached, then a step, until the window's
+  // steps are taken (true) or the orbit is done (false), as
+  // Propagator::ephemeris takes them.
+  const auto advance = [&](std::size_t k, Flight& f, long count) {
+    for (long j = 0;; ++j) {
+      for (std::size_t& o = next_out[k]; o < xs.size() && !f.short_of(xs[o], h); ++o) {
+        const State st = f.state_at(xs[o], at[o], starts[k]);
+        try {
+          each(k, o, st);
+        } catch (...) {
+          const std::lock_guard<std::mutex> hold(failing);
+          if (!callback_failure) callback_failure = std::current_exception();
+          abort = true;
+          return false;
+        }
+      }
+      if (next_out[k] == xs.size()) return false;
+      if (j == count) return true;
+      f.step(h, orbit_who);
+    }
+  };
+  const auto finish = [&](std::size_t k, const Flight& f) {
+    runs[k].steps = f.steps;
+    runs[k].largest_error_estimate = f.largest;
+  };
+  run_windows(
+      n, threads, total, with_table,
+      [&] {
+        return EVERSTEPMOMENTS(EVERTABLES, x0, xs.empty() ? x0 : xs.back(), h, [&clock](long double x) {
+          TFEEDMOMENT mo;
+          clock.at(x, mo.UTC, mo.TDT);
+          mo.WITHTT = true;
+          return mo;
+        });
+      },
+      [&](std::size_t k, Flight& f, TMOMENTCACHE& cache, long w0, long count) {
+        if (runs[k].failure) return false;
+        try {
+          if (w0 == 0) {
+            f.start(starts[k], x0, *model_of[k], cache, clock);
+            f.bound = error_bound;
+            f.total = total;
+          }
+          f.cache = &cache;
+          return advance(k, f, count);
+        } catch (...) {
+          runs[k].failure = std::current_exception();
+          return false;
+        }
+      },
+      [&](std::size_t) { return abort.load(); },
+      [&](std::size_t c0, std::vector<Flight>& flights) {
+        // An orbit the planned steps left short of its last moment (none,
+        // as the steps are counted as the integrator forms them) goes on
+        // here on a cache of its own.
+        TMOMENTCACHE own;
+        for (std::size_t k = c0; k < c0 + flights.size(); ++k) {
+          Flight& f = flights[k - c0];
+          if (!abort.load() && !runs[k].failure && next_out[k] < xs.size()) {
+            try {
+              if (total == 0) {
+                f.start(starts[k], x0, *model_of[k], own, clock);
+                f.bound = error_bound;
+              }
+              f.cache = &own;
+              while (advance(k, f, 1)) {
+              }
+            } catch (...) {
+              runs[k].failure = std::current_exception();
+            }
+          }
+          finish(k, f);
+        }
+      });
+  if (callback_failure) std::rethrow_exception(callback_failure);
+  return runs;
+}
+
 
 }  // namespace satastro

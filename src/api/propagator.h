@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -519,6 +520,51 @@ class Propagator {
 ///    fail, the first in the order of starts, on any number of threads.
 std::vector<State> propagate_many(const ForceModel& model, std::span<const State> starts, const Time& to,
                                   long double step_s = 300.0L, unsigned threads = 0);
+
+/// How one orbit of ephemeris_many ended.
+struct OrbitRun {
+  /// What Propagator::ephemeris would have thrown for the orbit (its
+  /// message the same); null when the orbit reached every moment.
+  std::exception_ptr failure;
+  long steps = 0;                             ///< the steps the orbit took
+  long double largest_error_estimate = 0.0L;  ///< the largest error estimate of its steps
+};
+
+/// Many orbits of one epoch, each with its own force model, their states at
+/// the same moments, on several threads; each orbit ends on its own.
+///
+/// Given:
+///  - models: the force model of each orbit, in the order of starts; or one
+///    model for every orbit.
+///  - starts: the start states, all of one epoch (the same Time).
+///  - at: the moments of the states, in one direction from the epoch, as
+///    Propagator::ephemeris takes them.
+///  - step_s: the fixed step, s; threads: the number of threads (0 takes
+///    every core).
+///  - each(orbit, k, state): called with the orbit's state at at[k], for an
+///    orbit in the order of k, from any of the threads (for different orbits
+///    at once).
+///  - error_bound: the bound of a step's error estimate, as
+///    Propagator::set_error_bound (1 by default, as a Propagator's).
+///
+/// Returned:
+///  - how each orbit ended, in the order of starts.
+///
+/// Notes:
+///  - Each orbit's states (the same bits) and its failure (the same
+///    exception, the same message) are those of
+///    Propagator(models[k], step_s) with error_bound, ephemeris(starts[k],
+///    at, ...): a failure ends that orbit only, after the states before it.
+///    The moment work of each step is formed once for all the orbits, as by
+///    propagate_many.
+///  - Throws satastro::error for models neither one nor one per orbit,
+///    starts of different epochs or step_s not a finite number > 0; an
+///    exception thrown by each ends the call and is thrown from it once
+///    every thread has stopped.
+std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::span<const State> starts,
+                                     std::span<const Time> at, long double step_s, unsigned threads,
+                                     const std::function<void(std::size_t, std::size_t, const State&)>& each,
+                                     long double error_bound = 1.0L);
 
 /// propagate_many that stops between steps on request.
 ///
