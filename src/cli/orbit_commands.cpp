@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -683,12 +684,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   std::mutex largest_lock;
   long double largest = 0.0L;
   Progress progress(Progress::wanted(c.quiet), starts.size(), "propagate");
-  for_each_index(starts.size(), c.thread_count(), [&](std::size_t k) {
-    if (!starts[k]) {  // a set without a start, reported
-      rows.finish(k);
-      return;
-    }
-    const Start& s = *starts[k];
+  // The end of set k's run and its output moments.
+  const auto moments_of = [&](const Start& s) {
     Time end = s.state.epoch;
     long double end_offset = 0.0L;
     if (to) {
@@ -701,38 +698,35 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       end_offset = *span;
     }
     c.note_moment(end);
-    const Moments at = moments(s.state.epoch, end, end_offset, every);
-    // With --tle-drag each set's B* is its drag; a B* the model refuses is
-    // a failed object of the catalogue.
-    std::optional<ForceModel> set_model;
+    return moments(s.state.epoch, end, end_offset, every);
+  };
+  // With --tle-drag each set's B* is its drag; a B* the model refuses is
+  // a failed object of the catalogue.
+  const auto model_of = [&](std::size_t k) -> std::optional<ForceModel> {
     try {
-      set_model = a.tle_drag ? model.with_bstar(s.bstar) : model;
+      return a.tle_drag ? model.with_bstar(starts[k]->bstar) : model;
     } catch (const std::invalid_argument& e) {
       run->object_failed(k, entries[k], std::string("--tle-drag: ") + e.what());
-      rows.finish(k);
-      return;
+      return std::nullopt;
     }
-    Propagator p = make_propagator(*set_model);
-    // The cores the sets leave free form the moment work of their steps
-    // ahead (the same bits on any number of threads).
-    p.set_threads(std::max(1U, c.thread_count() / static_cast<unsigned>(starts.size())));
-    p.set_progress([&progress, k](long done, long total) {
-      progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
-    });
-    const auto emit = [&](std::size_t j, const State& st) {
-      Row row;
-      if (several) row.push_back(s.object);
-      row.push_back(st.epoch.iso_utc(d));
-      row.push_back(at.offset_s[j]);
-      append_state(row, st.position, st.velocity);
-      if (tagged) {
-        row.push_back(a.theory);
-        row.push_back(std::string("J2000"));
-      }
-      rows.row(k, cx.format.row(columns, row, false, true));
-    };
+  };
+  const auto emit = [&](std::size_t k, const Moments& at, std::size_t j, const State& st) {
+    Row row;
+    if (several) row.push_back(starts[k]->object);
+    row.push_back(st.epoch.iso_utc(d));
+    row.push_back(at.offset_s[j]);
+    append_state(row, st.position, st.velocity);
+    if (tagged) {
+      row.push_back(a.theory);
+      row.push_back(std::string("J2000"));
+    }
+    rows.row(k, cx.format.row(columns, row, false, true));
+  };
+  // Set k's run ended by failure: with --tle a failed object, unless the
+  // steps were refused, which ends the command as for one orbit.
+  const auto failed = [&](std::size_t k, const std::exception_ptr& failure) {
     try {
-      p.ephemeris(s.state, at.at, emit);
+      std::rethrow_exception(failure);
     } catch (const reentry_error& e) {
       if (!several) throw;
       run->object_failed(k, entries[k], e.what());
@@ -754,11 +748,129 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       if (several && !of_steps) run->object_failed(k, entries[k], what);
       else throw BadInput(of_steps ? steps_option : start_option, what);
     }
-    rows.finish(k);
-    {
-      const std::lock_guard<std::mutex> hold(largest_lock);
-      if (p.largest_error_estimate() > largest) largest = p.largest_error_estimate();
+  };
+  const auto note_largest = [&](long double e) {
+    const std::lock_guard<std::mutex> hold(largest_lock);
+    if (e > largest) largest = e;
+  };
+
+  // Sets of one epoch, with fixed steps, run together: their moments' work
+  // is formed once for all of them (ephemeris_many), each set's rows and
+  // failure as its own run's. A group runs as the job of its first set; the
+  // job of each other set waits for the group and throws the set's own
+  // refusal of the steps, if any, so that the command's error is the one of
+  // the lowest set, as when every set runs alone.
+  struct Group {
+    std::vector<std::size_t> sets;
+    std::vector<std::exception_ptr> refused;  // by set of the group: its steps' refusal
+    std::mutex lock;
+    std::condition_variable ended_cv;
+    bool ended = false;
+  };
+  std::vector<std::unique_ptr<Group>> groups;
+  std::vector<Group*> group_of(starts.size(), nullptr);
+  if (several && !adaptive) {
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      if (!starts[k] || group_of[k] != nullptr) continue;
+      std::vector<std::size_t> same{k};
+      for (std::size_t j = k + 1; j < starts.size(); ++j)
+        if (starts[j] && group_of[j] == nullptr && starts[j]->state.epoch == starts[k]->state.epoch) same.push_back(j);
+      if (same.size() < 2) continue;
+      groups.push_back(std::make_unique<Group>());
+      groups.back()->sets = same;
+      groups.back()->refused.resize(same.size());
+      for (const std::size_t j : same) group_of[j] = groups.back().get();
     }
+  }
+  const unsigned cores_per_set = std::max(1U, c.thread_count() / static_cast<unsigned>(starts.size()));
+  const auto run_group = [&](Group& g) {
+    const Moments at = moments_of(*starts[g.sets.front()]);
+    std::vector<std::size_t> sets;  // those with a model
+    std::vector<ForceModel> models;
+    std::vector<State> states;
+    std::vector<std::size_t> place(starts.size(), 0);  // a set's place in sets
+    for (const std::size_t k : g.sets) {
+      std::optional<ForceModel> m = model_of(k);
+      if (!m) continue;
+      place[k] = sets.size();
+      sets.push_back(k);
+      models.push_back(*m);
+      states.push_back(starts[k]->state);
+    }
+    const std::vector<OrbitRun> runs = ephemeris_many(
+        models, states, at.at, step, cores_per_set * static_cast<unsigned>(g.sets.size()),
+        [&](std::size_t i, std::size_t j, const State& st) {
+          emit(sets[i], at, j, st);
+          progress.update(sets[i], static_cast<double>(j + 1) / static_cast<double>(at.at.size()));
+        },
+        a.error_bound.empty() ? 1.0L : bound);
+    for (std::size_t m = 0; m < g.sets.size(); ++m) {
+      const std::size_t k = g.sets[m];
+      const bool ran = std::find(sets.begin(), sets.end(), k) != sets.end();
+      if (ran && runs[place[k]].failure) {
+        try {
+          failed(k, runs[place[k]].failure);
+        } catch (const BadInput&) {
+          g.refused[m] = std::current_exception();
+          continue;  // not finished: the rows after it wait, as when it ran alone
+        }
+      }
+      rows.finish(k);
+      if (ran) note_largest(runs[place[k]].largest_error_estimate);
+      progress.update(k, 1.0);
+    }
+  };
+
+  for_each_index(starts.size(), c.thread_count(), [&](std::size_t k) {
+    if (Group* g = group_of[k]) {
+      const std::size_t m = static_cast<std::size_t>(std::find(g->sets.begin(), g->sets.end(), k) - g->sets.begin());
+      if (m == 0) {
+        struct Ended {
+          Group& g;
+          ~Ended() {
+            {
+              const std::lock_guard<std::mutex> hold(g.lock);
+              g.ended = true;
+            }
+            g.ended_cv.notify_all();
+          }
+        } ended{*g};
+        run_group(*g);
+      } else {
+        // Taken after the group's first set, so its job has begun.
+        std::unique_lock<std::mutex> hold(g->lock);
+        g->ended_cv.wait(hold, [g] { return g->ended; });
+      }
+      if (g->refused[m]) std::rethrow_exception(g->refused[m]);
+      return;
+    }
+    if (!starts[k]) {  // a set without a start, reported
+      rows.finish(k);
+      return;
+    }
+    const Start& s = *starts[k];
+    const Moments at = moments_of(s);
+    const std::optional<ForceModel> set_model = model_of(k);
+    if (!set_model) {
+      rows.finish(k);
+      return;
+    }
+    Propagator p = make_propagator(*set_model);
+    // The cores the sets leave free form the moment work of their steps
+    // ahead (the same bits on any number of threads).
+    p.set_threads(cores_per_set);
+    p.set_progress([&progress, k](long done, long total) {
+      progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+    });
+    try {
+      p.ephemeris(s.state, at.at, [&](std::size_t j, const State& st) { emit(k, at, j, st); });
+    } catch (const WriteError&) {
+      throw;
+    } catch (...) {
+      failed(k, std::current_exception());
+    }
+    rows.finish(k);
+    note_largest(p.largest_error_estimate());
     progress.update(k, 1.0);
   });
   progress.finish();
