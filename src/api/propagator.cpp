@@ -283,6 +283,29 @@ void check_table(const std::string& who, const Time& start, const Time& t) {
                 ") than the start (" + start.table()->source() + ")");
 }
 
+// The moments at on the clock of a trajectory from epoch, into xs; their
+// direction from the epoch (1, -1, or 0 when all are the epoch). Throws when
+// a moment has another leap-second table or runs against the order of the
+// ones before it.
+int clock_moments(const std::string& who, const Clock& clock, const Time& epoch, std::span<const Time> at,
+                  std::vector<long double>& xs) {
+  xs.reserve(at.size());
+  int direction = 0;
+  long double last = clock.x_of(epoch);
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    check_table(who, epoch, at[k]);
+    const long double x = clock.x_of(at[k]);
+    const int d = x > last ? 1 : (x < last ? -1 : 0);
+    if (d != 0 && direction != 0 && d != direction)
+      throw error(who + ": at[" + std::to_string(k) + "] = " + at[k].iso_utc(3) +
+                  " runs against the order of the moments before it");
+    if (d != 0) direction = d;
+    last = x;
+    xs.push_back(x);
+  }
+  return direction;
+}
+
 // The number of steps from x0 until a step's end reaches x1: the moments
 // the steps end at, formed as POSVELEVERGRATORX forms them (up to 10^8
 // steps; beyond, the quotient).
@@ -647,20 +670,7 @@ struct Propagator::Impl {
     const Clock clock(start.epoch);
     const long double x0 = clock.x_of(start.epoch);
     std::vector<long double> xs;
-    xs.reserve(at.size());
-    int direction = 0;
-    long double last = x0;
-    for (std::size_t k = 0; k < at.size(); ++k) {
-      check_table(who, start.epoch, at[k]);
-      const long double x = clock.x_of(at[k]);
-      const int d = x > last ? 1 : (x < last ? -1 : 0);
-      if (d != 0 && direction != 0 && d != direction)
-        throw error(who + ": at[" + std::to_string(k) + "] = " + at[k].iso_utc(3) +
-                    " runs against the order of the moments before it");
-      if (d != 0) direction = d;
-      last = x;
-      xs.push_back(x);
-    }
+    const int direction = clock_moments(who, clock, start.epoch, at, xs);
     const bool adaptive = step_s == 0.0L;
     const long double h = adaptive ? (direction < 0 ? -1.0L : 1.0L) : (direction < 0 ? -step_s : step_s);
     if (!adaptive && direction != 0 && x0 + h / SECDAY == x0)
@@ -1059,20 +1069,7 @@ std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::sp
   long double h = step_s;
   long total = 0;
   try {
-    xs.reserve(at.size());
-    int direction = 0;
-    long double last = x0;
-    for (std::size_t k = 0; k < at.size(); ++k) {
-      check_table(orbit_who, epoch, at[k]);
-      const long double x = clock.x_of(at[k]);
-      const int d = x > last ? 1 : (x < last ? -1 : 0);
-      if (d != 0 && direction != 0 && d != direction)
-        throw error(orbit_who + ": at[" + std::to_string(k) + "] = " + at[k].iso_utc(3) +
-                    " runs against the order of the moments before it");
-      if (d != 0) direction = d;
-      last = x;
-      xs.push_back(x);
-    }
+    const int direction = clock_moments(orbit_who, clock, epoch, at, xs);
     h = direction < 0 ? -step_s : step_s;
     if (direction != 0 && x0 + h / SECDAY == x0)
       throw error(orbit_who + ": step_s = " + num(step_s) + " s is too small to advance the moment");
