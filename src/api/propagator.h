@@ -512,7 +512,7 @@ class Propagator {
 ///      orbit reads (TMOMENTTABLE), so it is formed once for all the orbits
 ///      while no thread waits for another's orbit: on 15 cores 16 orbits
 ///      1.62 times as fast as an orbit a thread, 64 orbits 1.53 times, 1024
-///      orbits 1.45 to 1.71 times (on one thread 1.9 to 2.3 times). The
+///      orbits 1.45 to 1.71 times (on one thread 1.9 to 2.4 times). The
 ///      orbits are held 4096 at a time.
 ///  - Throws satastro::error for starts of different epochs or a bad
 ///    argument (named with its value), and satastro::reentry_error naming
