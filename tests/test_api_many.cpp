@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 
 #include "test_bits.h"
 #include "test_errors.h"
+#include "test_states.h"
 
 using namespace satastro;
 
@@ -129,4 +131,36 @@ TEST(ManyOrbits, AMovedFromPropagatorThrowsInsteadOfDereferencingNothing) {
   EXPECT_NO_THROW(b.propagate(s, t0.plus_seconds(60.0L)));
   a = std::move(b);  // assigned again, it works
   EXPECT_NO_THROW(a.propagate(s, t0.plus_seconds(60.0L)));
+}
+
+// A Time and a ForceModel are values: moved from (by construction or by
+// assignment), each keeps what it held and gives the same bits, where they
+// held nothing before (a null leap-second table or model: a crash).
+TEST(ManyOrbits, AMovedFromTimeOrForceModelKeepsItsValue) {
+  const Time t0 = Time::parse("2016-12-31T23:59:60.5Z");
+  const ForceModel all = ForceModel::all().with_drag(5.0L, 400.0L);
+  for (const bool by_assignment : {false, true}) {
+    Time t = t0;
+    ForceModel m = all;
+    std::optional<Time> t_to;
+    std::optional<ForceModel> m_to;
+    if (by_assignment) {
+      t_to = Time::parse("2000-01-01T00:00:00Z");
+      m_to = ForceModel::central();
+      *t_to = std::move(t);
+      *m_to = std::move(m);
+    } else {
+      t_to.emplace(std::move(t));
+      m_to.emplace(std::move(m));
+    }
+    EXPECT_EQ(t.iso_utc(3), "2016-12-31T23:59:60.500Z") << by_assignment;  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(t.tt_minus_utc(), t0.tt_minus_utc()) << by_assignment;      // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(t.plus_seconds(1.0L).iso_utc(3), "2017-01-01T00:00:00.500Z") << by_assignment;
+    EXPECT_EQ(m.selection(), 'A') << by_assignment;  // NOLINT(bugprone-use-after-move)
+    const State s = from_elements(Time::parse("2020-06-01T00:00:00Z"), 7000.0L, 0.01L, 51.6L, 0.0L, 0.0L, 0.0L);
+    const Time end = s.epoch.plus_seconds(600.0L);
+    EXPECT_TRUE(same_state(Propagator(m, 60.0L).propagate(s, end), Propagator(all, 60.0L).propagate(s, end)))
+        << by_assignment;
+    EXPECT_TRUE(*t_to == t0 && m_to->selection() == 'A') << by_assignment;
+  }
 }

@@ -220,6 +220,12 @@ class ForceModel {
   /// The library's force model this one holds (its coefficients included).
   const TFORCEMODEL& library_model() const { return *model_; }
 
+  /// A copy: both share the one immutable model. A move copies too, so a
+  /// ForceModel moved from keeps its model and stays usable.
+  ForceModel(const ForceModel&) = default;
+  /// Assigns a copy (as the copy).
+  ForceModel& operator=(const ForceModel&) = default;
+
  private:
   explicit ForceModel(std::shared_ptr<const TFORCEMODEL> model) : model_(std::move(model)) {}
   std::shared_ptr<const TFORCEMODEL> model_;

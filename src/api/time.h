@@ -214,6 +214,12 @@ class Time {
   /// The leap-second table of the moment.
   const std::shared_ptr<const LeapSecondTable>& table() const { return table_; }
 
+  /// A copy. A Time is a value: a move copies too, so a Time moved from
+  /// keeps its moment and table and stays usable.
+  Time(const Time&) = default;
+  /// Assigns a copy (as the copy).
+  Time& operator=(const Time&) = default;
+
   /// This moment plus seconds of uniform time (TT), s.
   Time plus_seconds(long double seconds) const;
   /// The uniform time (TT) from other to this moment, s.
