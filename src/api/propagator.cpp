@@ -283,6 +283,19 @@ void check_table(const std::string& who, const Time& start, const Time& t) {
                 ") than the start (" + start.table()->source() + ")");
 }
 
+// The moments of the fixed steps of h seconds from clock moment x0 towards
+// x1 on clock, as the integrator forms them, for helpers or a table that
+// form their work ahead (the clock copied: the function reads only its own).
+TFEEDSTEPFUNC clock_step_moments(const TEVERTABLES& tables, const Clock& clock, long double x0, long double x1,
+                                 long double h) {
+  return EVERSTEPMOMENTS(tables, x0, x1, h, [clock](long double x) {
+    TFEEDMOMENT m;
+    clock.at(x, m.UTC, m.TDT);
+    m.WITHTT = true;
+    return m;
+  });
+}
+
 // The moments at on the clock of a trajectory from epoch, into xs; their
 // direction from the epoch (1, -1, or 0 when all are the epoch). Throws when
 // a moment has another leap-second table or runs against the order of the
@@ -589,16 +602,8 @@ struct Propagator::Impl {
   std::unique_ptr<TMOMENTFEED> feed(const Clock& clock, long double x0, long double xlast, long double h, long total) {
     if (threads < 2 || total < FEEDMINSTEPS || model.selection() == 'P') return nullptr;
     const int helpers = static_cast<int>(threads - 1 < 3 ? threads - 1 : 3);
-    auto f = std::make_unique<TMOMENTFEED>(
-        EVERSTEPMOMENTS(*flight.ever.TABLES, x0, xlast, h,
-                        [clock](long double x) {
-                          TFEEDMOMENT m;
-                          clock.at(x, m.UTC, m.TDT);
-                          m.WITHTT = true;
-                          return m;
-                        }),
-        8, 1, helpers);
-    return f;
+    return std::make_unique<TMOMENTFEED>(clock_step_moments(*flight.ever.TABLES, clock, x0, xlast, h), 8, 1,
+                                         helpers);
   }
 
   // The handlers of one call: the next interval moment and the Time of the
@@ -945,15 +950,7 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
       failure = std::current_exception();
     }
   };
-  // The moments of the fixed steps, as the integrator forms them.
-  const auto step_moments = [&] {
-    return EVERSTEPMOMENTS(EVERTABLES, x0, x1, h, [&clock](long double x) {
-      TFEEDMOMENT mo;
-      clock.at(x, mo.UTC, mo.TDT);
-      mo.WITHTT = true;
-      return mo;
-    });
-  };
+  const auto step_moments = [&] { return clock_step_moments(EVERTABLES, clock, x0, x1, h); };
 
   // The orbits [first, last) stepped in lock-step on one cache: their node
   // moments are the same bits, so each moment's work is formed once for
@@ -1132,14 +1129,7 @@ std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::sp
   };
   run_windows(
       n, threads, total, with_table,
-      [&] {
-        return EVERSTEPMOMENTS(EVERTABLES, x0, xs.empty() ? x0 : xs.back(), h, [&clock](long double x) {
-          TFEEDMOMENT mo;
-          clock.at(x, mo.UTC, mo.TDT);
-          mo.WITHTT = true;
-          return mo;
-        });
-      },
+      [&] { return clock_step_moments(EVERTABLES, clock, x0, xs.empty() ? x0 : xs.back(), h); },
       [&](std::size_t k, Flight& f, TMOMENTCACHE& cache, long w0, long count) {
         if (runs[k].failure) return false;
         try {
@@ -1182,6 +1172,5 @@ std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::sp
   if (callback_failure) std::rethrow_exception(callback_failure);
   return runs;
 }
-
 
 }  // namespace satastro
