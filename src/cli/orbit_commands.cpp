@@ -769,17 +769,35 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   };
   std::vector<std::unique_ptr<Group>> groups;
   std::vector<Group*> group_of(starts.size(), nullptr);
+  std::vector<std::size_t> member_of(starts.size(), 0);  // a set's place in its group
   if (several && !adaptive) {
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-      if (!starts[k] || group_of[k] != nullptr) continue;
-      std::vector<std::size_t> same{k};
-      for (std::size_t j = k + 1; j < starts.size(); ++j)
-        if (starts[j] && group_of[j] == nullptr && starts[j]->state.epoch == starts[k]->state.epoch) same.push_back(j);
-      if (same.size() < 2) continue;
-      groups.push_back(std::make_unique<Group>());
-      groups.back()->sets = same;
-      groups.back()->refused.resize(same.size());
-      for (const std::size_t j : same) group_of[j] = groups.back().get();
+    // The sets by their epoch's UTC MJD, so that those of one epoch are
+    // neighbours (in their order within a run of one MJD).
+    const auto mjd = [&](std::size_t k) { return starts[k]->state.epoch.mjd(Scale::UTC); };
+    std::vector<std::size_t> by_epoch;  // (a finite MJD keeps the order strict)
+    for (std::size_t k = 0; k < starts.size(); ++k)
+      if (starts[k] && std::isfinite(mjd(k))) by_epoch.push_back(k);
+    std::stable_sort(by_epoch.begin(), by_epoch.end(), [&](std::size_t i, std::size_t j) { return mjd(i) < mjd(j); });
+    for (std::size_t r0 = 0, r1 = 0; r0 < by_epoch.size(); r0 = r1) {
+      for (r1 = r0 + 1; r1 < by_epoch.size() && mjd(by_epoch[r1]) == mjd(by_epoch[r0]); ++r1) {
+      }
+      // Within a run of one MJD, the sets of one Time.
+      for (std::size_t i = r0; i < r1; ++i) {
+        const std::size_t k = by_epoch[i];
+        if (group_of[k] != nullptr) continue;
+        std::vector<std::size_t> same{k};
+        for (std::size_t j = i + 1; j < r1; ++j)
+          if (group_of[by_epoch[j]] == nullptr && starts[by_epoch[j]]->state.epoch == starts[k]->state.epoch)
+            same.push_back(by_epoch[j]);
+        if (same.size() < 2) continue;
+        groups.push_back(std::make_unique<Group>());
+        groups.back()->sets = same;
+        groups.back()->refused.resize(same.size());
+        for (std::size_t m = 0; m < same.size(); ++m) {
+          group_of[same[m]] = groups.back().get();
+          member_of[same[m]] = m;
+        }
+      }
     }
   }
   const unsigned cores_per_set = std::max(1U, c.thread_count() / static_cast<unsigned>(starts.size()));
@@ -788,13 +806,15 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     std::vector<std::size_t> sets;  // those with a model
     std::vector<ForceModel> models;
     std::vector<State> states;
-    std::vector<std::size_t> place(starts.size(), 0);  // a set's place in sets
-    for (const std::size_t k : g.sets) {
-      std::optional<ForceModel> m = model_of(k);
-      if (!m) continue;
-      place[k] = sets.size();
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> place(g.sets.size(), NONE);  // each member's place in sets (NONE: no model)
+    for (std::size_t m = 0; m < g.sets.size(); ++m) {
+      const std::size_t k = g.sets[m];
+      std::optional<ForceModel> model_k = model_of(k);
+      if (!model_k) continue;
+      place[m] = sets.size();
       sets.push_back(k);
-      models.push_back(*m);
+      models.push_back(*model_k);
       states.push_back(starts[k]->state);
     }
     const std::vector<OrbitRun> runs = ephemeris_many(
@@ -806,24 +826,24 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
         a.error_bound.empty() ? 1.0L : bound);
     for (std::size_t m = 0; m < g.sets.size(); ++m) {
       const std::size_t k = g.sets[m];
-      const bool ran = std::find(sets.begin(), sets.end(), k) != sets.end();
-      if (ran && runs[place[k]].failure) {
+      const bool ran = place[m] != NONE;
+      if (ran && runs[place[m]].failure) {
         try {
-          failed(k, runs[place[k]].failure);
+          failed(k, runs[place[m]].failure);
         } catch (const BadInput&) {
           g.refused[m] = std::current_exception();
           continue;  // not finished: the rows after it wait, as when it ran alone
         }
       }
       rows.finish(k);
-      if (ran) note_largest(runs[place[k]].largest_error_estimate);
+      if (ran) note_largest(runs[place[m]].largest_error_estimate);
       progress.update(k, 1.0);
     }
   };
 
   for_each_index(starts.size(), c.thread_count(), [&](std::size_t k) {
     if (Group* g = group_of[k]) {
-      const std::size_t m = static_cast<std::size_t>(std::find(g->sets.begin(), g->sets.end(), k) - g->sets.begin());
+      const std::size_t m = member_of[k];
       if (m == 0) {
         struct Ended {
           Group& g;
