@@ -48,6 +48,7 @@
 #include <satastro/time.h>
 #include <satastro/eop.h>
 // frames
+#include <satastro/frame.h>
 #include <satastro/state.h>
 #include <satastro/astro.h>
 // propagation
