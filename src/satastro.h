@@ -48,6 +48,7 @@
 #include <satastro/passes.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 #include <satastro/station.h>
 #include <satastro/sunlight.h>
 #include <satastro/time.h>
