@@ -264,26 +264,19 @@ void Sgp4DoubleCatalogue::evaluate_pairs(const std::size_t* sets, const double* 
 
 namespace {
 
-// The grid of a catalogue with each set's minutes from MINUTES_OF(i, buffer)
-// (filling the moments of set i), on threads that take the sets a few at a
-// time.
+// Every set of a catalogue with its minutes from MINUTES_OF(i, buffer)
+// (filling the moments of set i) into caller's arrays, on threads that take
+// the sets a few at a time, so that a thread slowed by the machine's other
+// work takes fewer.
 template <class MinutesOf>
-Sgp4DoubleGrid grid(const Sgp4DoubleCatalogue& cat, std::size_t moments, unsigned threads,
-                    const MinutesOf& minutes_of) {
-  Sgp4DoubleGrid g;
-  g.sets = cat.size();
-  g.moments = moments;
-  const std::size_t n = g.sets * moments;
-  g.position.resize(3 * n);
-  g.velocity.resize(3 * n);
-  g.error.resize(n);
-  g.set_error.resize(g.sets);
-  for (std::size_t i = 0; i < g.sets; ++i) g.set_error[i] = cat.epoch_error(i);
-  if (n == 0) return g;
+void run(const Sgp4DoubleCatalogue& cat, std::size_t moments, unsigned threads, const MinutesOf& minutes_of,
+         double* position, double* velocity, int* error) {
+  const std::size_t sets = cat.size();
+  if (sets == 0 || moments == 0) return;
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
   if (threads > MAX_THREADS) threads = MAX_THREADS;
-  if (threads > g.sets) threads = static_cast<unsigned>(g.sets);
+  if (threads > sets) threads = static_cast<unsigned>(sets);
 
   constexpr std::size_t CHUNK = 4;
   std::atomic<std::size_t> next{0};
@@ -291,16 +284,17 @@ Sgp4DoubleGrid grid(const Sgp4DoubleCatalogue& cat, std::size_t moments, unsigne
     std::vector<double> minutes(moments);
     for (;;) {
       const std::size_t first = next.fetch_add(CHUNK);
-      if (first >= g.sets) return;
-      const std::size_t last = first + CHUNK < g.sets ? first + CHUNK : g.sets;
+      if (first >= sets) return;
+      const std::size_t last = first + CHUNK < sets ? first + CHUNK : sets;
       for (std::size_t i = first; i < last; ++i) {
         minutes_of(i, minutes.data());
         const std::size_t j = i * moments;
-        cat.evaluate(i, minutes.data(), moments, g.position.data() + 3 * j, g.velocity.data() + 3 * j,
-                     g.error.data() + j);
+        cat.evaluate(i, minutes.data(), moments, position + 3 * j, velocity + 3 * j, error + j);
       }
     }
   };
+  // The calling thread works too; a thread that cannot be started leaves
+  // the sets to the others.
   std::vector<std::thread> pool;
   pool.reserve(threads - 1);
   for (unsigned p = 1; p < threads; ++p) {
@@ -312,13 +306,44 @@ Sgp4DoubleGrid grid(const Sgp4DoubleCatalogue& cat, std::size_t moments, unsigne
   }
   work();
   for (std::thread& t : pool) t.join();
+}
+
+// An empty grid of the catalogue's sets and MOMENTS, its sets' codes set.
+Sgp4DoubleGrid empty_grid(const Sgp4DoubleCatalogue& cat, std::size_t moments) {
+  Sgp4DoubleGrid g;
+  g.sets = cat.size();
+  g.moments = moments;
+  const std::size_t n = g.sets * moments;
+  g.position.resize(3 * n);
+  g.velocity.resize(3 * n);
+  g.error.resize(n);
+  g.set_error.resize(g.sets);
+  for (std::size_t i = 0; i < g.sets; ++i) g.set_error[i] = cat.epoch_error(i);
   return g;
 }
+
+// Each set's minutes of the UTC MJDs of moments.
+struct MinutesOfTimes {
+  const Sgp4DoubleCatalogue& cat;
+  std::vector<long double> mjd;
+  void operator()(std::size_t i, double* out) const;
+};
 
 // Minutes in a double, NaN for those the model refuses (beyond 1E9 in
 // magnitude), so that a rounding to 1E9 does not make one good.
 double to_double_minutes(long double m) {
   return std::fabs(m) <= 1.0E9L ? static_cast<double>(m) : std::numeric_limits<double>::quiet_NaN();
+}
+
+void MinutesOfTimes::operator()(std::size_t i, double* out) const {
+  const long double epoch = cat.epoch_mjd(i);
+  for (std::size_t k = 0; k < mjd.size(); ++k) out[k] = to_double_minutes((mjd[k] - epoch) * 1440.0L);
+}
+
+MinutesOfTimes minutes_of_times(const Sgp4DoubleCatalogue& cat, const std::vector<Time>& times) {
+  MinutesOfTimes m{cat, std::vector<long double>(times.size())};
+  for (std::size_t k = 0; k < times.size(); ++k) m.mjd[k] = times[k].mjd(Scale::UTC);
+  return m;
 }
 
 // The double grid widened to the 80-bit one.
@@ -340,21 +365,33 @@ Sgp4Grid widened(const Sgp4DoubleGrid& d) {
 
 }  // namespace
 
+void sgp4_double_catalogue_minutes_into(const Sgp4DoubleCatalogue& catalogue, const std::vector<double>& minutes,
+                                        unsigned threads, double* position, double* velocity, int* error) {
+  run(catalogue, minutes.size(), threads,
+      [&](std::size_t, double* out) {
+        for (std::size_t k = 0; k < minutes.size(); ++k) out[k] = minutes[k];
+      },
+      position, velocity, error);
+}
+
+void sgp4_double_catalogue_into(const Sgp4DoubleCatalogue& catalogue, const std::vector<Time>& times,
+                                unsigned threads, double* position, double* velocity, int* error) {
+  run(catalogue, times.size(), threads, minutes_of_times(catalogue, times), position, velocity, error);
+}
+
 Sgp4DoubleGrid sgp4_double_catalogue_minutes(const Sgp4DoubleCatalogue& catalogue, const std::vector<double>& minutes,
                                              unsigned threads) {
-  return grid(catalogue, minutes.size(), threads, [&](std::size_t, double* out) {
-    for (std::size_t k = 0; k < minutes.size(); ++k) out[k] = minutes[k];
-  });
+  Sgp4DoubleGrid g = empty_grid(catalogue, minutes.size());
+  sgp4_double_catalogue_minutes_into(catalogue, minutes, threads, g.position.data(), g.velocity.data(),
+                                     g.error.data());
+  return g;
 }
 
 Sgp4DoubleGrid sgp4_double_catalogue(const Sgp4DoubleCatalogue& catalogue, const std::vector<Time>& times,
                                      unsigned threads) {
-  std::vector<long double> mjd(times.size());
-  for (std::size_t k = 0; k < times.size(); ++k) mjd[k] = times[k].mjd(Scale::UTC);
-  return grid(catalogue, times.size(), threads, [&](std::size_t i, double* out) {
-    const long double epoch = catalogue.epoch_mjd(i);
-    for (std::size_t k = 0; k < mjd.size(); ++k) out[k] = to_double_minutes((mjd[k] - epoch) * 1440.0L);
-  });
+  Sgp4DoubleGrid g = empty_grid(catalogue, times.size());
+  sgp4_double_catalogue_into(catalogue, times, threads, g.position.data(), g.velocity.data(), g.error.data());
+  return g;
 }
 
 Sgp4Grid sgp4_catalogue(const std::vector<Sgp4>& sets, const std::vector<Time>& times, unsigned threads,

@@ -169,6 +169,26 @@ Sgp4DoubleGrid sgp4_double_catalogue_minutes(const Sgp4DoubleCatalogue& catalogu
 Sgp4DoubleGrid sgp4_double_catalogue(const Sgp4DoubleCatalogue& catalogue, const std::vector<Time>& times,
                                      unsigned threads = 0);
 
+/// Every set at the same minutes from its own epoch, on threads, into
+/// caller's arrays: the batch form of the screening, whose arrays are
+/// allocated once and reused.
+///
+/// Given:
+///  - catalogue, minutes, threads: as sgp4_double_catalogue_minutes;
+///  - position, velocity: room for 3 x sets x moments doubles each; error:
+///    for sets x moments codes.
+///
+/// Returned:
+///  - the arrays filled as the grid's (entry i * moments + k).
+void sgp4_double_catalogue_minutes_into(const Sgp4DoubleCatalogue& catalogue, const std::vector<double>& minutes,
+                                        unsigned threads, double* position, double* velocity, int* error);
+
+/// Every set at the same moments, on threads, into caller's arrays, as
+/// sgp4_double_catalogue_minutes_into with the minutes of
+/// sgp4_double_catalogue.
+void sgp4_double_catalogue_into(const Sgp4DoubleCatalogue& catalogue, const std::vector<Time>& times,
+                                unsigned threads, double* position, double* velocity, int* error);
+
 /// A catalogue at the same moments in a chosen precision, as sgp4_catalogue
 /// (Extended is exactly sgp4_catalogue; Double runs the double lane and
 /// widens its states to the grid's 80-bit reals).
