@@ -139,9 +139,10 @@ std::string lower(std::string_view s) {
   return r;
 }
 
+// Whether the AVX2 kernel was built and the processor runs it.
 bool has_avx2() {
 #if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2");
+  return sgp4_double_detail::avx2_compiled() && __builtin_cpu_supports("avx2");
 #else
   return false;
 #endif
