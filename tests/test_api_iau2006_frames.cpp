@@ -26,7 +26,6 @@ constexpr long double AS = 4.8481368110953599359e-6L;    // rad
 const std::string C04 = "/usr/lib/python3/dist-packages/astropy/utils/iers/data/eopc04_IAU2000.62-now";
 const std::string FINALS = "/usr/lib/python3/dist-packages/astropy/utils/iers/tests/data/finals2000A-2016-04-30-test";
 
-const Frame NEW[] = {Frame::GCRS, Frame::CIRS, Frame::TIRS, Frame::ITRS, Frame::EME2000};
 const Frame ALL[] = {Frame::Fixed, Frame::Mean, Frame::True, Frame::Terrestrial, Frame::TEME, Frame::ITRF,
                      Frame::GCRS,  Frame::CIRS, Frame::TIRS, Frame::ITRS,        Frame::EME2000};
 
