@@ -414,18 +414,22 @@ void bind_eop(py::module_& m) {
           [](const py::tuple& s) {
             if (s.size() != 6) throw py::value_error("EopTable: a bad pickle");
             const std::string days = s[0].cast<py::bytes>();
-            if (days.size() % 61 != 0) throw py::value_error("EopTable: a bad pickle");
-            std::vector<satastro::EopRecord> records(days.size() / 61);
+            // 61 bytes a day; 41 in the pickles made before dX, dY were read.
+            const std::size_t size = days.size() % 61 == 0 ? 61 : 41;
+            if (days.size() % size != 0) throw py::value_error("EopTable: a bad pickle");
+            std::vector<satastro::EopRecord> records(days.size() / size);
             for (std::size_t k = 0; k < records.size(); ++k) {
-              const char* p = days.data() + k * 61;
+              const char* p = days.data() + k * size;
               satastro::EopRecord& r = records[k];
               std::memcpy(&r.mjd, p, 10);
               std::memcpy(&r.x_pole_arcsec, p + 10, 10);
               std::memcpy(&r.y_pole_arcsec, p + 20, 10);
               std::memcpy(&r.ut1_minus_utc_s, p + 30, 10);
               r.predicted = p[40] != 0;
-              std::memcpy(&r.dx_mas, p + 41, 10);
-              std::memcpy(&r.dy_mas, p + 51, 10);
+              if (size == 61) {
+                std::memcpy(&r.dx_mas, p + 41, 10);
+                std::memcpy(&r.dy_mas, p + 51, 10);
+              }
             }
             const TablePtr leap = table_of_source(s[5].cast<std::string>());
             return std::make_shared<EopTable>(std::move(records), s[1].cast<std::string>(), s[2].cast<std::string>(),
