@@ -409,13 +409,14 @@ void bind_eop(py::module_& m) {
               std::memcpy(p + 51, &r.dy_mas, 10);
             }
             return py::make_tuple(py::bytes(days), e.format(), e.source(), interpolation_name(e.options().interpolation),
-                                  outside_name(e.options().outside), e.options().leap_seconds->source());
+                                  outside_name(e.options().outside), e.options().leap_seconds->source(), 61);
           },
           [](const py::tuple& s) {
-            if (s.size() != 6) throw py::value_error("EopTable: a bad pickle");
+            if (s.size() != 6 && !(s.size() == 7 && s[6].cast<int>() == 61)) throw py::value_error("EopTable: a bad pickle");
             const std::string days = s[0].cast<py::bytes>();
-            // 61 bytes a day; 41 in the pickles made before dX, dY were read.
-            const std::size_t size = days.size() % 61 == 0 ? 61 : 41;
+            // 61 bytes a day (the seventh item); 41 in the pickles of six
+            // items, made before dX, dY were read.
+            const std::size_t size = s.size() == 7 ? 61 : 41;
             if (days.size() % size != 0) throw py::value_error("EopTable: a bad pickle");
             std::vector<satastro::EopRecord> records(days.size() / size);
             for (std::size_t k = 0; k < records.size(); ++k) {
