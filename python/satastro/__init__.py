@@ -43,6 +43,7 @@ from ._satastro import (  # noqa: E402
     __version__,
     apply,
     frame_matrix,
+    frame_state,
     from_condition_vector,
     from_elements,
     from_geodetic,
@@ -110,7 +111,7 @@ def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=
 __all__ = [
     "Catalogue", "CatalogueError", "omm_json", "parse_omm", "read_catalogue", "read_omm",
     "ConditionVector", "Ecliptic", "Elements", "ForceModel", "LeapSecondTable", "Propagator", "RaDec",
-    "ReentryError", "Sgp4", "State", "StepView", "Time", "TwoLineElements", "apply", "frame_matrix", "from_condition_vector",
+    "ReentryError", "Sgp4", "State", "StepView", "Time", "TwoLineElements", "apply", "frame_matrix", "frame_state", "from_condition_vector",
     "from_elements", "from_ra_dec", "gast", "gmst", "moon", "moon_ecliptic", "parse_tle", "propagate_many",
     "ra_dec", "sgp4_catalogue", "sgp4_error_message", "sun", "sun_ecliptic", "tle_from_state", "to_condition_vector", "to_elements",
     # stations and Earth orientation

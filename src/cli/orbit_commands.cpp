@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <satastro/astro.h>
+#include <satastro/eop.h>
+#include <satastro/iau2006_frames.h>
 #include <satastro/omm.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
@@ -25,6 +27,7 @@
 #include <satastro/tle.h>
 
 #include "catalogue_run.h"
+#include "look_command.h"
 #include "progress.h"
 
 namespace satastro::cli {
@@ -35,6 +38,11 @@ constexpr long double PI = 3.141592653589793238462643383279502884L;
 constexpr long double DEG = 180.0L / PI;
 
 int iso_decimals(const Common& c) { return std::max(3, c.digits - 10); }
+
+Columns named_state_columns(const std::string& f) {
+  return {{"x_km", "x (" + f + ")", "km"},      {"y_km", "y (" + f + ")", "km"},      {"z_km", "z (" + f + ")", "km"},
+          {"vx_km_s", "vx (" + f + ")", "km/s"}, {"vy_km_s", "vy (" + f + ")", "km/s"}, {"vz_km_s", "vz (" + f + ")", "km/s"}};
+}
 
 const Columns& state_columns(const char* frame) {
   static const Columns teme = {{"x_km", "x (TEME)", "km"},      {"y_km", "y (TEME)", "km"},
@@ -382,26 +390,65 @@ State teme_state(const TwoLineElements& s, const std::optional<Sgp4>& model, The
   return s.state_at(t);
 }
 
-// The output frames of a state of a set.
-enum class OutFrame { Teme, Fixed, Terrestrial };
+// The output frames of a state of a set: those of the 1980 models, and
+// those of the IAU 2006/2000A models (reached from TEME through the ITRS).
+enum class OutFrame { Teme, Fixed, Terrestrial, Gcrs, Cirs, Tirs, Itrs, Eme2000 };
 
 OutFrame out_frame_of(const std::string& name) {
   if (name == "teme") return OutFrame::Teme;
   if (name == "fixed" || name == "j2000") return OutFrame::Fixed;
   if (name == "terrestrial") return OutFrame::Terrestrial;
-  throw BadInput("--frame", "'" + name + "' is not teme, fixed or terrestrial");
+  if (name == "gcrs") return OutFrame::Gcrs;
+  if (name == "cirs") return OutFrame::Cirs;
+  if (name == "tirs") return OutFrame::Tirs;
+  if (name == "itrs") return OutFrame::Itrs;
+  if (name == "eme2000") return OutFrame::Eme2000;
+  throw BadInput("--frame", "'" + name + "' is not teme, fixed, terrestrial, gcrs, cirs, tirs, itrs or eme2000");
 }
 
 const char* out_frame_name(OutFrame f) {
-  return f == OutFrame::Teme ? "TEME" : f == OutFrame::Fixed ? "J2000" : "terrestrial";
+  switch (f) {
+    case OutFrame::Teme: return "TEME";
+    case OutFrame::Fixed: return "J2000";
+    case OutFrame::Terrestrial: return "terrestrial";
+    case OutFrame::Gcrs: return "GCRS";
+    case OutFrame::Cirs: return "CIRS";
+    case OutFrame::Tirs: return "TIRS";
+    case OutFrame::Itrs: return "ITRS";
+    case OutFrame::Eme2000: return "EME2000";
+  }
+  return "";
 }
+
+// The library's frame of an output frame of the IAU 2006 models.
+Frame iau2006_out_frame(OutFrame f) {
+  switch (f) {
+    case OutFrame::Cirs: return Frame::CIRS;
+    case OutFrame::Tirs: return Frame::TIRS;
+    case OutFrame::Itrs: return Frame::ITRS;
+    case OutFrame::Eme2000: return Frame::EME2000;
+    default: return Frame::GCRS;
+  }
+}
+
+bool iau2006_out(OutFrame f) { return f != OutFrame::Teme && f != OutFrame::Fixed && f != OutFrame::Terrestrial; }
 
 // A TEME state in the output frame. The fixed system is inertial as TEME
 // is taken to be (the rotation's slow change left out, as for the sets'
 // users); the terrestrial velocity is relative to the rotating Earth,
 // M v - w x r with the Earth's mean rotation rate.
-State in_frame(const State& teme, OutFrame f, long double ut1_minus_utc) {
+//
+// The frames of the IAU 2006 models take the Earth orientation of EOP at the
+// state's moment (without a table: UT1 - UTC alone, no pole, dX = dY = 0),
+// their velocity that of frame_state.
+State in_frame(const State& teme, OutFrame f, long double ut1_minus_utc, const EopTable* eop = nullptr) {
   if (f == OutFrame::Teme) return teme;
+  if (iau2006_out(f)) {
+    EopValues v;
+    v.ut1_minus_utc_s = ut1_minus_utc;
+    if (eop != nullptr) v = for_argument("--eop", [&] { return eop->at(teme.epoch); });
+    return frame_state(teme, Frame::TEME, iau2006_out_frame(f), v);
+  }
   const Mat33 m = frame_matrix(Frame::TEME, f == OutFrame::Fixed ? Frame::Fixed : Frame::Terrestrial, teme.epoch,
                                ut1_minus_utc);
   State out{teme.epoch, apply(m, teme.position), apply(m, teme.velocity)};
@@ -418,6 +465,18 @@ const Columns& state_columns_of(OutFrame f) {
                                       {"z_km", "z (terrestrial)", "km"},      {"vx_km_s", "vx (terrestrial)", "km/s"},
                                       {"vy_km_s", "vy (terrestrial)", "km/s"}, {"vz_km_s", "vz (terrestrial)", "km/s"}};
   if (f == OutFrame::Terrestrial) return terrestrial;
+  if (iau2006_out(f)) {
+    static const Columns gcrs = named_state_columns("GCRS"), cirs = named_state_columns("CIRS"),
+                         tirs = named_state_columns("TIRS"), itrs = named_state_columns("ITRS"),
+                         eme2000 = named_state_columns("EME2000");
+    switch (iau2006_out_frame(f)) {
+      case Frame::CIRS: return cirs;
+      case Frame::TIRS: return tirs;
+      case Frame::ITRS: return itrs;
+      case Frame::EME2000: return eme2000;
+      default: return gcrs;
+    }
+  }
   return state_columns(f == OutFrame::Teme ? "TEME" : "J2000");
 }
 
@@ -434,6 +493,11 @@ std::string frame_title(OutFrame f) {
   switch (f) {
     case OutFrame::Teme: return "TEME (true equator, mean equinox of date; the frame of the elements)";
     case OutFrame::Fixed: return "J2000 (the fixed system, mean equator and equinox of J2000.0)";
+    case OutFrame::Gcrs: return "GCRS (IAU 2006/2000A, from TEME through the ITRS)";
+    case OutFrame::Cirs: return "CIRS (IAU 2006/2000A, from TEME through the ITRS)";
+    case OutFrame::Tirs: return "TIRS (IAU 2006/2000A, from TEME through the ITRS)";
+    case OutFrame::Itrs: return "ITRS (from TEME by GMST 1982 and the pole)";
+    case OutFrame::Eme2000: return "EME2000 (the GCRS turned by the frame bias, from TEME through the ITRS)";
     default: return "terrestrial (Earth-fixed, true pole of date, no polar motion)";
   }
 }
@@ -441,6 +505,7 @@ std::string frame_title(OutFrame f) {
 struct TleArgs {
   std::string file, omm, at, every, span, from_state, name, theory = "sgp4", gravity = "wgs72", mode = "i";
   std::string frame = "teme", precision = "extended";
+  EopArgs eop;
   long number = 99999;
   bool strict = false;
 };
@@ -472,6 +537,7 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
                        const TheoryChoice& theory, OutFrame frame, const std::optional<Time>& at) {
   const Common& c = cx.common;
   if (a.span.empty()) throw BadInput("--every", "takes --span, the seconds the states run over");
+  const auto eop = read_eop(a.eop, c);
   const long double span = parse_real(a.span, "--span");
   std::optional<long double> every;
   if (!a.every.empty()) {
@@ -508,7 +574,7 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       const DoubleStates teme = lane ? double_states(*model, m.at) : DoubleStates{};
       for (std::size_t j = 0; j < m.at.size(); ++j) {
         const State st = in_frame(lane ? double_state(*model, teme, j) : teme_state(s, model, theory.theory, m.at[j]),
-                                  frame, c.ut1_minus_utc);
+                                  frame, c.ut1_minus_utc, eop.get());
         Row row = {std::to_string(s.satellite_number), m.at[j].iso_utc(d), m.at[j].seconds_since(epoch) / 60.0L};
         append_state(row, st.position, st.velocity);
         row.push_back(s.name);
@@ -543,6 +609,8 @@ void run_tle(Context& cx, const TleArgs& a) {
     throw BadInput("FILE", "give a file of two-line sets ('-' for standard input), --omm FILE or --from-state");
   const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode, a.precision);
   const OutFrame frame = out_frame_of(a.frame);
+  if (!a.eop.file.empty() && !iau2006_out(frame))
+    throw BadInput("--eop", "is for the frames gcrs, cirs, tirs, itrs and eme2000 (--frame " + a.frame + " takes --ut1)");
   std::optional<Time> at;
   if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
   c.table();  // --leap-seconds read (and checked) before the sets
@@ -562,6 +630,7 @@ void run_tle(Context& cx, const TleArgs& a) {
     cx.status = run.report();
     return;
   }
+  const auto eop = read_eop(a.eop, c);
   const int d = iso_decimals(c);
   std::vector<std::optional<Row>> rows(sets.size());
   Progress progress(Progress::wanted(c.quiet), sets.size(), "tle");
@@ -576,7 +645,7 @@ void run_tle(Context& cx, const TleArgs& a) {
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
       const State st =
-          in_frame(teme_state(s, model, theory.theory, when, theory.precision), frame, c.ut1_minus_utc);
+          in_frame(teme_state(s, model, theory.theory, when, theory.precision), frame, c.ut1_minus_utc, eop.get());
       Row row = {s.name,
                  static_cast<long long>(s.satellite_number),
                  std::string(1, s.classification),
@@ -1013,9 +1082,11 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                        "which --from-state inverts)");
     add_precision_option(sub, a->precision);
     sub->add_option("--frame", a->frame,
-                    "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1)")
-        ->check(CLI::IsMember({"teme", "fixed", "terrestrial"}))
+                    "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1); "
+                    "gcrs, cirs, tirs, itrs or eme2000 (IAU 2006/2000A, with --ut1 or --eop)")
+        ->check(CLI::IsMember({"teme", "fixed", "terrestrial", "gcrs", "cirs", "tirs", "itrs", "eme2000"}))
         ->default_str("teme");
+    add_eop_options(sub, a->eop);
     sub->add_flag("--strict", a->strict,
                   "stop at the first bad set (exit status 2) or failed object (exit status 1); without it each is "
                   "one line on standard error, the others are printed, and the exit status is 3");
