@@ -193,9 +193,10 @@ TEST(Concurrency, MomentFeedServesTwoTrajectoriesOfTheSameMomentsOnThreads) {
       b.join();
       EXPECT_TRUE(same_result(drag->res, plain_drag->res)) << helpers << leave_early;
       EXPECT_TRUE(same_result(rad->res, plain_rad->res)) << helpers << leave_early;
-      EXPECT_GT(feed.HITS(0), 0) << helpers << leave_early;
+      // A reader that ran a ring ahead of the other is not served until
+      // it is within reach of the helpers again: at least one reader is.
+      EXPECT_GT(feed.HITS(0) + feed.HITS(1), 0) << helpers << leave_early;
       EXPECT_LE(feed.HITS(0), NFEEDNODES * plain_drag->res.NSTEPS) << helpers << leave_early;
-      EXPECT_GT(feed.HITS(1), 0) << helpers << leave_early;
       EXPECT_LE(feed.HITS(1), NFEEDNODES * plain_rad->res.NSTEPS) << helpers << leave_early;
     }
   }

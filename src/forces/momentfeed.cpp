@@ -128,6 +128,12 @@ TMOMENTFEED::TMOMENTFEED(TFEEDSTEPFUNC STEPS, int RING, int READERS, int HELPERS
       HELPERS_(new std::thread[static_cast<std::size_t>(HELPERSWANTED_)]) {
   if (RING_ < HELPERSWANTED_ + 1) RING_ = HELPERSWANTED_ + 1;
   if (RING_ < 2) RING_ = 2;
+  // A whole number of places per helper: the steps that share a place (N,
+  // N + RING, ...) are then all one helper's, formed one after another, so
+  // no two helpers ever write one place at once (a helper may still be
+  // forming step N when the readers have passed it and step N + RING may
+  // be formed).
+  RING_ = (RING_ + HELPERSWANTED_ - 1) / HELPERSWANTED_ * HELPERSWANTED_;
   WORK_.reset(new TSTEPWORK[static_cast<std::size_t>(RING_)]);
   for (int R = 0; R < READERS_; ++R) READER_[static_cast<std::size_t>(R)].STEPS = STEPS;
   for (int J = 0; J < HELPERSWANTED_; ++J) WAKEAT_[static_cast<std::size_t>(J)].store(LONGMAX);

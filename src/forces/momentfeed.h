@@ -62,7 +62,8 @@ constexpr int NFEEDNODES = 8;
 ///    0 .. READERS - 1 (TMOMENTCACHE::FEEDREADER) and its own place in the
 ///    steps; HELPERS threads form the steps, helper j the steps N with
 ///    N mod HELPERS = j, each with its own copy of STEPS.
-///  - The ring holds RING steps (at least 2 and HELPERS + 1): a helper waits
+///  - The ring holds RING steps (at least 2 and HELPERS + 1, rounded up to a
+///    multiple of HELPERS, so that each place is one helper's): a helper waits
 ///    (blocked, its core given back) while the step it is to form would
 ///    overwrite one that a reader may still take, and skips a step that
 ///    every reader has passed.
