@@ -75,6 +75,10 @@ from ._satastro import (  # noqa: E402
 )
 from ._satastro import OrbitRun, _ephemeris_many, _propagate_many  # noqa: E402
 
+ReentryError.__doc__ = (
+    "Raised (a ValueError) when a state of a numerical trajectory falls below the reference ellipsoid "
+    "(0 km of height): the message names the moment (UTC, ISO 8601) and the height (km).")
+
 
 def _positive_threads(who, given):
     """A number of threads of any integer type (numpy's too) >= 1, capped far
@@ -173,7 +177,14 @@ from ._satastro import _GRARAD as _DEG  # noqa: E402,F811
 
 import warnings as _warnings  # noqa: E402
 
-_NO_ANGLE = object()
+class _Default:
+    """The default of an angle keyword (told apart from None and from a value)."""
+
+    def __repr__(self):
+        return "default"
+
+
+_NO_ANGLE = _Default()
 
 
 def _degrees(who, deg_name, deg, rad_name, rad, default, stacklevel=3, bounds=None):
