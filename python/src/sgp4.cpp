@@ -203,14 +203,16 @@ void append_grid(satastro::Sgp4Grid& all, satastro::Sgp4Grid&& part) {
 
 // The grid of the sets at the moments of one call of grid_of(first, count)
 // per block of sets, the signals polled between blocks: the blocks grow
-// from a few sets a thread to about a quarter of a second each. Each set's
+// from about 2^16 states a thread while one takes less than 0.1 s. Each set's
 // states are its own (the same bits in any block).
 template <class G>
-satastro::Sgp4Grid blocks_of(const std::vector<Sgp4>& sets, unsigned threads, G&& grid_of) {
+satastro::Sgp4Grid blocks_of(const std::vector<Sgp4>& sets, std::size_t moments, unsigned threads, G&& grid_of) {
   satastro::Sgp4Grid all;
   SignalPoll poll;
   const std::size_t t = threads == 0 ? std::max(1U, std::thread::hardware_concurrency()) : threads;
-  std::size_t block = 4 * t;
+  // The first block: about 2^16 states a thread (a few hundredths of a
+  // second), at least one set.
+  std::size_t block = std::max<std::size_t>(1, (t << 16) / std::max<std::size_t>(1, moments));
   for (std::size_t first = 0; first < sets.size() || all.sets == 0;) {
     const std::size_t count = std::min(block, sets.size() - first);
     const auto t0 = std::chrono::steady_clock::now();
@@ -307,12 +309,13 @@ void bind_sgp4(py::module_& m) {
         if (py::isinstance<Times>(moments)) {
           const Times& t = moments.cast<const Times&>();
           g = interruptible([&] {
-            return blocks_of(sets, n, [&](const std::vector<Sgp4>& part) { return satastro::sgp4_catalogue(part, t.v, n); });
+            return blocks_of(sets, t.v.size(), n,
+                             [&](const std::vector<Sgp4>& part) { return satastro::sgp4_catalogue(part, t.v, n); });
           });
         } else {
           const std::vector<LD> mins = minutes_of(moments, "sgp4_catalogue: moments");
           g = interruptible([&] {
-            return blocks_of(sets, n,
+            return blocks_of(sets, mins.size(), n,
                              [&](const std::vector<Sgp4>& part) { return satastro::sgp4_catalogue_minutes(part, mins, n); });
           });
         }
