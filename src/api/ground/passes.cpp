@@ -108,7 +108,7 @@ PassPoint point_of(const Station& st, const State& s, const EarthOrientation& o)
 // The detectors within passes: culmination, umbra, the Sun's twilight.
 std::vector<EventDetector> inner_detectors(const Station& st, const PassOptions& o, const internal::Grids& g) {
   std::vector<EventDetector> d = {internal::culmination_detector(st, o.orientation, o.max_check_s, g),
-                                  internal::shadow_detector("umbra", true, o.max_check_s, g),
+                                  internal::shadow_detector("umbra", true, o.max_check_s, g, o.shadow_sun),
                                   internal::sun_elevation_detector(st, o.twilight_rad, o.orientation, o.max_check_s, g)};
   for (EventDetector& x : d) x.threshold_s = o.threshold_s;
   return d;
@@ -188,6 +188,17 @@ EventDetector pass_elevation(const Station& st, const PassOptions& o, const inte
 // the search (one thread).
 std::vector<Pass> passes_on(const TrajectoryFunction& trajectory, const Station& station, const Time& start,
                             const Time& until, const PassOptions& options, const internal::Grids& g) {
+  if (options.cancel != nullptr) {
+    // The search stops at the next state it asks for once the flag is set.
+    const std::atomic<bool>* cancel = options.cancel;
+    const TrajectoryFunction checked = [&trajectory, cancel](const Time& t) {
+      if (cancel->load(std::memory_order_relaxed)) throw cancelled_error("passes: cancelled");
+      return trajectory(t);
+    };
+    PassOptions plain = options;
+    plain.cancel = nullptr;
+    return passes_on(checked, station, start, until, plain, g);
+  }
   EventDetector elev = pass_elevation(station, options, g);
   elev.max_check_s = STRIDE_MAX_S;
   Stride stride(station, options, g);
@@ -287,6 +298,7 @@ std::vector<PassList> passes_many(const std::vector<Sgp4>& sets, const std::vect
     // One set of grids for every pair of this thread: the span is theirs.
     const internal::Grids g(std::make_shared<internal::Moments>());
     for (;;) {
+      if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) return;
       const std::size_t k = next.fetch_add(1);
       if (k >= pairs) return;
       PassList& r = out[k];
@@ -314,6 +326,8 @@ std::vector<PassList> passes_many(const std::vector<Sgp4>& sets, const std::vect
   }
   work();
   for (std::thread& t : pool) t.join();
+  if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed))
+    throw cancelled_error("passes_many: cancelled");
   return out;
 }
 
