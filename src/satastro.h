@@ -53,5 +53,7 @@
 #include <satastro/time.h>
 #include <satastro/tle.h>
 #include <satastro/omm.h>
+#include <satastro/probability.h>
+#include <satastro/cdm.h>
 #include <satastro/trajectory.h>
 #include <satastro/utf8.h>
