@@ -40,8 +40,10 @@ def generated_include(build_temp):
             path.write_text(text)
 
     for sub in SUBSYSTEMS:
-        for header in sorted((ROOT / "src" / sub).glob("*.h")):
-            write(out / header.name, f'#include "{header}"\n')
+        # A subsystem's folders by concern hold public headers too; internal/ does not.
+        for header in sorted([*(ROOT / "src" / sub).glob("*.h"), *(ROOT / "src" / sub).glob("*/*.h")]):
+            if header.parent.name != "internal":
+                write(out / header.name, f'#include "{header}"\n')
     major, minor, patch = version()
     config = (ROOT / "src" / "core" / "config.h.in").read_text()
     config = config.replace("#cmakedefine SATASTRO_PORTABLE_MATH 1", "/* #undef SATASTRO_PORTABLE_MATH */")
@@ -65,7 +67,8 @@ class BuildExt(build_ext):
 def library_sources():
     sources = []
     for sub in SUBSYSTEMS:
-        sources += sorted(str(p.relative_to(ROOT)) for p in (ROOT / "src" / sub).glob("*.cpp"))
+        sources += sorted(str(p.relative_to(ROOT)) for p in
+                          [*(ROOT / "src" / sub).glob("*.cpp"), *(ROOT / "src" / sub).glob("*/*.cpp")])
     return sources
 
 

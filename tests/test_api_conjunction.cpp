@@ -82,9 +82,8 @@ bool has(const std::vector<PcFlag>& flags, PcFlag f) {
 }  // namespace
 
 // The 2D Foster values published for the messages as they stand: every one
-// within 1e-3 (measured: 1e-8, except the three encounters of a few m/s,
-// whose values near 1e-81 and 1e-168 the publisher computed in doubles,
-// within 6e-6), with the message's own hard-body radius.
+// within 1e-3 (measured: 1.1e-8 at worst, from 2e-2 down to 1e-168), with
+// the message's own hard-body radius.
 TEST(Conjunction, PublishedFosterValuesOfRealMessages) {
   const std::vector<Published> rows = published();
   ASSERT_EQ(rows.size(), 53u);
@@ -98,7 +97,7 @@ TEST(Conjunction, PublishedFosterValuesOfRealMessages) {
     const PcResult r = collision_probability(cdm.objects[0].encounter(), cdm.objects[1].encounter(), *cdm.hbr_m);
     const long double rel = std::fabs(r.pc / row.pc2d - 1.0L);
     worst = std::max(worst, rel);
-    EXPECT_LT(rel, 1.0e-5L) << "pc " << static_cast<double>(r.pc) << " published " << static_cast<double>(row.pc2d);
+    EXPECT_LT(rel, 1.0e-7L) << "pc " << static_cast<double>(r.pc) << " published " << static_cast<double>(row.pc2d);
     EXPECT_LT(r.error_estimate, 1.0e-12L * r.pc);
     EXPECT_NEAR(static_cast<double>(r.plane.miss_m), static_cast<double>(row.miss), 1e-6);
     EXPECT_NEAR(static_cast<double>(r.plane.vrel_mps), static_cast<double>(row.vrel), 1e-6);
@@ -113,7 +112,7 @@ TEST(Conjunction, PublishedFosterValuesOfRealMessages) {
       ++chan_compared;
     }
   }
-  EXPECT_LT(worst, 1.0e-5L);
+  EXPECT_LT(worst, 1.0e-7L);
   EXPECT_EQ(chan_compared, 6);
 }
 

@@ -136,11 +136,14 @@ struct PcOptions {
 struct EncounterPlane {
   long double miss_m = 0.0L;      ///< |r2 - r1|, m
   long double vrel_mps = 0.0L;    ///< |v2 - v1|, m/s
-  Vec3 xi{}, zeta{}, along{};     ///< the plane's axes and the relative velocity's direction (unit, fixed system)
+  Vec3 xi{};                      ///< the plane's first axis, along the miss (unit, fixed system)
+  Vec3 zeta{};                    ///< the plane's second axis, (r x v)/|r x v| (unit, fixed system)
+  Vec3 along{};                   ///< the relative velocity's direction (unit, fixed system)
   std::array<long double, 2> miss_plane_m{};  ///< the miss in the plane (xi, zeta), m
   Mat22 covariance_m2{};          ///< the combined position covariance in the plane (xi, zeta), m^2
   Mat33 combined_m2{};            ///< the combined position covariance, fixed system, m^2
-  long double sigma_major_m = 0.0L, sigma_minor_m = 0.0L;  ///< the plane covariance's standard deviations, m
+  long double sigma_major_m = 0.0L;  ///< the plane covariance's larger standard deviation, m
+  long double sigma_minor_m = 0.0L;  ///< the plane covariance's smaller standard deviation, m
   /// The duration of the encounter, s: 2 encounter_sigmas standard
   /// deviations of the combined position along the relative velocity,
   /// divided by the relative speed.

@@ -535,6 +535,8 @@ Cdm interpret(const Fields& fields) {
         check_units(f, pos ? "m" : "m/s");
         (pos ? rel_pos : rel_vel)[k] = number(f);
         ++(pos ? relative_position : relative_velocity);
+      } else if (f.key == "OBJECT") {
+        fail(f.line, f.key, "outside a <segment>");
       } else if (f.key == "COLLISION_PROBABILITY" || f.key == "COLLISION_PROBABILITY_METHOD") {
         // Not taken: a message's own probability is of its originator's
         // method and inputs.
@@ -550,6 +552,8 @@ Cdm interpret(const Fields& fields) {
       o.comments.push_back(f.value);
     } else if (f.key == "OBJECT") {
       o.object = upper(f.value);
+      if (o.object != (n == 0 ? "OBJECT1" : "OBJECT2"))
+        fail(f.line, f.key, quoted(f.value) + " is not " + (n == 0 ? "OBJECT1" : "OBJECT2") + ", the object of its segment");
     } else if (f.key == "OBJECT_DESIGNATOR") {
       o.designator = f.value;
     } else if (f.key == "CATALOG_NAME") {
@@ -735,10 +739,23 @@ Layout layout(const Cdm& c) {
   }
   for (const Row& r : l.header)
     if (r.value.empty() && r.key != "MESSAGE_FOR") throw error("cdm: " + r.key + " is empty");
+  // Keywords and units as both forms can hold them.
+  for (const std::vector<Row>* rows : {&l.relative, &l.objects[0], &l.objects[1]})
+    for (const Row& r : *rows) {
+      if (!is_keyword(r.key)) throw error("cdm: the keyword " + quoted(r.key) + " is not capitals, digits and '_'");
+      if (r.units.find_first_of("[]\r\n") != std::string::npos)
+        throw error("cdm: " + r.key + ": the units " + quoted(r.units) + " hold a bracket or a line break");
+    }
   return l;
 }
 
+// One line of KVN; a value that would not read back as itself (blanks at
+// its ends, a final ']' without units) is refused.
 std::string kvn_line(const std::string& key, const std::string& value, const std::string& units) {
+  if (!value.empty() && (is_space(value.front()) || is_space(value.back())))
+    throw error("cdm: " + key + " = " + quoted(value) + " begins or ends with a blank, which KVN does not keep");
+  if (units.empty() && !value.empty() && value.back() == ']')
+    throw error("cdm: " + key + " = " + quoted(value) + " ends with ']', which KVN reads as units");
   std::string line = key;
   if (line.size() < 36) line.append(36 - line.size(), ' ');
   line += " = " + value;
