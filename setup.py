@@ -18,7 +18,18 @@ from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
 from setuptools import setup
 
 ROOT = Path(__file__).resolve().parent
-SUBSYSTEMS = ["core", "time", "earth", "ephem", "forces", "orbit", "api"]
+
+
+def api_folders():
+    """The typed layer's folders, from the bottom, as CMakeLists.txt lists them."""
+    text = (ROOT / "CMakeLists.txt").read_text()
+    m = re.search(r"set\(SATASTRO_API_FOLDERS\s+([^)]*)\)", text)
+    if not m:
+        raise RuntimeError("satastro: no SATASTRO_API_FOLDERS in CMakeLists.txt")
+    return ["api/" + entry.split(":")[0] for entry in m.group(1).split()]
+
+
+SUBSYSTEMS = ["core", "time", "earth", "ephem", "forces", "orbit", "api"] + api_folders()
 
 
 def version():
@@ -40,10 +51,8 @@ def generated_include(build_temp):
             path.write_text(text)
 
     for sub in SUBSYSTEMS:
-        # A subsystem's folders by concern hold public headers too; internal/ does not.
-        for header in sorted([*(ROOT / "src" / sub).glob("*.h"), *(ROOT / "src" / sub).glob("*/*.h")]):
-            if header.parent.name != "internal":
-                write(out / header.name, f'#include "{header}"\n')
+        for header in sorted((ROOT / "src" / sub).glob("*.h")):
+            write(out / header.name, f'#include "{header}"\n')
     major, minor, patch = version()
     config = (ROOT / "src" / "core" / "config.h.in").read_text()
     config = config.replace("#cmakedefine SATASTRO_PORTABLE_MATH 1", "/* #undef SATASTRO_PORTABLE_MATH */")
@@ -67,8 +76,7 @@ class BuildExt(build_ext):
 def library_sources():
     sources = []
     for sub in SUBSYSTEMS:
-        sources += sorted(str(p.relative_to(ROOT)) for p in
-                          [*(ROOT / "src" / sub).glob("*.cpp"), *(ROOT / "src" / sub).glob("*/*.cpp")])
+        sources += sorted(str(p.relative_to(ROOT)) for p in (ROOT / "src" / sub).glob("*.cpp"))
     return sources
 
 

@@ -94,7 +94,7 @@ TEST(Conjunction, PublishedFosterValuesOfRealMessages) {
     const Cdm cdm = read_cdm_file(DATA + "/" + row.file);
     ASSERT_TRUE(cdm.hbr_m.has_value());
     EXPECT_NEAR(static_cast<double>(*cdm.hbr_m), static_cast<double>(row.hbr), 1e-12);
-    const PcResult r = collision_probability(cdm.objects[0].encounter(), cdm.objects[1].encounter(), *cdm.hbr_m);
+    const PcResult r = collision_probability(encounter_object(cdm.objects[0]), encounter_object(cdm.objects[1]), *cdm.hbr_m);
     const long double rel = std::fabs(r.pc / row.pc2d - 1.0L);
     worst = std::max(worst, rel);
     EXPECT_LT(rel, 1.0e-7L) << "pc " << static_cast<double>(r.pc) << " published " << static_cast<double>(row.pc2d);
@@ -107,7 +107,7 @@ TEST(Conjunction, PublishedFosterValuesOfRealMessages) {
     if (*cdm.hbr_m < 0.1L * r.plane.sigma_minor_m) {
       PcOptions chan;
       chan.method = PcMethod::Chan;
-      const PcResult c = collision_probability(cdm.objects[0].encounter(), cdm.objects[1].encounter(), *cdm.hbr_m, chan);
+      const PcResult c = collision_probability(encounter_object(cdm.objects[0]), encounter_object(cdm.objects[1]), *cdm.hbr_m, chan);
       EXPECT_LT(std::fabs(c.pc / r.pc - 1.0L), 1.0e-2L) << "chan " << static_cast<double>(c.pc);
       ++chan_compared;
     }
@@ -127,7 +127,7 @@ TEST(Conjunction, ProjectedMissDiffersWhereTheTcaIsOff) {
   for (const Published& row : published()) {
     const Cdm cdm = read_cdm_file(DATA + "/" + row.file);
     const PcResult r =
-        collision_probability(cdm.objects[0].encounter(), cdm.objects[1].encounter(), *cdm.hbr_m, projected);
+        collision_probability(encounter_object(cdm.objects[0]), encounter_object(cdm.objects[1]), *cdm.hbr_m, projected);
     if (std::fabs(r.pc / row.pc2d - 1.0L) > 1.0e-3L) ++moved;
   }
   EXPECT_EQ(moved, 2);
@@ -150,7 +150,7 @@ TEST(Conjunction, FlagsOfFailingShortEncounterAssumptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const Cdm cdm = read_cdm_file(DATA + "/" + c.file);
-    const PcResult r = collision_probability(cdm.objects[0].encounter(), cdm.objects[1].encounter(), *cdm.hbr_m);
+    const PcResult r = collision_probability(encounter_object(cdm.objects[0]), encounter_object(cdm.objects[1]), *cdm.hbr_m);
     EXPECT_EQ(has(r.flags, PcFlag::LowRelativeSpeed), c.low_speed);
     EXPECT_EQ(has(r.flags, PcFlag::LongEncounter), c.long_encounter);
     EXPECT_FALSE(has(r.flags, PcFlag::CovarianceRepaired));
@@ -232,7 +232,7 @@ TEST(Conjunction, AlfanoMaximumProbability) {
 TEST(Conjunction, CovarianceNotPositiveDefinite) {
   const Cdm cdm = read_cdm_file(NPD);
   EXPECT_EQ(cdm.objects[1].covariance_rows, 8);
-  const EncounterObject a = cdm.objects[0].encounter(), b = cdm.objects[1].encounter();
+  const EncounterObject a = encounter_object(cdm.objects[0]), b = encounter_object(cdm.objects[1]);
   const PcResult r = collision_probability(a, b, 20.0L);
   EXPECT_TRUE(has(r.flags, PcFlag::CovarianceRepaired));
   EXPECT_TRUE(std::isfinite(r.pc));
@@ -249,7 +249,7 @@ TEST(Conjunction, CovarianceNotPositiveDefinite) {
 
 TEST(Conjunction, BadArguments) {
   const Cdm cdm = read_cdm_file(DATA + "/000020580_conj_000022015_20210315_212955_20210313_065123.cdm");
-  const EncounterObject a = cdm.objects[0].encounter(), b = cdm.objects[1].encounter();
+  const EncounterObject a = encounter_object(cdm.objects[0]), b = encounter_object(cdm.objects[1]);
   PcOptions tol;
   tol.tolerance = 1e-2L;
   EncounterObject nan_pos = a, asym = a, negative = a, same = a, zero = a;
@@ -358,8 +358,10 @@ TEST(Cdm, ReadWriteRoundTripsBothForms) {
 // probability and method are written.
 TEST(Cdm, MadeFromAScreening) {
   const Cdm real = read_cdm_file(DATA + "/000020580_conj_000022015_20210315_212955_20210313_065123.cdm");
-  const PcResult pc = collision_probability(real.objects[0].encounter(), real.objects[1].encounter(), 10.0L);
-  const Cdm made = make_cdm(real.tca_time(), real.objects[0], real.objects[1], "SATASTRO", "TEST-1", &pc);
+  const PcResult pc = collision_probability(encounter_object(real.objects[0]), encounter_object(real.objects[1]), 10.0L);
+  Cdm made = make_cdm(real.tca_time(), real.objects[0], real.objects[1], "SATASTRO", "TEST-1");
+  EXPECT_FALSE(made.collision_probability.has_value());
+  record_probability(made, pc);
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(static_cast<double>((*made.relative_position_rtn_m)[k]), static_cast<double>((*real.relative_position_rtn_m)[k]), 0.06);
     EXPECT_NEAR(static_cast<double>((*made.relative_velocity_rtn_mps)[k]), static_cast<double>((*real.relative_velocity_rtn_mps)[k]), 0.06);
@@ -370,5 +372,5 @@ TEST(Cdm, MadeFromAScreening) {
   const Cdm back = parse_cdm(text);
   EXPECT_EQ(back.tca, "2021-03-15T21:29:55.881");
   EXPECT_FALSE(back.collision_probability.has_value());  // never taken from a message
-  EXPECT_EQ(collision_probability(back.objects[0].encounter(), back.objects[1].encounter(), *back.hbr_m).pc, pc.pc);
+  EXPECT_EQ(collision_probability(encounter_object(back.objects[0]), encounter_object(back.objects[1]), *back.hbr_m).pc, pc.pc);
 }

@@ -57,7 +57,7 @@ satastro::CovarianceFrame frame_of(const std::string& name) {
 // An object of pc(): a CdmObject, or a tuple (position_km, velocity_kms,
 // covariance 6x6).
 EncounterObject object_of(py::handle h, const char* what, satastro::CovarianceFrame frame) {
-  if (py::isinstance<CdmObject>(h)) return h.cast<const CdmObject&>().encounter();
+  if (py::isinstance<CdmObject>(h)) return satastro::encounter_object(h.cast<const CdmObject&>());
   if (!py::isinstance<py::tuple>(h) && !py::isinstance<py::list>(h))
     type_error(std::string(what) + ": expected a CdmObject or (position_km, velocity_kms, covariance), got " +
                type_name(h));
@@ -249,7 +249,9 @@ void bind_conjunction(py::module_& m) {
   m.def("cdm_xml", [](const Cdm& c) { return satastro::cdm_xml(c); }, py::arg("cdm"), "The message as XML text.");
   m.def("make_cdm", [](const Times& tca, const CdmObject& primary, const CdmObject& secondary,
                        const std::string& originator, const std::string& message_id, const std::optional<PcResult>& pc) {
-    return satastro::make_cdm(tca.only("make_cdm"), primary, secondary, originator, message_id, pc ? &*pc : nullptr);
+    Cdm c = satastro::make_cdm(tca.only("make_cdm"), primary, secondary, originator, message_id);
+    if (pc) satastro::record_probability(c, *pc);
+    return c;
   }, py::arg("tca"), py::arg("primary"), py::arg("secondary"), py::arg("originator"), py::arg("message_id"),
         py::arg("pc") = py::none(),
         "A message of a close approach: the TCA, both objects, the miss, relative speed and relative state in the "
@@ -269,8 +271,8 @@ void bind_conjunction(py::module_& m) {
       else if (py::isinstance<py::str>(cdm) || py::hasattr(cdm, "__fspath__"))
         message = satastro::read_cdm_file(py::str(py::module_::import("os").attr("fspath")(cdm)).cast<std::string>());
       else type_error("pc: cdm: expected a path or a Cdm, got " + type_name(cdm));
-      a = message.objects[0].encounter();
-      b = message.objects[1].encounter();
+      a = satastro::encounter_object(message.objects[0]);
+      b = satastro::encounter_object(message.objects[1]);
       if (!hbr) {
         if (!message.hbr_m) throw satastro::error("pc: the message has no 'COMMENT HBR = ...' line: give hbr_m");
         hbr = *message.hbr_m;

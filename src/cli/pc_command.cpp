@@ -34,7 +34,7 @@ void run_pc(Context& cx, const PcArgs& a) {
   options.repair = a.repair == "refuse" ? CovarianceRepair::Refuse : CovarianceRepair::Clip;
   options.project_miss = a.project_miss;
   const PcResult r = for_argument("--cdm", [&] {
-    return collision_probability(cdm.objects[0].encounter(), cdm.objects[1].encounter(), hbr, options);
+    return collision_probability(encounter_object(cdm.objects[0]), encounter_object(cdm.objects[1]), hbr, options);
   });
   std::string flags;
   for (const PcFlag f : r.flags) flags += std::string(flags.empty() ? "" : ";") + pc_flag_name(f);

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
       const satastro::PcResult r = satastro::collision_probability(
-          cdm.objects[0].encounter(), cdm.objects[1].encounter(), cdm.hbr_m ? *cdm.hbr_m : 10.0L);
+          satastro::encounter_object(cdm.objects[0]), satastro::encounter_object(cdm.objects[1]), cdm.hbr_m ? *cdm.hbr_m : 10.0L);
       if (!(r.pc >= 0.0L && r.pc <= 1.0L)) std::abort();
     } catch (const satastro::error&) {
     }

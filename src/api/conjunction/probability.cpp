@@ -616,4 +616,29 @@ PcResult collision_probability(const EncounterObject& primary, const EncounterOb
   return collision_probability(encounter_plane(primary, secondary, options), hbr_m, options);
 }
 
+EncounterObject encounter_object(const CdmObject& object) {
+  EncounterObject e;
+  e.position_km = object.position_km;
+  e.velocity_kms = object.velocity_kms;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) e.covariance[i][j] = object.covariance[i][j];
+  e.frame = CovarianceFrame::RTN;
+  return e;
+}
+
+const char* cdm_method_name(PcMethod method) {
+  switch (method) {
+    case PcMethod::Foster: return "FOSTER-1992";
+    case PcMethod::Chan: return "CHAN-1997";
+    case PcMethod::AlfanoMax: return "ALFANO-2005";
+  }
+  return "?";
+}
+
+void record_probability(Cdm& cdm, const PcResult& pc) {
+  cdm.collision_probability = pc.pc;
+  cdm.collision_probability_method = cdm_method_name(pc.method);
+  cdm.hbr_m = pc.hbr_m;
+}
+
 }  // namespace satastro

@@ -22,7 +22,8 @@
 #include <vector>
 
 #include <satastro/astro.h>
-#include <satastro/propagator.h>
+#include <satastro/cdm.h>
+#include <satastro/state.h>
 
 namespace satastro {
 
@@ -245,5 +246,18 @@ PcResult collision_probability(const EncounterPlane& plane, long double hbr_m, c
 /// collision_probability(encounter_plane(primary, secondary, options), hbr_m, options).
 PcResult collision_probability(const EncounterObject& primary, const EncounterObject& secondary, long double hbr_m,
                                const PcOptions& options = {});
+
+/// An object of a conjunction data message for collision_probability: its
+/// state and the 6x6 block of its covariance, RTN.
+EncounterObject encounter_object(const CdmObject& object);
+
+/// The method's name in a CDM's COLLISION_PROBABILITY_METHOD: "FOSTER-1992",
+/// "CHAN-1997", "ALFANO-2005".
+const char* cdm_method_name(PcMethod method);
+
+/// Records a probability in a message for writing: COLLISION_PROBABILITY,
+/// COLLISION_PROBABILITY_METHOD (cdm_method_name) and the hard-body radius
+/// (its "COMMENT HBR" line).
+void record_probability(Cdm& cdm, const PcResult& pc);
 
 }  // namespace satastro

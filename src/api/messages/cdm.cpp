@@ -10,72 +10,16 @@
 #include <satastro/error.h>
 #include <satastro/unmathfn.h>
 
+#include "internal/cdm_text.h"
+
 namespace satastro {
 
 namespace {
 
-constexpr std::size_t LONGEST_VALUE = 1000;
+using namespace cdm_internal;
+
 constexpr int DEEPEST = 16;
 
-// ---- text -------------------------------------------------------------------------
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
-// A value in a message: quoted, cut after 40 characters, its control
-// bytes shown as '?'.
-std::string quoted(std::string_view v) {
-  std::string s(v.substr(0, 40));
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return "\"" + s + (v.size() > 40 ? "...\"" : "\"");
-}
-
-// The shortest decimal text that reads back as the same 80-bit value.
-std::string shortest(long double x) {
-  char buf[80];
-  const auto r = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, r.ptr);
-}
-
-// ---- the fields of a message, from either form --------------------------------
-
-// A keyword of the message: the section it is in (0 the header and the
-// relative metadata, 1 and 2 the objects), its value and units, its line.
-struct Field {
-  int section = 0;
-  std::string key, value, units;
-  int line = 0;
-};
-
-struct Fields {
-  std::vector<Field> list;
-  int section_end[3] = {1, 1, 1};  // the last line of each section
-};
-
-[[noreturn]] void fail(int line, const std::string& key, const std::string& what) {
-  throw error("parse_cdm: line " + std::to_string(line) + ": " + (key.empty() ? "" : key + ": ") + what);
-}
-
-bool is_keyword(std::string_view k) {
-  if (k.empty()) return false;
-  for (const char c : k)
-    if (!((c >= 'A' && c <= 'Z') || is_digit(c) || c == '_')) return false;
-  return true;
-}
 
 Fields kvn_fields(std::string_view text) {
   Fields out;
@@ -325,31 +269,6 @@ class XmlReader {
 
 // ---- numbers, moments and units -------------------------------------------------
 
-bool read_real(std::string_view s, long double& v) {
-  std::size_t k = 0;
-  const bool minus = !s.empty() && s[0] == '-';
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) ++k;
-  const std::size_t start = k;
-  int digits = 0;
-  while (k < s.size() && is_digit(s[k])) ++k, ++digits;
-  if (k < s.size() && s[k] == '.') {
-    ++k;
-    while (k < s.size() && is_digit(s[k])) ++k, ++digits;
-  }
-  if (digits == 0) return false;
-  if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
-    ++k;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-    int e = 0;
-    while (k < s.size() && is_digit(s[k])) ++k, ++e;
-    if (e == 0) return false;
-  }
-  if (k != s.size()) return false;
-  const auto r = std::from_chars(s.data() + start, s.data() + s.size(), v, std::chars_format::general);
-  if (r.ptr != s.data() + s.size() || r.ec == std::errc::result_out_of_range) return false;
-  if (minus) v = -v;
-  return std::isfinite(v);
-}
 
 long double number(const Field& f) {
   long double v = 0.0L;
@@ -398,61 +317,12 @@ Time moment(const Field& f) {
   }
 }
 
-// Units compared as the standard writes them, without blanks, in any case.
-bool same_units(std::string_view given, std::string_view wanted) {
-  std::string a, b;
-  for (const char c : given)
-    if (!is_space(c)) a += c;
-  for (const char c : wanted)
-    if (!is_space(c)) b += c;
-  return upper(a) == upper(b);
-}
 
 void check_units(const Field& f, const std::string& wanted) {
   if (!f.units.empty() && !same_units(f.units, wanted))
     fail(f.line, f.key, "the units [" + f.units + "] are not the keyword's [" + wanted + "]");
 }
 
-// The covariance's rows and columns, and the units of each as a power of
-// metres, seconds and kilograms: R T N (m), RDOT TDOT NDOT (m/s), DRG SRP
-// (m^2/kg), THR (m/s^2).
-constexpr const char* AXES[9] = {"R", "T", "N", "RDOT", "TDOT", "NDOT", "DRG", "SRP", "THR"};
-constexpr int AXIS_M[9] = {1, 1, 1, 1, 1, 1, 2, 2, 1};
-constexpr int AXIS_S[9] = {0, 0, 0, 1, 1, 1, 0, 0, 2};
-constexpr int AXIS_KG[9] = {0, 0, 0, 0, 0, 0, 1, 1, 0};
-
-int axis_index(std::string_view name) {
-  for (int k = 0; k < 9; ++k)
-    if (name == AXES[k]) return k;
-  return -1;
-}
-
-std::string power(const char* unit, int n) { return n == 1 ? unit : std::string(unit) + "**" + std::to_string(n); }
-
-// The units of a covariance term in the standard's notation: m**2,
-// m**2/s, m**3/kg, m**3/(kg*s), m**4/kg**2, ...
-std::string term_units(int row, int col) {
-  const int m = AXIS_M[row] + AXIS_M[col], s = AXIS_S[row] + AXIS_S[col], kg = AXIS_KG[row] + AXIS_KG[col];
-  std::string below;
-  int parts = 0;
-  if (kg > 0) below += power("kg", kg), ++parts;
-  if (s > 0) below += (parts ? "*" : "") + power("s", s), ++parts;
-  const std::string top = power("m", m);
-  if (parts == 0) return top;
-  return top + "/" + (parts > 1 ? "(" + below + ")" : below);
-}
-
-// The covariance term of a keyword: C<row>_<col> with col not after row.
-bool covariance_term(const std::string& key, int& row, int& col) {
-  if (key.size() < 4 || key[0] != 'C') return false;
-  const std::size_t u = key.find('_');
-  if (u == std::string::npos) return false;
-  row = axis_index(std::string_view(key).substr(1, u - 1));
-  col = axis_index(std::string_view(key).substr(u + 1));
-  return row >= 0 && col >= 0 && col <= row;
-}
-
-std::string term_name(int row, int col) { return std::string("C") + AXES[row] + "_" + AXES[col]; }
 
 // ---- the message from its fields -----------------------------------------------
 
@@ -463,23 +333,6 @@ struct Section {
   }
 };
 
-// The hard-body radius of a comment "HBR = 10 [m]"; false when the comment
-// is not about it.
-bool hbr_comment(const Field& f, long double& hbr) {
-  std::string_view c = trim(f.value);
-  if (c.substr(0, 3) != "HBR") return false;
-  c = trim(c.substr(3));
-  if (c.empty() || c[0] != '=') return false;
-  c = trim(c.substr(1));
-  if (!c.empty() && c.back() == ']') {
-    const std::size_t open = c.rfind('[');
-    if (open == std::string_view::npos || !same_units(trim(c.substr(open + 1, c.size() - open - 2)), "m"))
-      fail(f.line, "COMMENT HBR", quoted(c) + " is not a radius in m");
-    c = trim(c.substr(0, open));
-  }
-  if (!read_real(c, hbr) || !(hbr > 0.0L)) fail(f.line, "COMMENT HBR", quoted(c) + " is not a radius > 0");
-  return true;
-}
 
 Cdm interpret(const Fields& fields) {
   Cdm cdm;
@@ -625,179 +478,7 @@ Cdm interpret(const Fields& fields) {
   return cdm;
 }
 
-// ---- writing ----------------------------------------------------------------------
-
-void no_break(const std::string& what, const std::string& text) {
-  if (text.find_first_of("\r\n") != std::string::npos)
-    throw error("cdm: " + what + " = " + quoted(text) + " holds a line break, which a line of KVN cannot");
-}
-
-std::string real(const std::string& what, long double x) {
-  if (!std::isfinite(x)) throw error("cdm: " + what + " = " + shortest(x) + " is not a finite number");
-  return shortest(x);
-}
-
-// The keywords of a message in the standard's order, as (keyword, value,
-// units) rows, with the group of the XML form each belongs to.
-struct Row {
-  std::string group, key, value, units;
-};
-
-bool in(const std::string& key, std::initializer_list<const char*> keys) {
-  for (const char* k : keys)
-    if (key == k) return true;
-  return false;
-}
-
-std::string object_group(const std::string& key) {
-  if (in(key, {"ORBIT_CENTER", "GRAVITY_MODEL", "ATMOSPHERIC_MODEL", "N_BODY_PERTURBATIONS", "SOLAR_RAD_PRESSURE",
-               "EARTH_TIDES", "INTRACK_THRUST"}))
-    return "metadata";
-  if (in(key, {"TIME_LASTOB_START", "TIME_LASTOB_END", "RECOMMENDED_OD_SPAN", "ACTUAL_OD_SPAN", "OBS_AVAILABLE",
-               "OBS_USED", "TRACKS_AVAILABLE", "TRACKS_USED", "RESIDUALS_ACCEPTED", "WEIGHTED_RMS"}))
-    return "odParameters";
-  return "additionalParameters";
-}
-
-struct Layout {
-  std::vector<std::string> header_comments;
-  std::vector<Row> header, relative;
-  std::array<std::vector<std::string>, 2> comments;
-  std::array<std::vector<Row>, 2> objects;
-};
-
-Layout layout(const Cdm& c) {
-  Layout l;
-  const auto text = [&](const std::string& what, const std::string& v) {
-    no_break(what, v);
-    return v;
-  };
-  l.header.push_back({"header", "CREATION_DATE", text("creation_date", c.creation_date), ""});
-  l.header.push_back({"header", "ORIGINATOR", text("originator", c.originator), ""});
-  if (!c.message_for.empty()) l.header.push_back({"header", "MESSAGE_FOR", text("message_for", c.message_for), ""});
-  l.header.push_back({"header", "MESSAGE_ID", text("message_id", c.message_id), ""});
-  for (const std::string& comment : c.comments) {
-    Field f{0, "COMMENT", comment, "", 0};
-    long double ignored = 0.0L;
-    bool is_hbr = false;
-    try {
-      is_hbr = hbr_comment(f, ignored);
-    } catch (const error&) {
-      is_hbr = false;
-    }
-    if (!(is_hbr && c.hbr_m)) l.header_comments.push_back(text("comment", comment));
-  }
-  if (c.hbr_m) l.header_comments.push_back("HBR = " + real("hbr_m", *c.hbr_m) + " [m]");
-  l.relative.push_back({"relativeMetadataData", "TCA", text("tca", c.tca), ""});
-  l.relative.push_back({"relativeMetadataData", "MISS_DISTANCE", real("miss_distance_m", c.miss_distance_m), "m"});
-  if (c.relative_speed_mps)
-    l.relative.push_back({"relativeMetadataData", "RELATIVE_SPEED", real("relative_speed_mps", *c.relative_speed_mps), "m/s"});
-  const char* rtn[3] = {"R", "T", "N"};
-  if (c.relative_position_rtn_m)
-    for (int k = 0; k < 3; ++k)
-      l.relative.push_back({"relativeStateVector", std::string("RELATIVE_POSITION_") + rtn[k],
-                            real("relative_position_rtn_m", (*c.relative_position_rtn_m)[k]), "m"});
-  if (c.relative_velocity_rtn_mps)
-    for (int k = 0; k < 3; ++k)
-      l.relative.push_back({"relativeStateVector", std::string("RELATIVE_VELOCITY_") + rtn[k],
-                            real("relative_velocity_rtn_mps", (*c.relative_velocity_rtn_mps)[k]), "m/s"});
-  for (const CdmField& f : c.other)
-    l.relative.push_back({"relativeMetadataData", text("keyword", f.keyword), text(f.keyword, f.value), f.units});
-  if (c.collision_probability) {
-    l.relative.push_back({"relativeMetadataData", "COLLISION_PROBABILITY",
-                          real("collision_probability", *c.collision_probability), ""});
-    if (!c.collision_probability_method.empty())
-      l.relative.push_back({"relativeMetadataData", "COLLISION_PROBABILITY_METHOD",
-                            text("collision_probability_method", c.collision_probability_method), ""});
-  }
-  for (int n = 0; n < 2; ++n) {
-    const CdmObject& o = c.objects[n];
-    auto& rows = l.objects[n];
-    for (const std::string& comment : o.comments) l.comments[n].push_back(text("comment", comment));
-    rows.push_back({"metadata", "OBJECT", n == 0 ? "OBJECT1" : "OBJECT2", ""});
-    rows.push_back({"metadata", "OBJECT_DESIGNATOR", text("designator", o.designator), ""});
-    rows.push_back({"metadata", "CATALOG_NAME", text("catalog_name", o.catalog_name), ""});
-    rows.push_back({"metadata", "OBJECT_NAME", text("name", o.name), ""});
-    rows.push_back({"metadata", "INTERNATIONAL_DESIGNATOR", text("international_designator", o.international_designator), ""});
-    rows.push_back({"metadata", "EPHEMERIS_NAME", text("ephemeris_name", o.ephemeris_name), ""});
-    rows.push_back({"metadata", "COVARIANCE_METHOD", text("covariance_method", o.covariance_method), ""});
-    rows.push_back({"metadata", "MANEUVERABLE", text("maneuverable", o.maneuverable), ""});
-    rows.push_back({"metadata", "REF_FRAME", text("ref_frame", o.ref_frame), ""});
-    for (const std::string group : {"metadata", "odParameters", "additionalParameters"})
-      for (const CdmField& f : o.other)
-        if (object_group(f.keyword) == group)
-          rows.push_back({group, text("keyword", f.keyword), text(f.keyword, f.value), f.units});
-    const char* xyz[3] = {"X", "Y", "Z"};
-    for (int k = 0; k < 3; ++k) rows.push_back({"stateVector", xyz[k], real("position_km", o.position_km[k]), "km"});
-    for (int k = 0; k < 3; ++k)
-      rows.push_back({"stateVector", std::string(xyz[k]) + "_DOT", real("velocity_kms", o.velocity_kms[k]), "km/s"});
-    const int size = std::clamp(o.covariance_rows, 6, 9);
-    for (int row = 0; row < size; ++row)
-      for (int col = 0; col <= row; ++col)
-        rows.push_back({"covarianceMatrix", term_name(row, col), real("covariance", o.covariance[row][col]),
-                        term_units(row, col)});
-  }
-  for (const Row& r : l.header)
-    if (r.value.empty() && r.key != "MESSAGE_FOR") throw error("cdm: " + r.key + " is empty");
-  // Keywords and units as both forms can hold them.
-  for (const std::vector<Row>* rows : {&l.relative, &l.objects[0], &l.objects[1]})
-    for (const Row& r : *rows) {
-      if (!is_keyword(r.key)) throw error("cdm: the keyword " + quoted(r.key) + " is not capitals, digits and '_'");
-      if (r.units.find_first_of("[]\r\n") != std::string::npos)
-        throw error("cdm: " + r.key + ": the units " + quoted(r.units) + " hold a bracket or a line break");
-    }
-  return l;
-}
-
-// One line of KVN; a value that would not read back as itself (blanks at
-// its ends, a final ']' without units) is refused.
-std::string kvn_line(const std::string& key, const std::string& value, const std::string& units) {
-  if (!value.empty() && (is_space(value.front()) || is_space(value.back())))
-    throw error("cdm: " + key + " = " + quoted(value) + " begins or ends with a blank, which KVN does not keep");
-  if (units.empty() && !value.empty() && value.back() == ']')
-    throw error("cdm: " + key + " = " + quoted(value) + " ends with ']', which KVN reads as units");
-  std::string line = key;
-  if (line.size() < 36) line.append(36 - line.size(), ' ');
-  line += " = " + value;
-  if (!units.empty()) line += " [" + units + "]";
-  return line + "\n";
-}
-
-std::string escaped(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string xml_leaf(int indent, const std::string& key, const std::string& value, const std::string& units) {
-  return std::string(static_cast<std::size_t>(indent), ' ') + "<" + key +
-         (units.empty() ? "" : " units=\"" + escaped(units) + "\"") + ">" + escaped(value) + "</" + key + ">\n";
-}
-
-Vec3 unit(const Vec3& v) {
-  const long double n = xm::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  return {v[0] / n, v[1] / n, v[2] / n};
-}
-
 }  // namespace
-
-EncounterObject CdmObject::encounter() const {
-  EncounterObject e;
-  e.position_km = position_km;
-  e.velocity_kms = velocity_kms;
-  for (int i = 0; i < 6; ++i)
-    for (int j = 0; j < 6; ++j) e.covariance[i][j] = covariance[i][j];
-  e.frame = CovarianceFrame::RTN;
-  return e;
-}
 
 Time Cdm::tca_time() const {
   const std::string text = calendar_text(tca);
@@ -828,117 +509,5 @@ Cdm read_cdm_file(const std::string& path, CdmFormat format) {
   }
 }
 
-std::string cdm_kvn(const Cdm& cdm) {
-  const Layout l = layout(cdm);
-  no_break("version", cdm.version);
-  std::string out = kvn_line("CCSDS_CDM_VERS", cdm.version, "");
-  for (const Row& r : l.header) out += kvn_line(r.key, r.value, r.units);
-  for (const std::string& c : l.header_comments) out += "COMMENT " + c + "\n";
-  for (const Row& r : l.relative) out += kvn_line(r.key, r.value, r.units);
-  for (int n = 0; n < 2; ++n) {
-    bool commented = false;
-    for (const Row& r : l.objects[n]) {
-      out += kvn_line(r.key, r.value, r.units);
-      if (r.key == "OBJECT" && !commented) {
-        for (const std::string& c : l.comments[n]) out += "COMMENT " + c + "\n";
-        commented = true;
-      }
-    }
-  }
-  return out;
-}
-
-std::string cdm_xml(const Cdm& cdm) {
-  const Layout l = layout(cdm);
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cdm id=\"CCSDS_CDM_VERS\" version=\"" +
-                    escaped(cdm.version) + "\">\n  <header>\n";
-  for (const Row& r : l.header) out += xml_leaf(4, r.key, r.value, r.units);
-  out += "  </header>\n  <body>\n    <relativeMetadataData>\n";
-  for (const std::string& c : l.header_comments) out += xml_leaf(6, "COMMENT", c, "");
-  bool in_state = false;
-  for (const Row& r : l.relative) {
-    const bool state = r.group == "relativeStateVector";
-    if (state && !in_state) out += "      <relativeStateVector>\n";
-    if (!state && in_state) out += "      </relativeStateVector>\n";
-    in_state = state;
-    out += xml_leaf(state ? 8 : 6, r.key, r.value, r.units);
-  }
-  if (in_state) out += "      </relativeStateVector>\n";
-  out += "    </relativeMetadataData>\n";
-  for (int n = 0; n < 2; ++n) {
-    out += "    <segment>\n      <metadata>\n";
-    for (const std::string& c : l.comments[n]) out += xml_leaf(8, "COMMENT", c, "");
-    std::string group = "metadata";
-    bool in_data = false;
-    for (const Row& r : l.objects[n]) {
-      if (r.group != group) {
-        if (group != "metadata") out += "        </" + group + ">\n";
-        if (!in_data) {
-          out += "      </metadata>\n      <data>\n";
-          in_data = true;
-        }
-        group = r.group;
-        out += "        <" + group + ">\n";
-      }
-      out += xml_leaf(group == "metadata" ? 8 : 10, r.key, r.value, r.units);
-    }
-    if (group != "metadata") out += "        </" + group + ">\n";
-    out += in_data ? "      </data>\n" : "      </metadata>\n";
-    out += "    </segment>\n";
-  }
-  out += "  </body>\n</cdm>\n";
-  return out;
-}
-
-const char* cdm_method_name(PcMethod method) {
-  switch (method) {
-    case PcMethod::Foster: return "FOSTER-1992";
-    case PcMethod::Chan: return "CHAN-1997";
-    case PcMethod::AlfanoMax: return "ALFANO-2005";
-  }
-  return "?";
-}
-
-Cdm make_cdm(const Time& tca, const CdmObject& primary, const CdmObject& secondary, const std::string& originator,
-             const std::string& message_id, const PcResult* pc, const Time* creation) {
-  const std::string who = "make_cdm";
-  for (const CdmObject* o : {&primary, &secondary})
-    for (int k = 0; k < 3; ++k)
-      if (!std::isfinite(o->position_km[k]) || !std::isfinite(o->velocity_kms[k]))
-        throw error(who + ": the state of " + o->object + " is not finite");
-  Cdm c;
-  c.creation_date = (creation ? *creation : tca).iso_utc(3);
-  c.creation_date.pop_back();  // the 'Z'
-  c.originator = originator;
-  c.message_id = message_id;
-  c.tca = tca.iso_utc(3);
-  c.tca.pop_back();
-  c.objects = {primary, secondary};
-  c.objects[0].object = "OBJECT1";
-  c.objects[1].object = "OBJECT2";
-  Vec3 dr{}, dv{};
-  for (int k = 0; k < 3; ++k) {
-    dr[k] = (secondary.position_km[k] - primary.position_km[k]) * 1000.0L;
-    dv[k] = (secondary.velocity_kms[k] - primary.velocity_kms[k]) * 1000.0L;
-  }
-  const Vec3& r = primary.position_km;
-  const Vec3& v = primary.velocity_kms;
-  const Vec3 R = unit(r);
-  const Vec3 N = unit({r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2], r[0] * v[1] - r[1] * v[0]});
-  const Vec3 T = {N[1] * R[2] - N[2] * R[1], N[2] * R[0] - N[0] * R[2], N[0] * R[1] - N[1] * R[0]};
-  const auto along = [](const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-  c.miss_distance_m = xm::sqrt(along(dr, dr));
-  c.relative_speed_mps = xm::sqrt(along(dv, dv));
-  if (std::isfinite(R[0]) && std::isfinite(N[0])) {
-    c.relative_position_rtn_m = Vec3{along(dr, R), along(dr, T), along(dr, N)};
-    c.relative_velocity_rtn_mps = Vec3{along(dv, R), along(dv, T), along(dv, N)};
-  }
-  if (pc) {
-    c.collision_probability = pc->pc;
-    c.collision_probability_method = cdm_method_name(pc->method);
-    c.hbr_m = pc->hbr_m;
-  }
-  return c;
-}
 
 }  // namespace satastro

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include <satastro/probability.h>
+#include <satastro/state.h>
 #include <satastro/time.h>
 
 namespace satastro {
@@ -62,9 +62,6 @@ struct CdmObject {
   /// CDRG_...), 8 (and CSRP_...) or 9 (and CTHR_...); the others are 0.
   int covariance_rows = 6;
 
-  /// The object for collision_probability: its state and the 6x6 block of
-  /// its covariance, RTN.
-  EncounterObject encounter() const;
 };
 
 /// A Conjunction Data Message.
@@ -83,8 +80,8 @@ struct Cdm {
   std::optional<Vec3> relative_velocity_rtn_mps; ///< RELATIVE_VELOCITY_R, _T, _N, m/s
   /// The probability and its method, written where set. The reader never
   /// takes them from a message: compute the probability with
-  /// collision_probability (a message's own value is of its originator's
-  /// method, covariance and hard-body radius).
+  /// collision_probability of <satastro/probability.h> (a message's own
+  /// value is of its originator's method, covariance and hard-body radius).
   std::optional<long double> collision_probability;
   std::string collision_probability_method;      ///< e.g. "FOSTER-1992" (written with the probability)
   /// The hard-body radius, m, of a "COMMENT HBR = 10 [m]" line of the
@@ -153,24 +150,20 @@ std::string cdm_kvn(const Cdm& cdm);
 /// cdm_kvn, text escaped.
 std::string cdm_xml(const Cdm& cdm);
 
-/// The method's name in a CDM's COLLISION_PROBABILITY_METHOD: "FOSTER-1992",
-/// "CHAN-1997", "ALFANO-2005".
-const char* cdm_method_name(PcMethod method);
-
 /// A message of a close approach: the header, the TCA, the objects, and the
 /// miss distance, relative speed and relative state in the primary's RTN
-/// axes computed from the objects' states; with the probability, its method
-/// and the hard-body radius where pc is given.
+/// axes computed from the objects' states.
 ///
 /// Given:
 ///  - tca: the time of closest approach; primary, secondary: the objects
 ///    (their states at tca, covariances RTN); originator, message_id: the
-///    header's; pc: a probability computed for them, or nullptr.
+///    header's; creation: CREATION_DATE (nullptr: tca).
 ///
 /// Notes:
-///  - CREATION_DATE is tca's text when creation is nullptr, else creation's.
+///  - The probability, its method and the hard-body radius are set by
+///    record_probability of <satastro/probability.h>, or by hand.
 ///  - Throws satastro::error for states that are not finite.
 Cdm make_cdm(const Time& tca, const CdmObject& primary, const CdmObject& secondary, const std::string& originator,
-             const std::string& message_id, const PcResult* pc = nullptr, const Time* creation = nullptr);
+             const std::string& message_id, const Time* creation = nullptr);
 
 }  // namespace satastro
