@@ -1,7 +1,7 @@
-// Conjunctions: the probability of collision of two objects at their time
-// of closest approach (pc, PcResult), from a conjunction data message or
-// from two states and covariances, and the messages themselves (Cdm,
-// CdmObject, read_cdm, parse_cdm, cdm_kvn, cdm_xml, make_cdm).
+// Conjunctions: the conjunction data messages (bind_cdm: Cdm, CdmObject,
+// read_cdm, parse_cdm, cdm_kvn, cdm_xml), and the probability of collision
+// of two objects at their time of closest approach (bind_conjunction: pc,
+// PcResult, make_cdm), from a message or from two states and covariances.
 #include <satastro/cdm.h>
 #include <satastro/probability.h>
 
@@ -117,48 +117,7 @@ satastro::CdmFormat cdm_format(const std::string& name) {
 
 }  // namespace
 
-void bind_conjunction(py::module_& m) {
-  py::class_<PcResult>(m, "PcResult", "A probability of collision and what it was computed from.")
-      .def_property_readonly("pc", [](const PcResult& r) { return ld(r.pc); }, "the probability, in [0, 1]")
-      .def_property_readonly("method", [](const PcResult& r) { return std::string(satastro::pc_method_name(r.method)); },
-                             "'foster', 'chan' or 'alfano-max'")
-      .def_property_readonly("miss_m", [](const PcResult& r) { return ld(r.plane.miss_m); }, "|r2 - r1| at the TCA, m")
-      .def_property_readonly("vrel_mps", [](const PcResult& r) { return ld(r.plane.vrel_mps); }, "|v2 - v1|, m/s")
-      .def_property_readonly("hbr_m", [](const PcResult& r) { return ld(r.hbr_m); }, "the hard-body radius, m")
-      .def_property_readonly("flags", [](const PcResult& r) { return flag_names(r.flags); },
-                             "the conditions of the result: low_relative_speed, long_encounter, covariance_repaired, "
-                             "no_covariance, miss_within_hbr")
-      .def_property_readonly("error_estimate", [](const PcResult& r) { return ld(r.error_estimate); },
-                             "the estimated absolute error of pc")
-      .def_property_readonly("covariance_scale", [](const PcResult& r) { return ld(r.covariance_scale); },
-                             "alfano-max: the covariance's factor of the maximum; 1 otherwise")
-      .def_property_readonly("sigma_major_m", [](const PcResult& r) { return ld(r.plane.sigma_major_m); },
-                             "the encounter-plane covariance's larger standard deviation, m")
-      .def_property_readonly("sigma_minor_m", [](const PcResult& r) { return ld(r.plane.sigma_minor_m); },
-                             "the encounter-plane covariance's smaller standard deviation, m")
-      .def_property_readonly("encounter_s", [](const PcResult& r) { return ld(r.plane.encounter_s); },
-                             "the duration of the encounter, s")
-      .def_property_readonly("miss_plane_m", [](const PcResult& r) {
-        return vec({r.plane.miss_plane_m[0], r.plane.miss_plane_m[1], 0.0L});
-      }, "the miss in the encounter plane (xi, zeta, 0), m")
-      .def_property_readonly("covariance_plane_m2", [](const PcResult& r) { return matrix<2>(r.plane.covariance_m2, 2); },
-                             "the combined covariance in the encounter plane (xi, zeta), m^2")
-      .def("as_dict", [](const PcResult& r) {
-        py::dict d;
-        d["pc"] = ld(r.pc);
-        d["method"] = satastro::pc_method_name(r.method);
-        d["miss_m"] = ld(r.plane.miss_m);
-        d["vrel_mps"] = ld(r.plane.vrel_mps);
-        d["flags"] = flag_names(r.flags);
-        return d;
-      }, "{'pc', 'method', 'miss_m', 'vrel_mps', 'flags'}, as the command line's pc --format json")
-      .def("__repr__", [](const PcResult& r) {
-        std::string flags;
-        for (const auto& f : flag_names(r.flags)) flags += (flags.empty() ? "" : ", ") + f;
-        return "PcResult(pc=" + py::repr(ld(r.pc)).cast<std::string>() + ", method=" +
-               satastro::pc_method_name(r.method) + ", flags=[" + flags + "])";
-      });
-
+void bind_cdm(py::module_& m) {
   py::class_<CdmObject>(m, "CdmObject", "One object of a conjunction data message.")
       .def(py::init([](const std::string& designator, const std::string& name, py::handle position_km,
                        py::handle velocity_kms, py::handle covariance, const std::string& international_designator) {
@@ -247,6 +206,50 @@ void bind_conjunction(py::module_& m) {
   }, py::arg("text"), py::arg("format") = "auto", "The conjunction data message of a text (as read_cdm).");
   m.def("cdm_kvn", [](const Cdm& c) { return satastro::cdm_kvn(c); }, py::arg("cdm"), "The message as KVN text.");
   m.def("cdm_xml", [](const Cdm& c) { return satastro::cdm_xml(c); }, py::arg("cdm"), "The message as XML text.");
+}
+
+void bind_conjunction(py::module_& m) {
+  py::class_<PcResult>(m, "PcResult", "A probability of collision and what it was computed from.")
+      .def_property_readonly("pc", [](const PcResult& r) { return ld(r.pc); }, "the probability, in [0, 1]")
+      .def_property_readonly("method", [](const PcResult& r) { return std::string(satastro::pc_method_name(r.method)); },
+                             "'foster', 'chan' or 'alfano-max'")
+      .def_property_readonly("miss_m", [](const PcResult& r) { return ld(r.plane.miss_m); }, "|r2 - r1| at the TCA, m")
+      .def_property_readonly("vrel_mps", [](const PcResult& r) { return ld(r.plane.vrel_mps); }, "|v2 - v1|, m/s")
+      .def_property_readonly("hbr_m", [](const PcResult& r) { return ld(r.hbr_m); }, "the hard-body radius, m")
+      .def_property_readonly("flags", [](const PcResult& r) { return flag_names(r.flags); },
+                             "the conditions of the result: low_relative_speed, long_encounter, covariance_repaired, "
+                             "no_covariance, miss_within_hbr")
+      .def_property_readonly("error_estimate", [](const PcResult& r) { return ld(r.error_estimate); },
+                             "the estimated absolute error of pc")
+      .def_property_readonly("covariance_scale", [](const PcResult& r) { return ld(r.covariance_scale); },
+                             "alfano-max: the covariance's factor of the maximum; 1 otherwise")
+      .def_property_readonly("sigma_major_m", [](const PcResult& r) { return ld(r.plane.sigma_major_m); },
+                             "the encounter-plane covariance's larger standard deviation, m")
+      .def_property_readonly("sigma_minor_m", [](const PcResult& r) { return ld(r.plane.sigma_minor_m); },
+                             "the encounter-plane covariance's smaller standard deviation, m")
+      .def_property_readonly("encounter_s", [](const PcResult& r) { return ld(r.plane.encounter_s); },
+                             "the duration of the encounter, s")
+      .def_property_readonly("miss_plane_m", [](const PcResult& r) {
+        return vec({r.plane.miss_plane_m[0], r.plane.miss_plane_m[1], 0.0L});
+      }, "the miss in the encounter plane (xi, zeta, 0), m")
+      .def_property_readonly("covariance_plane_m2", [](const PcResult& r) { return matrix<2>(r.plane.covariance_m2, 2); },
+                             "the combined covariance in the encounter plane (xi, zeta), m^2")
+      .def("as_dict", [](const PcResult& r) {
+        py::dict d;
+        d["pc"] = ld(r.pc);
+        d["method"] = satastro::pc_method_name(r.method);
+        d["miss_m"] = ld(r.plane.miss_m);
+        d["vrel_mps"] = ld(r.plane.vrel_mps);
+        d["flags"] = flag_names(r.flags);
+        return d;
+      }, "{'pc', 'method', 'miss_m', 'vrel_mps', 'flags'}, as the command line's pc --format json")
+      .def("__repr__", [](const PcResult& r) {
+        std::string flags;
+        for (const auto& f : flag_names(r.flags)) flags += (flags.empty() ? "" : ", ") + f;
+        return "PcResult(pc=" + py::repr(ld(r.pc)).cast<std::string>() + ", method=" +
+               satastro::pc_method_name(r.method) + ", flags=[" + flags + "])";
+      });
+
   m.def("make_cdm", [](const Times& tca, const CdmObject& primary, const CdmObject& secondary,
                        const std::string& originator, const std::string& message_id, const std::optional<PcResult>& pc) {
     Cdm c = satastro::make_cdm(tca.only("make_cdm"), primary, secondary, originator, message_id);

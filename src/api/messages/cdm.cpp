@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -299,9 +298,8 @@ std::string calendar_text(std::string_view s) {
     int m = 0;
     long d = doy;
     while (d > days[m] + (m == 1 && leap(y) ? 1 : 0)) d -= days[m] + (m == 1 && leap(y) ? 1 : 0), ++m;
-    char date[16];
-    std::snprintf(date, sizeof date, "%04ld-%02d-%02ld", y, m + 1, d);
-    return std::string(date) + std::string(s.substr(8));
+    const auto two = [](long v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
+    return std::string(s.substr(0, 4)) + "-" + two(m + 1) + "-" + two(d) + std::string(s.substr(8));
   }
   if (t == 10) return std::string(s);
   return "";
