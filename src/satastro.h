@@ -41,17 +41,28 @@
 #include <satastro/unforvec.h>
 #include <satastro/unsgp4.h>
 
-#include <satastro/astro.h>
-#include <satastro/eop.h>
+// The typed layer, folder by folder from the bottom.
 #include <satastro/error.h>
+#include <satastro/utf8.h>
+// time
+#include <satastro/time.h>
+#include <satastro/eop.h>
+// frames
+#include <satastro/state.h>
+#include <satastro/astro.h>
+// propagation
+#include <satastro/elements.h>
+#include <satastro/force_model.h>
+#include <satastro/many_orbits.h>
+#include <satastro/propagator.h>
+#include <satastro/trajectory.h>
+// sgp4
+#include <satastro/tle.h>
+#include <satastro/sgp4.h>
+// ground
+#include <satastro/station.h>
 #include <satastro/events.h>
 #include <satastro/passes.h>
-#include <satastro/propagator.h>
-#include <satastro/sgp4.h>
-#include <satastro/station.h>
 #include <satastro/sunlight.h>
-#include <satastro/time.h>
-#include <satastro/tle.h>
+// messages
 #include <satastro/omm.h>
-#include <satastro/trajectory.h>
-#include <satastro/utf8.h>

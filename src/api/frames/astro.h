@@ -11,7 +11,7 @@
 #include <array>
 #include <string_view>
 
-#include <satastro/propagator.h>
+#include <satastro/state.h>
 #include <satastro/time.h>
 
 namespace satastro {

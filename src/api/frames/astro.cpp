@@ -16,7 +16,7 @@
 #include <satastro/unforsit.h>
 #include <satastro/unmathfn.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 
 namespace satastro {
 
