@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include <satastro/error.h>
@@ -16,8 +17,19 @@ namespace {
 
 using internal::num;
 
+// A value holds at most LONGEST_VALUE characters (each UTF-8 sequence, and
+// each byte that is not part of one, a character); while a string is being
+// decoded its bytes are bounded at four times that.
 constexpr std::size_t LONGEST_VALUE = 1000;
+constexpr std::size_t LONGEST_BYTES = 4 * LONGEST_VALUE;
 constexpr int DEEPEST = 16;
+// The decimals of the second an EPOCH may have: enough for every 80-bit
+// day of the year (its unit in the last place, 1.1E-19 day at day 1, is
+// 9.4E-15 s).
+constexpr std::size_t MOST_SECOND_DECIMALS = 18;
+// Past this many keywords a message finds them by a hash index, below by
+// looking through them.
+constexpr std::size_t INDEXED_FROM = 16;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -33,6 +45,16 @@ std::string upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
+}
+
+// The characters of a text, as LONGEST_VALUE counts them.
+std::size_t characters(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < s.size(); ++n) {
+    const std::size_t len = utf8_sequence_length(s, k);
+    k += len == 0 ? 1 : len;
+  }
+  return n;
 }
 
 // The text of a value in a message: quoted, cut after 40 characters.
@@ -51,11 +73,30 @@ struct Record {
   std::vector<Field> fields;
   std::string fault;  // a fault of the form within the message ("" none)
   int fault_line = 0;
+  // The place of each keyword in fields, once there are INDEXED_FROM of
+  // them: a message of many keywords is read in time linear in their
+  // number.
+  std::unordered_map<std::string, std::size_t> index;
 
-  const Field* find(std::string_view key) const {
-    for (const Field& f : fields)
-      if (f.key == key) return &f;
-    return nullptr;
+  explicit Record(int at = 0) : line(at) {}
+
+  const Field* find(const std::string& key) const {
+    if (fields.size() < INDEXED_FROM) {
+      for (const Field& f : fields)
+        if (f.key == key) return &f;
+      return nullptr;
+    }
+    const auto it = index.find(key);
+    return it == index.end() ? nullptr : &fields[it->second];
+  }
+  void add(Field f) {
+    fields.push_back(std::move(f));
+    if (fields.size() == INDEXED_FROM) {
+      index.reserve(2 * INDEXED_FROM);
+      for (std::size_t k = 0; k < fields.size(); ++k) index.emplace(fields[k].key, k);
+    } else if (fields.size() > INDEXED_FROM) {
+      index.emplace(fields.back().key, fields.size() - 1);
+    }
   }
   void fail(int at, const std::string& what) {
     if (fault.empty()) {
@@ -63,13 +104,6 @@ struct Record {
       fault_line = at;
     }
   }
-};
-
-// The records of a text and, where the form itself breaks, the one fault
-// that ends the reading.
-struct Records {
-  std::vector<Record> records;
-  std::optional<std::pair<int, std::string>> broken;
 };
 
 // ---- numbers and the epoch ----------------------------------------------------
@@ -162,30 +196,45 @@ std::string read_epoch(std::string_view s, int& year, long double& day) {
     }
   }
   if (hh > 23 || mm > 59 || ss > 59) return "has a time of day outside 00:00:00 to 23:59:59";
-  // The fraction of the second: at most 12 digits.
-  unsigned long long numerator = static_cast<unsigned long long>(hh * 3600 + mm * 60 + ss);
-  unsigned long long denominator = 86400;
+  // The decimals of the second.
+  std::string_view fraction;
   if (k < s.size()) {
     if (s[k] != '.') return form;
     ++k;
     if (k == s.size()) return form;
-    if (s.size() - k > 12) return "has more than 12 decimals of the second";
-    for (; k < s.size(); ++k) {
-      if (!is_digit(s[k])) return form;
-      numerator = numerator * 10 + static_cast<unsigned long long>(s[k] - '0');
-      denominator *= 10;
-    }
+    fraction = s.substr(k);
+    if (fraction.size() > MOST_SECOND_DECIMALS)
+      return "has more than " + std::to_string(MOST_SECOND_DECIMALS) + " decimals of the second";
+    for (const char c : fraction)
+      if (!is_digit(c)) return form;
   }
   if (y < 1957 || y > 2056) return "is outside 1957 to 2056";
-  // The day's decimal digits by long division, until it ends or 40 digits.
+  // The fraction of the day, the seconds of the day with their decimals
+  // over 86400, by long division, digit by digit: exact to 80 digits (past
+  // every halfway point between 80-bit values), a final 1 standing for a
+  // remainder beyond them, so that the text rounds as the exact quotient.
   std::string text = std::to_string(doy) + ".";
-  unsigned long long r = numerator;
-  for (int n = 0; n < 40 && (n == 0 || r != 0); ++n) {
-    r *= 10;
-    text += static_cast<char>('0' + r / denominator);
-    r %= denominator;
+  unsigned long r = static_cast<unsigned long>(hh * 3600 + mm * 60 + ss);
+  std::size_t j = 0;
+  bool inexact = true;
+  for (int n = 0; n < 80; ++n) {
+    const unsigned long digit = j < fraction.size() ? static_cast<unsigned long>(fraction[j++] - '0') : 0;
+    r = r * 10 + digit;
+    text += static_cast<char>('0' + r / 86400);
+    r %= 86400;
+    if (r == 0 && j == fraction.size()) {
+      inexact = false;
+      break;
+    }
   }
+  if (inexact) text += '1';
   std::from_chars(text.data(), text.data() + text.size(), day, std::chars_format::fixed);
+  // The last instant of a year may round to its end, day 1 of the next.
+  if (day == static_cast<long double>((leap(y) ? 366 : 365) + 1)) {
+    if (y == 2056) return "is outside 1957 to 2056";
+    ++y;
+    day = 1.0L;
+  }
   year = static_cast<int>(y);
   return "";
 }
@@ -240,8 +289,11 @@ CatalogueEntry to_set(const Record& r) {
   if (const Field* f = r.find("OBJECT_NAME")) e.name = f->value;
   e.satellite_number = static_cast<long>(whole("NORAD_CAT_ID", 999999999, 0));
   if (const Field* f = r.find("CLASSIFICATION_TYPE")) {
-    if (f->value.size() != 1 || f->value[0] < '!' || f->value[0] > '~') throw bad(*f, "is not one printable character");
-    e.classification = f->value[0];
+    // Empty or blank: the blank classification of a two-line set.
+    const std::string v = trim(f->value);
+    if (v.size() > 1 || (v.size() == 1 && (v[0] < '!' || v[0] > '~')))
+      throw bad(*f, "is not one printable character (or blank)");
+    e.classification = v.empty() ? ' ' : v[0];
   }
   if (const Field* f = r.find("OBJECT_ID")) {
     // 1958-002B is the designator 58002B.
@@ -278,69 +330,107 @@ CatalogueEntry to_set(const Record& r) {
 
 // ---- the forms ------------------------------------------------------------------
 
-// Appends a field, refusing a value past the bound.
+// Appends a field, refusing a value past the bound and a keyword given
+// before.
 void add_field(Record& r, std::string key, std::string value, int line) {
-  if (value.size() > LONGEST_VALUE) {
-    r.fail(line, key + ": a value of " + std::to_string(value.size()) + " characters, more than " +
-                     std::to_string(LONGEST_VALUE));
+  if (const std::size_t n = characters(value); n > LONGEST_VALUE) {
+    r.fail(line, key + ": a value of " + std::to_string(n) + " characters, more than " + std::to_string(LONGEST_VALUE));
     return;
   }
-  if (r.find(key)) {
-    r.fail(line, key + " is given twice");
+  if (const Field* before = r.find(key)) {
+    r.fail(line, key + " is given twice (lines " + std::to_string(before->line) + " and " + std::to_string(line) + ")");
     return;
   }
-  r.fields.push_back(Field{std::move(key), std::move(value), line});
+  r.add(Field{std::move(key), std::move(value), line});
 }
 
-// The lines of a text, the byte-order mark dropped, CR LF as LF.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// Where the messages read go: each message becomes a set or an error as it
+// is read (a catalogue is never held as text keywords), and a fault of the
+// form ends the reading with one error at its line.
+class Sink {
+ public:
+  explicit Sink(Catalogue& out) : out_(out) {}
+
+  void take(const Record& r);
+  void broken(int line, const std::string& what) { out_.errors.push_back(CatalogueError{line, -1, "", what}); }
+  std::size_t taken() const { return taken_; }
+
+ private:
+  Catalogue& out_;
+  std::size_t taken_ = 0;
+};
+
+void Sink::take(const Record& r) {
+  ++taken_;
+  try {
+    out_.sets.push_back(to_set(r));
+  } catch (const Bad& b) {
+    CatalogueError e{b.line, -1, "", b.what};
+    long long n = 0;
+    if (const Field* f = r.find("NORAD_CAT_ID"); f && read_whole(f->value, 999999999, n))
+      e.satellite_number = static_cast<long>(n);
+    if (const Field* f = r.find("OBJECT_NAME")) e.name = f->value;
+    out_.errors.push_back(std::move(e));
+  }
+}
+
+// Calls each(number, line) for the lines of a text, from 1, CR LF taken as LF.
+template <class Each>
+void each_line(std::string_view text, Each&& each) {
   std::size_t start = 0;
+  int number = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view l = text.substr(start, end - start);
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    lines.push_back(l);
+    each(++number, l);
     start = end + 1;
   }
-  return lines;
 }
 
-Records read_kvn(std::string_view text) {
-  Records out;
-  const auto lines = split_lines(text);
-  Record* current = nullptr;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const int line = static_cast<int>(k + 1);
-    const std::string l = trim(lines[k]);
+// The keywords whose values are text, where brackets are not a unit.
+bool text_keyword(const std::string& key) {
+  return key == "OBJECT_NAME" || key == "OBJECT_ID" || key == "CLASSIFICATION_TYPE";
+}
+
+void read_kvn(std::string_view text, Sink& sink) {
+  Record current;
+  bool open = false;
+  std::string first_key;  // the keyword the message began with
+  each_line(text, [&](int line, std::string_view raw) {
+    const std::string l = trim(raw);
     if (l.empty() || l.rfind("COMMENT", 0) == 0 || l == "META_START" || l == "META_STOP" || l == "DATA_START" ||
         l == "DATA_STOP")
-      continue;
+      return;
     const std::size_t eq = l.find('=');
     if (eq == std::string::npos) {
-      if (!current) {
-        out.records.push_back(Record{line, {}, "", 0});
-        current = &out.records.back();
+      if (!open) {
+        current = Record(line);
+        open = true;
       }
-      current->fail(line, "\"" + (l.size() > 40 ? l.substr(0, 40) + "..." : l) + "\" is not KEYWORD = value");
-      continue;
+      current.fail(line, "\"" + (l.size() > 40 ? l.substr(0, 40) + "..." : l) + "\" is not KEYWORD = value");
+      return;
     }
     const std::string key = trim(l.substr(0, eq));
     std::string value = trim(l.substr(eq + 1));
-    // A unit in brackets after the value.
-    if (!value.empty() && value.back() == ']') {
-      const std::size_t open = value.rfind('[');
-      if (open != std::string::npos) value = trim(value.substr(0, open));
+    // A unit in brackets after a value.
+    if (!value.empty() && value.back() == ']' && !text_keyword(key)) {
+      const std::size_t bracket = value.rfind('[');
+      if (bracket != std::string::npos) value = trim(value.substr(0, bracket));
     }
-    // A message begins at its version line, or where a keyword comes again.
-    if (!current || key == "CCSDS_OMM_VERS" || current->find(key)) {
-      out.records.push_back(Record{line, {}, "", 0});
-      current = &out.records.back();
+    // A message begins at its version line, or, in a text without them,
+    // where the keyword it began with comes again; any other keyword that
+    // comes again is given twice.
+    if (!open || key == "CCSDS_OMM_VERS" || key == first_key) {
+      if (open) sink.take(current);
+      current = Record(line);
+      open = true;
+      first_key = key;
     }
-    add_field(*current, key, value, line);
-  }
-  return out;
+    add_field(current, key, value, line);
+  });
+  if (open) sink.take(current);
 }
 
 // One CSV line split at commas, with "quoted" fields ("" a quote).
@@ -379,25 +469,24 @@ bool csv_split(std::string_view l, std::vector<std::string>& fields) {
   }
 }
 
-Records read_csv(std::string_view text) {
-  Records out;
-  const auto lines = split_lines(text);
+void read_csv(std::string_view text, Sink& sink) {
   std::vector<std::string> header, fields;
   int header_line = 0;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const int line = static_cast<int>(k + 1);
-    if (trim(lines[k]).empty()) continue;
+  bool stop = false;
+  each_line(text, [&](int line, std::string_view l) {
+    if (stop || trim(l).empty()) return;
     if (!header_line) {
-      if (!csv_split(lines[k], header)) {
-        out.broken = std::make_pair(line, std::string("the header has an unclosed quote"));
-        return out;
+      if (!csv_split(l, header)) {
+        sink.broken(line, "the header has an unclosed quote");
+        stop = true;
+        return;
       }
       for (std::string& h : header) h = upper(h);
       header_line = line;
-      continue;
+      return;
     }
-    Record r{line, {}, "", 0};
-    if (!csv_split(lines[k], fields))
+    Record r(line);
+    if (!csv_split(l, fields))
       r.fail(line, "an unclosed quote, or text after a quoted field");
     else if (fields.size() != header.size())
       r.fail(line, std::to_string(fields.size()) + " fields, the header of line " + std::to_string(header_line) +
@@ -405,17 +494,16 @@ Records read_csv(std::string_view text) {
     else
       for (std::size_t j = 0; j < fields.size(); ++j)
         if (!fields[j].empty()) add_field(r, header[j], fields[j], line);
-    out.records.push_back(std::move(r));
-  }
-  return out;
+    sink.take(r);
+  });
 }
 
 // The JSON of the form: an array of flat objects, or one object.
 class Json {
  public:
-  explicit Json(std::string_view text) : s_(text) {}
+  Json(std::string_view text, Sink& sink) : s_(text), sink_(sink) {}
 
-  Records read() {
+  void read() {
     try {
       space();
       if (peek() == '[') {
@@ -448,9 +536,8 @@ class Json {
       space();
       if (k_ != s_.size()) fail("the end of the text after the JSON value");
     } catch (const Bad& b) {
-      out_.broken = std::make_pair(b.line, b.what);
+      sink_.broken(b.line, b.what);
     }
-    return std::move(out_);
   }
 
  private:
@@ -504,7 +591,8 @@ class Json {
         return out;
       }
       if (static_cast<unsigned char>(c) < 0x20) fail("no control character inside a string");
-      if (out.size() > LONGEST_VALUE) throw Bad{line_, "a JSON string of more than " + std::to_string(LONGEST_VALUE) + " characters"};
+      if (out.size() > LONGEST_BYTES)
+        throw Bad{line_, "a JSON string of more than " + std::to_string(LONGEST_BYTES) + " bytes"};
       if (c != '\\') {
         out += c;
         ++k_;
@@ -597,12 +685,12 @@ class Json {
     }
   }
   void object() {
-    Record r{line_, {}, "", 0};
+    Record r(line_);
     ++k_;
     space();
     if (peek() == '}') {
       ++k_;
-      out_.records.push_back(std::move(r));
+      sink_.take(r);
       return;
     }
     while (true) {
@@ -627,31 +715,30 @@ class Json {
       }
       fail("',' or '}' after a member");
     }
-    out_.records.push_back(std::move(r));
+    sink_.take(r);
   }
 
   std::string_view s_;
   std::size_t k_ = 0;
   int line_ = 1;
-  Records out_;
+  Sink& sink_;
 };
 
 // The XML of the form: elements with text, in <omm> elements; the names
 // without a namespace prefix.
 class Xml {
  public:
-  explicit Xml(std::string_view text) : s_(text) {}
+  Xml(std::string_view text, Sink& sink) : s_(text), sink_(sink) {}
 
-  Records read() {
+  void read() {
     try {
       document();
     } catch (const Bad& b) {
       // The message open at the break is not one.
-      if (open_) out_.records.pop_back();
-      out_.broken = std::make_pair(b.line, b.what);
+      sink_.broken(b.line, b.what);
+      return;
     }
-    if (!out_.broken && out_.records.empty()) out_.broken = std::make_pair(1, std::string("no <omm> element"));
-    return std::move(out_);
+    if (sink_.taken() == 0) sink_.broken(1, "no <omm> element");
   }
 
  private:
@@ -713,11 +800,11 @@ class Xml {
       }
       j = semi;
     }
-    if (out.size() > LONGEST_VALUE) throw Bad{line_, "an element's text of more than " + std::to_string(LONGEST_VALUE) + " characters"};
+    if (out.size() > LONGEST_BYTES)
+      throw Bad{line_, "an element's text of more than " + std::to_string(LONGEST_BYTES) + " bytes"};
   }
   void document() {
     std::vector<Open> stack;
-    Record* current = nullptr;
     std::size_t omm_depth = 0;
     while (k_ < s_.size()) {
       if (s_[k_] != '<') {
@@ -743,8 +830,8 @@ class Xml {
         const std::size_t e = s_.find("]]>", k_);
         if (e == std::string_view::npos) fail("an unclosed CDATA section");
         if (!stack.back().children) stack.back().text += s_.substr(k_ + 9, e - k_ - 9);
-        if (stack.back().text.size() > LONGEST_VALUE)
-          throw Bad{line_, "an element's text of more than " + std::to_string(LONGEST_VALUE) + " characters"};
+        if (stack.back().text.size() > LONGEST_BYTES)
+          throw Bad{line_, "an element's text of more than " + std::to_string(LONGEST_BYTES) + " bytes"};
         advance(e + 3 - k_);
       } else if (at("<!")) {
         fail("a DOCTYPE or declaration is not read");
@@ -754,7 +841,7 @@ class Xml {
         const std::string name = trim(s_.substr(k_ + 2, e - k_ - 2));
         if (stack.empty() || stack.back().name != name)
           fail("</" + name + "> does not close " + (stack.empty() ? std::string("an element") : "<" + stack.back().name + ">"));
-        close(stack, current, omm_depth);
+        close(stack, omm_depth);
         advance(e + 1 - k_);
       } else {
         const int start_line = line_;
@@ -778,38 +865,39 @@ class Xml {
         if (stack.size() >= static_cast<std::size_t>(DEEPEST)) fail("elements nested deeper than " + std::to_string(DEEPEST));
         stack.push_back(Open{name, "", false});
         if (local(name) == "omm") {
-          if (current) fail("an <omm> inside an <omm>");
-          out_.records.push_back(Record{start_line, {}, "", 0});
-          current = &out_.records.back();
+          if (open_) fail("an <omm> inside an <omm>");
+          current_ = Record(start_line);
           omm_depth = stack.size();
           open_ = true;
         }
         advance(j + 1 - k_);
-        if (empty) close(stack, current, omm_depth);
+        if (empty) close(stack, omm_depth);
       }
     }
     if (!stack.empty()) fail("<" + stack.back().name + "> is not closed");
   }
-  void close(std::vector<Open>& stack, Record*& current, std::size_t& omm_depth) {
+  void close(std::vector<Open>& stack, std::size_t& omm_depth) {
     Open e = std::move(stack.back());
-    if (current && stack.size() == omm_depth) {
-      current = nullptr;
+    stack.pop_back();
+    if (open_ && stack.size() + 1 == omm_depth) {
       open_ = false;
-    } else if (current && !e.children) {
+      sink_.take(current_);
+    } else if (open_ && !e.children) {
+      // An empty element is absent, but for the blank classification.
       const std::string key = local(e.name);
       if (key != "COMMENT" && key != "USER_DEFINED") {
         const std::string value = trim(e.text);
-        if (!value.empty()) add_field(*current, key, value, line_);
+        if (!value.empty() || key == "CLASSIFICATION_TYPE") add_field(current_, key, value, line_);
       }
     }
-    stack.pop_back();
   }
 
   std::string_view s_;
   std::size_t k_ = 0;
   int line_ = 1;
-  bool open_ = false;  // an <omm> not yet closed
-  Records out_;
+  bool open_ = false;  // an <omm> not yet closed, read into current_
+  Record current_;
+  Sink& sink_;
 };
 
 OmmFormat guess(std::string_view text) {
@@ -824,9 +912,11 @@ OmmFormat guess(std::string_view text) {
   return OmmFormat::Csv;
 }
 
-// The text of a real for the JSON: the shortest that reads back the same.
-std::string shortest(long double v, const char* key) {
-  if (!std::isfinite(v)) throw error(std::string("omm_json: ") + key + " = " + num(v) + " is not a finite number");
+// ---- writing ----------------------------------------------------------------------
+
+// The text of a real: the shortest that reads back the same.
+std::string shortest(long double v, const char* who, const char* key) {
+  if (!std::isfinite(v)) throw error(std::string(who) + ": " + key + " = " + num(v) + " is not a finite number");
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
@@ -860,7 +950,265 @@ std::string json_text(std::string_view s) {
   return out + "\"";
 }
 
-std::string two(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+// Text for the XML, KVN and CSV forms, which cannot carry every byte: a
+// byte that is not part of valid UTF-8, and a control character other than
+// the tab (XML 1.0 has none of them; KVN and CSV end a value at a line
+// end), as U+FFFD, one character for one.
+std::string plain_text(std::string_view s) {
+  std::string out;
+  for (std::size_t k = 0; k < s.size();) {
+    const std::size_t n = utf8_sequence_length(s, k);
+    const auto c = static_cast<unsigned char>(s[k]);
+    if (n == 0 || (c < 0x20 && c != '\t')) {
+      out += "\xEF\xBF\xBD";
+      ++k;
+      continue;
+    }
+    out += s.substr(k, n);
+    k += n;
+  }
+  return out;
+}
+
+std::string two(long long v) {
+  std::string t = std::to_string(v);
+  if (t.size() < 2) t.insert(t.begin(), '0');
+  return t;
+}
+
+// A decimal text of digits and a point, plus one in its last digit.
+std::string step_digits(std::string d) {
+  for (std::size_t k = d.size(); k > 0; --k) {
+    char& c = d[k - 1];
+    if (c == '.') continue;
+    if (c != '9') {
+      ++c;
+      return d;
+    }
+    c = '0';
+  }
+  return "1" + d;
+}
+
+// The seconds of the day of a fraction of a day f in [0, 1) of an epoch
+// day of at least 1, exactly, as "s.ddd...": f is a multiple of 2^-63 (the
+// unit in the last place of a day of at least 1), m / 2^63, so the seconds
+// are m * 675 / 2^56, formed in 64-bit integers, their decimals all
+// written (at most 56).
+std::string exact_seconds(long double f) {
+  const auto m = static_cast<unsigned long long>(f * 9223372036854775808.0L);  // f * 2^63, exact
+  const unsigned long long a = m >> 20, b = m & ((1ULL << 20) - 1);
+  const unsigned long long p = a * 675, q = b * 675;  // m * 675 = p * 2^20 + q
+  const unsigned long long mask = (1ULL << 56) - 1;
+  const unsigned long long r = ((p & ((1ULL << 36) - 1)) << 20) + q;
+  const unsigned long long whole = (p >> 36) + (r >> 56);
+  unsigned long long rest = r & mask;
+  std::string out = std::to_string(whole) + ".";
+  while (rest != 0) {
+    rest *= 10;
+    out += static_cast<char>('0' + (rest >> 56));
+    rest &= mask;
+  }
+  return out;
+}
+
+// A decimal text ("s.ddd") rounded half up to n decimals, n at least 1.
+std::string rounded_to(const std::string& exact, std::size_t n) {
+  const std::size_t point = exact.find('.');
+  std::string t = exact.substr(0, point + 1 + n);
+  t.append(point + 1 + n - t.size(), '0');
+  if (exact.size() > point + 1 + n && exact[point + 1 + n] >= '5') t = step_digits(t);
+  return t;
+}
+
+// The EPOCH of a set: YYYY-MM-DDThh:mm:ss with the fewest decimals of the
+// second, 6 at least, that read_epoch turns back into the same year and
+// epoch_day, bit for bit (a day of the year read from an EPOCH comes back
+// with the digits it was read with; a day of two-line columns, eight
+// decimals, in microseconds). The decimals are those of the exact seconds
+// of the day rounded, which at 15 decimals are always within the half unit
+// of the day.
+std::string epoch_text(const TwoLineElements& s, const char* who) {
+  if (s.epoch_year < 1957 || s.epoch_year > 2056)
+    throw error(std::string(who) + ": epoch_year = " + std::to_string(s.epoch_year) + " is outside 1957 to 2056");
+  const long long jan1 = internal::days_from_civil(s.epoch_year, 1, 1);
+  const long long days = internal::days_from_civil(s.epoch_year + 1, 1, 1) - jan1;
+  if (!(s.epoch_day >= 1.0L && s.epoch_day < static_cast<long double>(days + 1)))
+    throw error(std::string(who) + ": epoch_day = " + num(s.epoch_day) + " is not in [1, " + std::to_string(days + 1) +
+                ")");
+  const long long day = static_cast<long long>(std::floor(s.epoch_day));
+  const std::string seconds = exact_seconds(s.epoch_day - static_cast<long double>(day));
+  // The text of a day of the year and the seconds of its day ("sssss.fff").
+  const auto form = [&](long long d, const std::string& sec) {
+    const std::size_t point = sec.find('.');
+    long long whole = 0;
+    std::from_chars(sec.data(), sec.data() + point, whole);
+    if (whole >= 86400) {
+      whole -= 86400;
+      ++d;
+    }
+    long long y = 0, m = 0, dd = 0;
+    internal::civil_from_days(jan1 + d - 1, y, m, dd);
+    return std::to_string(y) + "-" + two(m) + "-" + two(dd) + "T" + two(whole / 3600) + ":" + two(whole / 60 % 60) +
+           ":" + two(whole % 60) + sec.substr(point);
+  };
+  for (std::size_t n = 6; n <= MOST_SECOND_DECIMALS; ++n) {
+    const std::string text = form(day, rounded_to(seconds, n));
+    int year = 0;
+    long double back = 0.0L;
+    if (read_epoch(text, year, back).empty() && year == s.epoch_year && back == s.epoch_day) return text;
+  }
+  return form(day, rounded_to(seconds, MOST_SECOND_DECIMALS));
+}
+
+// OBJECT_ID from a designator: 58002B is 1958-002B; another designator as
+// it is.
+std::string object_id(const std::string& id) {
+  long long yy = 0, n = 0;
+  if (id.size() >= 6 && id.size() <= 8 && digits_at(id, 0, 2, yy) && digits_at(id, 2, 3, n))
+    return std::to_string(yy >= 57 ? 1900 + yy : 2000 + yy) + "-" + id.substr(2, 3) + id.substr(5);
+  return id;
+}
+
+// A keyword of a set as written: its text, and whether it is text (quoted
+// in JSON) or a number.
+struct Written {
+  const char* key;
+  std::string value;
+  bool text;
+};
+
+// The keywords of a set in CelesTrak's order, OBJECT_NAME to
+// MEAN_MOTION_DDOT.
+std::vector<Written> written(const TwoLineElements& s, const char* who) {
+  if (const std::size_t n = characters(s.name); n > LONGEST_VALUE)
+    throw error(std::string(who) + ": name of " + std::to_string(n) + " characters is longer than the " +
+                std::to_string(LONGEST_VALUE) + " an OMM value holds");
+  if (const std::size_t n = characters(s.international_designator); n > LONGEST_VALUE)
+    throw error(std::string(who) + ": international_designator of " + std::to_string(n) +
+                " characters is longer than the " + std::to_string(LONGEST_VALUE) + " an OMM value holds");
+  return {
+      {"OBJECT_NAME", s.name, true},
+      {"OBJECT_ID", object_id(s.international_designator), true},
+      {"EPOCH", epoch_text(s, who), true},
+      {"MEAN_MOTION", shortest(s.mean_motion, who, "mean_motion"), false},
+      {"ECCENTRICITY", shortest(s.eccentricity, who, "eccentricity"), false},
+      {"INCLINATION", shortest(s.inclination_deg, who, "inclination_deg"), false},
+      {"RA_OF_ASC_NODE", shortest(s.node_deg, who, "node_deg"), false},
+      {"ARG_OF_PERICENTER", shortest(s.arg_perigee_deg, who, "arg_perigee_deg"), false},
+      {"MEAN_ANOMALY", shortest(s.mean_anomaly_deg, who, "mean_anomaly_deg"), false},
+      {"EPHEMERIS_TYPE", std::to_string(s.ephemeris_type), false},
+      {"CLASSIFICATION_TYPE", std::string(1, s.classification), true},
+      {"NORAD_CAT_ID", std::to_string(s.satellite_number), false},
+      {"ELEMENT_SET_NO", std::to_string(s.element_number), false},
+      {"REV_AT_EPOCH", std::to_string(s.revolution_number), false},
+      {"BSTAR", shortest(s.bstar, who, "bstar"), false},
+      {"MEAN_MOTION_DOT", shortest(s.mean_motion_dot, who, "mean_motion_dot"), false},
+      {"MEAN_MOTION_DDOT", shortest(s.mean_motion_ddot, who, "mean_motion_ddot"), false},
+  };
+}
+
+// The frame, centre, scale and theory of every set written.
+constexpr std::pair<const char*, const char*> WRITTEN_METADATA[] = {
+    {"CENTER_NAME", "EARTH"}, {"REF_FRAME", "TEME"}, {"TIME_SYSTEM", "UTC"}, {"MEAN_ELEMENT_THEORY", "SGP4"}};
+
+std::string xml_text(std::string_view s) {
+  std::string out;
+  for (const char c : plain_text(s)) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+// A CSV field, quoted where it holds a comma, a quote or blanks at its ends
+// (which an unquoted field loses), or is a blank classification.
+std::string csv_text(std::string_view s) {
+  const std::string t = plain_text(s);
+  const bool quote = t.find_first_of(",\"") != std::string::npos ||
+                     (!t.empty() && (is_space(t.front()) || is_space(t.back())));
+  if (!quote) return t;
+  std::string out = "\"";
+  for (const char c : t) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// The XML of one set: an <omm> of CelesTrak's elements, indented by two.
+std::string xml_of(const TwoLineElements& set) {
+  const std::vector<Written> w = written(set, "omm_xml");
+  const auto element = [&](const std::string& key, const std::string& value) {
+    return "          <" + key + ">" + xml_text(value) + "</" + key + ">\n";
+  };
+  std::string o = "  <omm id=\"CCSDS_OMM_VERS\" version=\"2.0\">\n    <header><CREATION_DATE/><ORIGINATOR/></header>\n"
+                  "    <body>\n      <segment>\n        <metadata>\n";
+  o += element(w[0].key, w[0].value) + element(w[1].key, w[1].value);
+  for (const auto& [key, value] : WRITTEN_METADATA) o += element(key, value);
+  o += "        </metadata>\n        <data>\n          <meanElements>\n";
+  for (std::size_t k = 2; k < 9; ++k) o += "  " + element(w[k].key, w[k].value);
+  o += "          </meanElements>\n          <tleParameters>\n";
+  for (std::size_t k = 9; k < w.size(); ++k) o += "  " + element(w[k].key, w[k].value);
+  return o + "          </tleParameters>\n        </data>\n      </segment>\n    </body>\n  </omm>\n";
+}
+
+bool utf16_at(std::string_view text, bool& big_endian) {
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
+    big_endian = false;
+    return true;
+  }
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFE && static_cast<unsigned char>(text[1]) == 0xFF) {
+    big_endian = true;
+    return true;
+  }
+  // Without a byte-order mark: an ASCII first character with a NUL beside it.
+  if (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0')) {
+    big_endian = text[0] == '\0';
+    return true;
+  }
+  return false;
+}
+
+void put_utf8(std::string& out, unsigned long c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 as UTF-8, the byte-order mark dropped, a lone surrogate as U+FFFD.
+std::string utf8_of_utf16(std::string_view text, bool big_endian) {
+  const auto unit = [&](std::size_t k) {
+    const auto a = static_cast<unsigned char>(text[k]), b = static_cast<unsigned char>(text[k + 1]);
+    return big_endian ? (static_cast<unsigned long>(a) << 8) | b : (static_cast<unsigned long>(b) << 8) | a;
+  };
+  std::string out;
+  out.reserve(text.size() / 2);
+  std::size_t k = 0;
+  if (text.size() >= 2 && unit(0) == 0xFEFF) k = 2;
+  for (; k + 1 < text.size(); k += 2) {
+    unsigned long c = unit(k);
+    if (c >= 0xD800 && c < 0xDC00 && k + 3 < text.size() && unit(k + 2) >= 0xDC00 && unit(k + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(k + 2) - 0xDC00);
+      k += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    put_utf8(out, c);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -875,28 +1223,28 @@ OmmFormat omm_format_from_name(std::string_view name) {
 }
 
 Catalogue read_omm(std::string_view text, OmmFormat format) {
+  Catalogue out;
+  // UTF-16 (Windows' "Unicode" text) is read as the UTF-8 it stands for.
+  std::string converted;
+  if (bool big = false; utf16_at(text, big)) {
+    if (text.size() % 2 != 0) {
+      out.errors.push_back(CatalogueError{1, -1, "",
+                                          std::string("the text is UTF-16 (") + (big ? "big" : "little") +
+                                              "-endian) of an odd number of bytes: it is cut short"});
+      return out;
+    }
+    converted = utf8_of_utf16(text, big);
+    text = converted;
+  }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (format == OmmFormat::Auto) format = guess(text);
-  Records rs;
+  Sink sink(out);
   switch (format) {
-    case OmmFormat::Xml: rs = Xml(text).read(); break;
-    case OmmFormat::Json: rs = Json(text).read(); break;
-    case OmmFormat::Kvn: rs = read_kvn(text); break;
-    default: rs = read_csv(text); break;
+    case OmmFormat::Xml: Xml(text, sink).read(); break;
+    case OmmFormat::Json: Json(text, sink).read(); break;
+    case OmmFormat::Kvn: read_kvn(text, sink); break;
+    default: read_csv(text, sink); break;
   }
-  Catalogue out;
-  for (const Record& r : rs.records) {
-    try {
-      out.sets.push_back(to_set(r));
-    } catch (const Bad& b) {
-      CatalogueError e{b.line, -1, "", b.what};
-      long long n = 0;
-      if (const Field* f = r.find("NORAD_CAT_ID"); f && read_whole(f->value, 999999999, n)) e.satellite_number = static_cast<long>(n);
-      if (const Field* f = r.find("OBJECT_NAME")) e.name = f->value;
-      out.errors.push_back(std::move(e));
-    }
-  }
-  if (rs.broken) out.errors.push_back(CatalogueError{rs.broken->first, -1, "", rs.broken->second});
   return out;
 }
 
@@ -912,48 +1260,14 @@ std::vector<TwoLineElements> parse_omm(std::string_view text, OmmFormat format) 
 }
 
 std::string omm_json(const TwoLineElements& s) {
-  // The epoch: the day of the year, the time of day to the microsecond.
-  if (s.epoch_year < 1957 || s.epoch_year > 2056)
-    throw error("omm_json: epoch_year = " + std::to_string(s.epoch_year) + " is outside 1957 to 2056");
-  const long long jan1 = internal::days_from_civil(s.epoch_year, 1, 1);
-  const long long days = internal::days_from_civil(s.epoch_year + 1, 1, 1) - jan1;
-  if (!(s.epoch_day >= 1.0L && s.epoch_day < static_cast<long double>(days + 1)))
-    throw error("omm_json: epoch_day = " + num(s.epoch_day) + " is not in [1, " + std::to_string(days + 1) + ")");
-  long long day = static_cast<long long>(std::floor(s.epoch_day));
-  long long micro = static_cast<long long>(std::floor((s.epoch_day - static_cast<long double>(day)) * 86400.0E6L + 0.5L));
-  if (micro >= 86400000000LL) {
-    micro -= 86400000000LL;
-    ++day;
+  std::string o = "{";
+  for (const Written& w : written(s, "omm_json")) {
+    if (o.size() > 1) o += ',';
+    o += '"';
+    o += w.key;
+    o += "\":";
+    o += w.text ? json_text(w.value) : w.value;
   }
-  long long y = 0, m = 0, d = 0;
-  internal::civil_from_days(jan1 + day - 1, y, m, d);
-  const long long sec = micro / 1000000, us = micro % 1000000;
-  std::string frac = std::to_string(us);
-  frac.insert(0, 6 - frac.size(), '0');
-  const std::string epoch = std::to_string(y) + "-" + two(m) + "-" + two(d) + "T" + two(sec / 3600) + ":" +
-                            two(sec / 60 % 60) + ":" + two(sec % 60) + "." + frac;
-  // 58002B is 1958-002B.
-  std::string id = s.international_designator;
-  long long yy = 0, n = 0;
-  if (id.size() >= 6 && id.size() <= 8 && digits_at(id, 0, 2, yy) && digits_at(id, 2, 3, n))
-    id = std::to_string(yy >= 57 ? 1900 + yy : 2000 + yy) + "-" + id.substr(2, 3) + id.substr(5);
-
-  std::string o = "{\"OBJECT_NAME\":" + json_text(s.name) + ",\"OBJECT_ID\":" + json_text(id) +
-                  ",\"EPOCH\":\"" + epoch + "\"";
-  o += ",\"MEAN_MOTION\":" + shortest(s.mean_motion, "mean_motion");
-  o += ",\"ECCENTRICITY\":" + shortest(s.eccentricity, "eccentricity");
-  o += ",\"INCLINATION\":" + shortest(s.inclination_deg, "inclination_deg");
-  o += ",\"RA_OF_ASC_NODE\":" + shortest(s.node_deg, "node_deg");
-  o += ",\"ARG_OF_PERICENTER\":" + shortest(s.arg_perigee_deg, "arg_perigee_deg");
-  o += ",\"MEAN_ANOMALY\":" + shortest(s.mean_anomaly_deg, "mean_anomaly_deg");
-  o += ",\"EPHEMERIS_TYPE\":" + std::to_string(s.ephemeris_type);
-  o += ",\"CLASSIFICATION_TYPE\":" + json_text(std::string(1, s.classification));
-  o += ",\"NORAD_CAT_ID\":" + std::to_string(s.satellite_number);
-  o += ",\"ELEMENT_SET_NO\":" + std::to_string(s.element_number);
-  o += ",\"REV_AT_EPOCH\":" + std::to_string(s.revolution_number);
-  o += ",\"BSTAR\":" + shortest(s.bstar, "bstar");
-  o += ",\"MEAN_MOTION_DOT\":" + shortest(s.mean_motion_dot, "mean_motion_dot");
-  o += ",\"MEAN_MOTION_DDOT\":" + shortest(s.mean_motion_ddot, "mean_motion_ddot");
   return o + "}";
 }
 
@@ -961,6 +1275,62 @@ std::string omm_json(const std::vector<TwoLineElements>& sets) {
   std::string out = "[";
   for (std::size_t k = 0; k < sets.size(); ++k) out += (k ? ",\n" : "\n") + omm_json(sets[k]);
   return out + (sets.empty() ? "]\n" : "\n]\n");
+}
+
+std::string omm_xml(const std::vector<TwoLineElements>& sets) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ndm>\n";
+  for (const TwoLineElements& s : sets) out += xml_of(s);
+  return out + "</ndm>\n";
+}
+
+std::string omm_kvn(const std::vector<TwoLineElements>& sets) {
+  std::string out;
+  for (const TwoLineElements& s : sets) {
+    const std::vector<Written> w = written(s, "omm_kvn");
+    if (!out.empty()) out += '\n';
+    out += "CCSDS_OMM_VERS = 2.0\n";
+    const auto line = [&](const std::string& key, const std::string& value) {
+      out += key + " = " + plain_text(value) + "\n";
+    };
+    line(w[0].key, w[0].value);
+    line(w[1].key, w[1].value);
+    for (const auto& [key, value] : WRITTEN_METADATA) line(key, value);
+    for (std::size_t k = 2; k < w.size(); ++k) line(w[k].key, w[k].value);
+  }
+  return out;
+}
+
+std::string omm_csv(const std::vector<TwoLineElements>& sets) {
+  std::string out;
+  {
+    TwoLineElements sample;
+    sample.epoch_year = 2000;
+    sample.epoch_day = 1.0L;
+    for (const Written& w : written(sample, "omm_csv")) {
+      if (!out.empty()) out += ',';
+      out += w.key;
+    }
+    out += '\n';
+  }
+  for (const TwoLineElements& s : sets) {
+    bool first = true;
+    for (const Written& w : written(s, "omm_csv")) {
+      if (!first) out += ',';
+      first = false;
+      out += w.text ? csv_text(w.value) : w.value;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string write_omm(const std::vector<TwoLineElements>& sets, OmmFormat format) {
+  switch (format) {
+    case OmmFormat::Xml: return omm_xml(sets);
+    case OmmFormat::Kvn: return omm_kvn(sets);
+    case OmmFormat::Csv: return omm_csv(sets);
+    default: return omm_json(sets);
+  }
 }
 
 }  // namespace satastro
