@@ -42,8 +42,9 @@ OmmFormat omm_format_from_name(std::string_view name);
 ///  - The keywords are those of the OMM standard's mean elements and TLE
 ///    parameters, as CelesTrak and Space-Track write them: OBJECT_NAME,
 ///    OBJECT_ID (1958-002B, written back as the designator 58002B), EPOCH
-///    (UTC, YYYY-MM-DDThh:mm:ss[.f] or YYYY-DDDThh:mm:ss[.f], a final Z
-///    taken), MEAN_MOTION (rev/day), ECCENTRICITY, INCLINATION,
+///    (UTC, YYYY-MM-DDThh:mm:ss[.f] or YYYY-DDDThh:mm:ss[.f], at most 18
+///    decimals of the second, a final Z taken; the last instant of a year
+///    that rounds to its end is day 1 of the next), MEAN_MOTION (rev/day), ECCENTRICITY, INCLINATION,
 ///    RA_OF_ASC_NODE, ARG_OF_PERICENTER, MEAN_ANOMALY (deg), EPHEMERIS_TYPE,
 ///    CLASSIFICATION_TYPE, NORAD_CAT_ID, ELEMENT_SET_NO, REV_AT_EPOCH,
 ///    BSTAR (1/earth radii), MEAN_MOTION_DOT (rev/day^2) and
@@ -62,7 +63,20 @@ OmmFormat omm_format_from_name(std::string_view name);
 ///  - Bounds as parse_tle's (eccentricity in [0, 1), the angles, the mean
 ///    motion above 0, the epoch in 1957 to 2056); a value may carry more
 ///    digits than the two-line columns hold. Nesting, names and values are
-///    bounded (an XML or JSON depth of 16, values of 1000 characters).
+///    bounded (an XML or JSON depth of 16, values of 1000 characters, each
+///    UTF-8 sequence and each byte that is not part of one counted as one).
+///  - A keyword given twice in a message is an error naming both lines. A
+///    KVN message begins at CCSDS_OMM_VERS or, in a text without version
+///    lines, where the keyword the message began with comes again. A KVN
+///    value's "[unit]" is dropped but for the text keywords (OBJECT_NAME,
+///    OBJECT_ID, CLASSIFICATION_TYPE). An empty or blank
+///    CLASSIFICATION_TYPE is the blank classification.
+///  - A UTF-8 byte-order mark is dropped; UTF-16 text (a byte-order mark
+///    FF FE or FE FF, or without one an ASCII first character beside a NUL)
+///    is read as the UTF-8 it stands for, a lone surrogate as U+FFFD; UTF-16
+///    of an odd number of bytes is one CatalogueError.
+///  - Time and memory linear in the text: each message becomes a set as it
+///    is read, and the keywords of a message are found by an index.
 ///  - Never throws for any text (short of memory): a text that is not of
 ///    its form is one CatalogueError at the line where the form breaks.
 Catalogue read_omm(std::string_view text, OmmFormat format = OmmFormat::Auto);
