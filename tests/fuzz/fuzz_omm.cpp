@@ -18,8 +18,13 @@
 namespace {
 
 // Whether a text comes back unchanged: valid UTF-8 (which the writers
-// keep), and without controls but the tab where only JSON can carry them.
-bool kept(std::string_view s, bool json) {
+// keep), without controls but the tab where only JSON can carry them, and
+// without blanks at its ends where the reader trims them (all but CSV,
+// whose writer quotes them).
+bool kept(std::string_view s, satastro::OmmFormat form) {
+  const bool json = form == satastro::OmmFormat::Json;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  if (form != satastro::OmmFormat::Csv && !s.empty() && (blank(s.front()) || blank(s.back()))) return false;
   for (std::size_t k = 0; k < s.size();) {
     const std::size_t n = satastro::utf8_sequence_length(s, k);
     if (n == 0 || (!json && static_cast<unsigned char>(s[k]) < 0x20 && s[k] != '\t')) return false;
@@ -62,10 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const satastro::error&) {
           std::abort();  // every set read can be written
         }
-        const bool json = form == satastro::OmmFormat::Json;
         const satastro::Catalogue back = satastro::read_omm(written, form);
         if (!back.errors.empty() || back.sets.size() != 1 ||
-            !same(back.sets[0].elements, s, kept(s.name, json) && kept(s.international_designator, json)))
+            !same(back.sets[0].elements, s, kept(s.name, form) && kept(s.international_designator, form)))
           std::abort();
       }
     }

@@ -29,7 +29,7 @@ constexpr int DEEPEST = 16;
 constexpr std::size_t MOST_SECOND_DECIMALS = 18;
 // Past this many keywords a message finds them by a hash index, below by
 // looking through them.
-constexpr std::size_t INDEXED_FROM = 16;
+constexpr std::size_t INDEXED_FROM = 32;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
