@@ -145,11 +145,10 @@ struct Reader {
   std::vector<EopRecord> records;
   int line_number = 0;
   // EOP C04: the first day's line, its number of fields and the decimals
-  // of its x, y and UT1 - UTC, which every later line must have (the
-  // series is written in fixed formats; a line cut short differs).
+  // of each, which every later line must have (the series is written in
+  // fixed formats; a line cut short differs).
   int c04_first_line = 0;
-  std::size_t c04_fields = 0;
-  std::size_t c04_decimals[3] = {0, 0, 0};
+  std::vector<std::size_t> c04_decimals;
   // finals2000A: the first line of the days without values that end the
   // series (0 before it).
   int finals_end_line = 0;
@@ -219,18 +218,17 @@ struct Reader {
     // A whole line: the fields and decimals of the first day's.
     if (c04_first_line == 0) {
       c04_first_line = line_number;
-      c04_fields = t.size();
-      for (std::size_t k = 0; k < 3; ++k) c04_decimals[k] = decimals(t[first + k]);
+      for (const std::string_view f : t) c04_decimals.push_back(decimals(f));
     } else {
       const std::string first_day = " of the first day (line " + std::to_string(c04_first_line) + ")";
-      if (t.size() != c04_fields)
-        fail("has " + std::to_string(t.size()) + " fields, not the " + std::to_string(c04_fields) + first_day +
-             ": the line is not whole");
-      for (std::size_t k = 0; k < 3; ++k)
-        if (decimals(t[first + k]) != c04_decimals[k])
-          fail(std::string(names[k]) + " \"" + std::string(t[first + k]) + "\" has " +
-               std::to_string(decimals(t[first + k])) + " decimals, not the " + std::to_string(c04_decimals[k]) +
-               first_day + ": the line is not whole");
+      if (t.size() != c04_decimals.size())
+        fail("has " + std::to_string(t.size()) + " fields, not the " + std::to_string(c04_decimals.size()) +
+             first_day + ": the line is not whole");
+      for (std::size_t k = 0; k < t.size(); ++k)
+        if (decimals(t[k]) != c04_decimals[k])
+          fail("field " + std::to_string(k + 1) + " \"" + std::string(t[k]) + "\" has " +
+               std::to_string(decimals(t[k])) + " decimals, not the " + std::to_string(c04_decimals[k]) + first_day +
+               ": the line is not whole");
     }
     add(r);
   }

@@ -108,8 +108,8 @@ class EopTable {
   ///    |UT1 - UTC| > 2 s), the days do not follow one another (a gap of more
   ///    than 31 days, or not increasing), or it holds fewer than two days.
   ///  - A line that is not whole is refused the same way: a C04 line with
-  ///    other fields than the first day's line, or other decimals in x, y or
-  ///    UT1 - UTC (the series is written in fixed formats); a finals2000A
+  ///    other fields than the first day's line, or a field with other
+  ///    decimals (the series is written in fixed formats); a finals2000A
   ///    line that ends inside one of the format's fields, lacks x, y or
   ///    UT1 - UTC, or has values after a day without them; with bulletin_b,
   ///    a day with some of the three Bulletin B values but not all. The
