@@ -48,6 +48,7 @@
 #include <satastro/time.h>
 #include <satastro/eop.h>
 // frames
+#include <satastro/frame.h>
 #include <satastro/state.h>
 #include <satastro/astro.h>
 // propagation
@@ -59,6 +60,7 @@
 // sgp4
 #include <satastro/tle.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 // ground
 #include <satastro/station.h>
 #include <satastro/events.h>
