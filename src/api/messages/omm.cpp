@@ -1,38 +1,24 @@
+// OMM: the keywords of a message into a set, the EPOCH read and written,
+// the form told from the text (UTF-16 read as UTF-8), and the keywords of a
+// set as every writer writes them. The forms' own readers and writers are
+// in omm_json.cpp, omm_xml.cpp, omm_kvn.cpp and omm_csv.cpp.
 #include <satastro/omm.h>
 #include <satastro/utf8.h>
 
 #include <charconv>
 #include <cmath>
-#include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include <satastro/error.h>
 
 #include "../internal/common.h"
+#include "internal/omm_common.h"
 
 namespace satastro {
 
-namespace {
+namespace omm_internal {
 
 using internal::num;
-
-// A value holds at most LONGEST_VALUE characters (each UTF-8 sequence, and
-// each byte that is not part of one, a character); while a string is being
-// decoded its bytes are bounded at four times that.
-constexpr std::size_t LONGEST_VALUE = 1000;
-constexpr std::size_t LONGEST_BYTES = 4 * LONGEST_VALUE;
-constexpr int DEEPEST = 16;
-// The decimals of the second an EPOCH may have: enough for every 80-bit
-// day of the year (its unit in the last place, 1.1E-19 day at day 1, is
-// 9.4E-15 s).
-constexpr std::size_t MOST_SECOND_DECIMALS = 18;
-// Past this many keywords a message finds them by a hash index, below by
-// looking through them.
-constexpr std::size_t INDEXED_FROM = 32;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 std::string trim(std::string_view s) {
   std::size_t a = 0, b = s.size();
@@ -47,7 +33,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-// The characters of a text, as LONGEST_VALUE counts them.
 std::size_t characters(std::string_view s) {
   std::size_t n = 0;
   for (std::size_t k = 0; k < s.size(); ++n) {
@@ -57,58 +42,6 @@ std::size_t characters(std::string_view s) {
   return n;
 }
 
-// The text of a value in a message: quoted, cut after 40 characters.
-std::string quoted(const std::string& v) {
-  return "\"" + (v.size() > 40 ? v.substr(0, 40) + "..." : v) + "\"";
-}
-
-// The keywords of one message, each with the line it is on.
-struct Field {
-  std::string key, value;
-  int line = 0;
-};
-
-struct Record {
-  int line = 0;
-  std::vector<Field> fields;
-  std::string fault;  // a fault of the form within the message ("" none)
-  int fault_line = 0;
-  // The place of each keyword in fields, once there are INDEXED_FROM of
-  // them: a message of many keywords is read in time linear in their
-  // number.
-  std::unordered_map<std::string, std::size_t> index;
-
-  explicit Record(int at = 0) : line(at) {}
-
-  const Field* find(const std::string& key) const {
-    if (fields.size() < INDEXED_FROM) {
-      for (const Field& f : fields)
-        if (f.key == key) return &f;
-      return nullptr;
-    }
-    const auto it = index.find(key);
-    return it == index.end() ? nullptr : &fields[it->second];
-  }
-  void add(Field f) {
-    fields.push_back(std::move(f));
-    if (fields.size() == INDEXED_FROM) {
-      index.reserve(2 * INDEXED_FROM);
-      for (std::size_t k = 0; k < fields.size(); ++k) index.emplace(fields[k].key, k);
-    } else if (fields.size() > INDEXED_FROM) {
-      index.emplace(fields.back().key, fields.size() - 1);
-    }
-  }
-  void fail(int at, const std::string& what) {
-    if (fault.empty()) {
-      fault = what;
-      fault_line = at;
-    }
-  }
-};
-
-// ---- numbers and the epoch ----------------------------------------------------
-
-// A real: [+-]digits[.digits][(e|E)[+-]digits], at least one mantissa digit.
 bool read_real(std::string_view s, long double& v) {
   std::size_t k = 0;
   const bool minus = k < s.size() && s[k] == '-';
@@ -134,6 +67,64 @@ bool read_real(std::string_view s, long double& v) {
   if (r.ec == std::errc::result_out_of_range) return false;
   if (minus) v = -v;
   return std::isfinite(v);
+}
+
+void put_utf8(std::string& out, unsigned long c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void add_field(Record& r, std::string key, std::string value, int line) {
+  if (const std::size_t n = characters(value); n > LONGEST_VALUE) {
+    r.fail(line, key + ": a value of " + std::to_string(n) + " characters, more than " + std::to_string(LONGEST_VALUE));
+    return;
+  }
+  if (const Field* before = r.find(key)) {
+    r.fail(line, key + " is given twice (lines " + std::to_string(before->line) + " and " + std::to_string(line) + ")");
+    return;
+  }
+  r.add(Field{std::move(key), std::move(value), line});
+}
+
+std::string plain_text(std::string_view s) {
+  std::string out;
+  for (std::size_t k = 0; k < s.size();) {
+    const std::size_t n = utf8_sequence_length(s, k);
+    const auto c = static_cast<unsigned char>(s[k]);
+    if (n == 0 || (c < 0x20 && c != '\t')) {
+      out += "\xEF\xBF\xBD";
+      ++k;
+      continue;
+    }
+    out += s.substr(k, n);
+    k += n;
+  }
+  return out;
+}
+
+namespace {
+
+// The decimals of the second an EPOCH may have: enough for every 80-bit
+// day of the year (its unit in the last place, 1.1E-19 day at day 1, is
+// 9.4E-15 s).
+constexpr std::size_t MOST_SECOND_DECIMALS = 18;
+
+// The text of a value in a message: quoted, cut after 40 characters.
+std::string quoted(const std::string& v) {
+  return "\"" + (v.size() > 40 ? v.substr(0, 40) + "..." : v) + "\"";
 }
 
 bool read_whole(std::string_view s, long long most, long long& v) {
@@ -241,11 +232,6 @@ std::string read_epoch(std::string_view s, int& year, long double& day) {
 
 // ---- a message's keywords into a set -------------------------------------------
 
-struct Bad {
-  int line;
-  std::string what;
-};
-
 CatalogueEntry to_set(const Record& r) {
   if (!r.fault.empty()) throw Bad{r.fault_line, r.fault};
   TwoLineElements e;
@@ -330,576 +316,6 @@ CatalogueEntry to_set(const Record& r) {
 
 // ---- the forms ------------------------------------------------------------------
 
-// Appends a field, refusing a value past the bound and a keyword given
-// before.
-void add_field(Record& r, std::string key, std::string value, int line) {
-  if (const std::size_t n = characters(value); n > LONGEST_VALUE) {
-    r.fail(line, key + ": a value of " + std::to_string(n) + " characters, more than " + std::to_string(LONGEST_VALUE));
-    return;
-  }
-  if (const Field* before = r.find(key)) {
-    r.fail(line, key + " is given twice (lines " + std::to_string(before->line) + " and " + std::to_string(line) + ")");
-    return;
-  }
-  r.add(Field{std::move(key), std::move(value), line});
-}
-
-// Where the messages read go: each message becomes a set or an error as it
-// is read (a catalogue is never held as text keywords), and a fault of the
-// form ends the reading with one error at its line.
-class Sink {
- public:
-  explicit Sink(Catalogue& out) : out_(out) {}
-
-  void take(const Record& r);
-  void broken(int line, const std::string& what) { out_.errors.push_back(CatalogueError{line, -1, "", what}); }
-  std::size_t taken() const { return taken_; }
-
- private:
-  Catalogue& out_;
-  std::size_t taken_ = 0;
-};
-
-void Sink::take(const Record& r) {
-  ++taken_;
-  try {
-    out_.sets.push_back(to_set(r));
-  } catch (const Bad& b) {
-    CatalogueError e{b.line, -1, "", b.what};
-    long long n = 0;
-    if (const Field* f = r.find("NORAD_CAT_ID"); f && read_whole(f->value, 999999999, n))
-      e.satellite_number = static_cast<long>(n);
-    if (const Field* f = r.find("OBJECT_NAME")) e.name = f->value;
-    out_.errors.push_back(std::move(e));
-  }
-}
-
-// Calls each(number, line) for the lines of a text, from 1, CR LF taken as LF.
-template <class Each>
-void each_line(std::string_view text, Each&& each) {
-  std::size_t start = 0;
-  int number = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view l = text.substr(start, end - start);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    each(++number, l);
-    start = end + 1;
-  }
-}
-
-// The keywords whose values are text, where brackets are not a unit.
-bool text_keyword(const std::string& key) {
-  return key == "OBJECT_NAME" || key == "OBJECT_ID" || key == "CLASSIFICATION_TYPE";
-}
-
-void read_kvn(std::string_view text, Sink& sink) {
-  Record current;
-  bool open = false;
-  std::string first_key;  // the keyword the message began with
-  each_line(text, [&](int line, std::string_view raw) {
-    const std::string l = trim(raw);
-    if (l.empty() || l.rfind("COMMENT", 0) == 0 || l == "META_START" || l == "META_STOP" || l == "DATA_START" ||
-        l == "DATA_STOP")
-      return;
-    const std::size_t eq = l.find('=');
-    if (eq == std::string::npos) {
-      if (!open) {
-        current = Record(line);
-        open = true;
-      }
-      current.fail(line, "\"" + (l.size() > 40 ? l.substr(0, 40) + "..." : l) + "\" is not KEYWORD = value");
-      return;
-    }
-    const std::string key = trim(l.substr(0, eq));
-    std::string value = trim(l.substr(eq + 1));
-    // A unit in brackets after a value.
-    if (!value.empty() && value.back() == ']' && !text_keyword(key)) {
-      const std::size_t bracket = value.rfind('[');
-      if (bracket != std::string::npos) value = trim(value.substr(0, bracket));
-    }
-    // A message begins at its version line, or, in a text without them,
-    // where the keyword it began with comes again; any other keyword that
-    // comes again is given twice.
-    if (!open || key == "CCSDS_OMM_VERS" || key == first_key) {
-      if (open) sink.take(current);
-      current = Record(line);
-      open = true;
-      first_key = key;
-    }
-    add_field(current, key, value, line);
-  });
-  if (open) sink.take(current);
-}
-
-// One CSV line split at commas, with "quoted" fields ("" a quote).
-bool csv_split(std::string_view l, std::vector<std::string>& fields) {
-  fields.clear();
-  std::string f;
-  bool quoted_field = false;
-  std::size_t k = 0;
-  while (true) {
-    if (k < l.size() && l[k] == '"') {
-      quoted_field = true;
-      ++k;
-      while (true) {
-        if (k >= l.size()) return false;
-        if (l[k] == '"') {
-          if (k + 1 < l.size() && l[k + 1] == '"') {
-            f += '"';
-            k += 2;
-            continue;
-          }
-          ++k;
-          break;
-        }
-        f += l[k++];
-      }
-    }
-    while (k < l.size() && l[k] != ',') {
-      if (quoted_field && !is_space(l[k])) return false;
-      f += l[k++];
-    }
-    fields.push_back(quoted_field ? f : trim(f));
-    f.clear();
-    quoted_field = false;
-    if (k >= l.size()) return true;
-    ++k;  // the comma
-  }
-}
-
-void read_csv(std::string_view text, Sink& sink) {
-  std::vector<std::string> header, fields;
-  int header_line = 0;
-  bool stop = false;
-  each_line(text, [&](int line, std::string_view l) {
-    if (stop || trim(l).empty()) return;
-    if (!header_line) {
-      if (!csv_split(l, header)) {
-        sink.broken(line, "the header has an unclosed quote");
-        stop = true;
-        return;
-      }
-      for (std::string& h : header) h = upper(h);
-      header_line = line;
-      return;
-    }
-    Record r(line);
-    if (!csv_split(l, fields))
-      r.fail(line, "an unclosed quote, or text after a quoted field");
-    else if (fields.size() != header.size())
-      r.fail(line, std::to_string(fields.size()) + " fields, the header of line " + std::to_string(header_line) +
-                       " has " + std::to_string(header.size()));
-    else
-      for (std::size_t j = 0; j < fields.size(); ++j)
-        if (!fields[j].empty()) add_field(r, header[j], fields[j], line);
-    sink.take(r);
-  });
-}
-
-// The JSON of the form: an array of flat objects, or one object.
-class Json {
- public:
-  Json(std::string_view text, Sink& sink) : s_(text), sink_(sink) {}
-
-  void read() {
-    try {
-      space();
-      if (peek() == '[') {
-        ++k_;
-        space();
-        if (peek() == ']') {
-          ++k_;
-        } else {
-          while (true) {
-            space();
-            if (peek() != '{') fail("a JSON object for each set");
-            object();
-            space();
-            if (peek() == ',') {
-              ++k_;
-              continue;
-            }
-            if (peek() == ']') {
-              ++k_;
-              break;
-            }
-            fail("',' or ']' after an object");
-          }
-        }
-      } else if (peek() == '{') {
-        object();
-      } else {
-        fail("a JSON array of objects or one object");
-      }
-      space();
-      if (k_ != s_.size()) fail("the end of the text after the JSON value");
-    } catch (const Bad& b) {
-      sink_.broken(b.line, b.what);
-    }
-  }
-
- private:
-  [[noreturn]] void fail(const std::string& wanted) const {
-    throw Bad{line_, "the JSON is broken: " + (k_ < s_.size() ? "expected " + wanted : "the text ends where " + wanted + " was expected")};
-  }
-  char peek() const { return k_ < s_.size() ? s_[k_] : '\0'; }
-  void space() {
-    while (k_ < s_.size() && (s_[k_] == ' ' || s_[k_] == '\t' || s_[k_] == '\r' || s_[k_] == '\n')) {
-      if (s_[k_] == '\n') ++line_;
-      ++k_;
-    }
-  }
-  static void utf8(std::string& out, unsigned long c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  unsigned long hex4() {
-    unsigned long v = 0;
-    for (int j = 0; j < 4; ++j, ++k_) {
-      const char c = peek();
-      v <<= 4;
-      if (is_digit(c)) v |= static_cast<unsigned long>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned long>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned long>(c - 'A' + 10);
-      else fail("four hexadecimal digits after \\u");
-    }
-    return v;
-  }
-  std::string string() {
-    ++k_;  // the quote
-    std::string out;
-    while (true) {
-      if (k_ >= s_.size()) fail("the closing quote of a string");
-      const char c = s_[k_];
-      if (c == '"') {
-        ++k_;
-        return out;
-      }
-      if (static_cast<unsigned char>(c) < 0x20) fail("no control character inside a string");
-      if (out.size() > LONGEST_BYTES)
-        throw Bad{line_, "a JSON string of more than " + std::to_string(LONGEST_BYTES) + " bytes"};
-      if (c != '\\') {
-        out += c;
-        ++k_;
-        continue;
-      }
-      ++k_;
-      const char e = peek();
-      ++k_;
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          unsigned long u = hex4();
-          if (u >= 0xD800 && u < 0xDC00 && peek() == '\\' && k_ + 1 < s_.size() && s_[k_ + 1] == 'u') {
-            k_ += 2;
-            const unsigned long low = hex4();
-            if (low < 0xDC00 || low > 0xDFFF) fail("a low surrogate after a high one");
-            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-          } else if (u >= 0xD800 && u < 0xE000) {
-            u = 0xFFFD;
-          }
-          utf8(out, u);
-          break;
-        }
-        default: --k_; fail("an escape of \\\" \\\\ \\/ \\b \\f \\n \\r \\t or \\u");
-      }
-    }
-  }
-  // A scalar as its text: a string's contents or a number's literal; null
-  // as absent (nullopt).
-  std::optional<std::string> scalar(int depth) {
-    const char c = peek();
-    if (c == '"') return string();
-    if (c == '{' || c == '[') {
-      skip(depth + 1);
-      return std::nullopt;
-    }
-    const std::size_t start = k_;
-    while (k_ < s_.size() && (is_digit(s_[k_]) || s_[k_] == '-' || s_[k_] == '+' || s_[k_] == '.' || s_[k_] == 'e' ||
-                              s_[k_] == 'E' || (s_[k_] >= 'a' && s_[k_] <= 'z')))
-      ++k_;
-    const std::string word(s_.substr(start, k_ - start));
-    if (word == "null") return std::nullopt;
-    if (word == "true" || word == "false") return word;
-    long double v = 0.0L;
-    if (word.empty() || word.size() > LONGEST_VALUE || !read_real(word, v)) {
-      k_ = start;
-      fail("a JSON value");
-    }
-    return word;
-  }
-  // A nested value, read past (no keyword of a set is one).
-  void skip(int depth) {
-    if (depth > DEEPEST) throw Bad{line_, "the JSON is nested deeper than " + std::to_string(DEEPEST)};
-    const char open = peek();
-    const char close = open == '{' ? '}' : ']';
-    ++k_;
-    space();
-    if (peek() == close) {
-      ++k_;
-      return;
-    }
-    while (true) {
-      space();
-      if (open == '{') {
-        if (peek() != '"') fail("a member name");
-        string();
-        space();
-        if (peek() != ':') fail("':'");
-        ++k_;
-        space();
-      }
-      scalar(depth);
-      space();
-      if (peek() == ',') {
-        ++k_;
-        continue;
-      }
-      if (peek() == close) {
-        ++k_;
-        return;
-      }
-      fail(std::string("',' or '") + close + "'");
-    }
-  }
-  void object() {
-    Record r(line_);
-    ++k_;
-    space();
-    if (peek() == '}') {
-      ++k_;
-      sink_.take(r);
-      return;
-    }
-    while (true) {
-      space();
-      if (peek() != '"') fail("a member name in quotes");
-      const int at = line_;
-      std::string key = string();
-      space();
-      if (peek() != ':') fail("':' after a member name");
-      ++k_;
-      space();
-      const std::optional<std::string> v = scalar(1);
-      if (v) add_field(r, upper(key), trim(*v), at);
-      space();
-      if (peek() == ',') {
-        ++k_;
-        continue;
-      }
-      if (peek() == '}') {
-        ++k_;
-        break;
-      }
-      fail("',' or '}' after a member");
-    }
-    sink_.take(r);
-  }
-
-  std::string_view s_;
-  std::size_t k_ = 0;
-  int line_ = 1;
-  Sink& sink_;
-};
-
-// The XML of the form: elements with text, in <omm> elements; the names
-// without a namespace prefix.
-class Xml {
- public:
-  Xml(std::string_view text, Sink& sink) : s_(text), sink_(sink) {}
-
-  void read() {
-    try {
-      document();
-    } catch (const Bad& b) {
-      // The message open at the break is not one.
-      sink_.broken(b.line, b.what);
-      return;
-    }
-    if (sink_.taken() == 0) sink_.broken(1, "no <omm> element");
-  }
-
- private:
-  struct Open {
-    std::string name;
-    std::string text;
-    bool children = false;
-  };
-
-  [[noreturn]] void fail(const std::string& what) const { throw Bad{line_, "the XML is broken: " + what}; }
-  bool at(std::string_view w) const { return s_.substr(k_, w.size()) == w; }
-  void advance(std::size_t n) {
-    for (std::size_t j = 0; j < n && k_ < s_.size(); ++j, ++k_)
-      if (s_[k_] == '\n') ++line_;
-  }
-  // Past the next `end`, failing with what for an unclosed construct.
-  void past(std::string_view end, const char* what) {
-    const std::size_t e = s_.find(end, k_);
-    if (e == std::string_view::npos) fail(std::string("an unclosed ") + what);
-    advance(e + end.size() - k_);
-  }
-  static std::string local(std::string_view name) {
-    const std::size_t colon = name.find(':');
-    return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
-  }
-  // The text with its entity and character references replaced.
-  void text_into(std::string_view raw, std::string& out) {
-    for (std::size_t j = 0; j < raw.size(); ++j) {
-      if (raw[j] != '&') {
-        out += raw[j];
-        continue;
-      }
-      const std::size_t semi = raw.find(';', j);
-      if (semi == std::string_view::npos || semi - j > 10) fail("an '&' that begins no reference");
-      const std::string_view ref = raw.substr(j + 1, semi - j - 1);
-      if (ref == "lt") out += '<';
-      else if (ref == "gt") out += '>';
-      else if (ref == "amp") out += '&';
-      else if (ref == "quot") out += '"';
-      else if (ref == "apos") out += '\'';
-      else if (!ref.empty() && ref[0] == '#') {
-        unsigned long c = 0;
-        const bool hex = ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X');
-        const std::string_view d = ref.substr(hex ? 2 : 1);
-        const auto r = std::from_chars(d.data(), d.data() + d.size(), c, hex ? 16 : 10);
-        if (d.empty() || r.ptr != d.data() + d.size() || c == 0 || c > 0x10FFFF) fail("a bad character reference");
-        std::string u;
-        if (c < 0x80) u += static_cast<char>(c);
-        else if (c < 0x800) u += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        else if (c < 0x10000)
-          u += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (c & 0x3F))};
-        else
-          u += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-        out += u;
-      } else {
-        fail("the entity &" + std::string(ref) + "; is not one of XML's own");
-      }
-      j = semi;
-    }
-    if (out.size() > LONGEST_BYTES)
-      throw Bad{line_, "an element's text of more than " + std::to_string(LONGEST_BYTES) + " bytes"};
-  }
-  void document() {
-    std::vector<Open> stack;
-    std::size_t omm_depth = 0;
-    while (k_ < s_.size()) {
-      if (s_[k_] != '<') {
-        const std::size_t e = s_.find('<', k_);
-        const std::size_t end = e == std::string_view::npos ? s_.size() : e;
-        const std::string_view raw = s_.substr(k_, end - k_);
-        if (stack.empty()) {
-          if (!trim(raw).empty()) fail("text outside the root element");
-        } else if (!stack.back().children) {
-          // The text of a leaf; that between the children of an element
-          // (its indentation) is not kept.
-          text_into(raw, stack.back().text);
-        }
-        advance(end - k_);
-        continue;
-      }
-      if (at("<?")) {
-        past("?>", "processing instruction");
-      } else if (at("<!--")) {
-        past("-->", "comment");
-      } else if (at("<![CDATA[")) {
-        if (stack.empty()) fail("CDATA outside the root element");
-        const std::size_t e = s_.find("]]>", k_);
-        if (e == std::string_view::npos) fail("an unclosed CDATA section");
-        if (!stack.back().children) stack.back().text += s_.substr(k_ + 9, e - k_ - 9);
-        if (stack.back().text.size() > LONGEST_BYTES)
-          throw Bad{line_, "an element's text of more than " + std::to_string(LONGEST_BYTES) + " bytes"};
-        advance(e + 3 - k_);
-      } else if (at("<!")) {
-        fail("a DOCTYPE or declaration is not read");
-      } else if (at("</")) {
-        const std::size_t e = s_.find('>', k_);
-        if (e == std::string_view::npos) fail("an unclosed end tag");
-        const std::string name = trim(s_.substr(k_ + 2, e - k_ - 2));
-        if (stack.empty() || stack.back().name != name)
-          fail("</" + name + "> does not close " + (stack.empty() ? std::string("an element") : "<" + stack.back().name + ">"));
-        close(stack, omm_depth);
-        advance(e + 1 - k_);
-      } else {
-        const int start_line = line_;
-        std::size_t j = k_ + 1;
-        while (j < s_.size() && !is_space(s_[j]) && s_[j] != '>' && s_[j] != '/') ++j;
-        const std::string name(s_.substr(k_ + 1, j - k_ - 1));
-        if (name.empty()) fail("a '<' that begins no element");
-        // The attributes, read past: quoted values may hold '>'.
-        char quote = 0;
-        while (j < s_.size() && (quote || (s_[j] != '>'))) {
-          if (quote && s_[j] == quote) quote = 0;
-          else if (!quote && (s_[j] == '"' || s_[j] == '\'')) quote = s_[j];
-          ++j;
-        }
-        if (j >= s_.size()) fail("an unclosed start tag <" + name);
-        const bool empty = s_[j - 1] == '/';
-        if (!stack.empty()) {
-          stack.back().children = true;
-          stack.back().text.clear();
-        }
-        if (stack.size() >= static_cast<std::size_t>(DEEPEST)) fail("elements nested deeper than " + std::to_string(DEEPEST));
-        stack.push_back(Open{name, "", false});
-        if (local(name) == "omm") {
-          if (open_) fail("an <omm> inside an <omm>");
-          current_ = Record(start_line);
-          omm_depth = stack.size();
-          open_ = true;
-        }
-        advance(j + 1 - k_);
-        if (empty) close(stack, omm_depth);
-      }
-    }
-    if (!stack.empty()) fail("<" + stack.back().name + "> is not closed");
-  }
-  void close(std::vector<Open>& stack, std::size_t& omm_depth) {
-    Open e = std::move(stack.back());
-    stack.pop_back();
-    if (open_ && stack.size() + 1 == omm_depth) {
-      open_ = false;
-      sink_.take(current_);
-    } else if (open_ && !e.children) {
-      // An empty element is absent, but for the blank classification.
-      const std::string key = local(e.name);
-      if (key != "COMMENT" && key != "USER_DEFINED") {
-        const std::string value = trim(e.text);
-        if (!value.empty() || key == "CLASSIFICATION_TYPE") add_field(current_, key, value, line_);
-      }
-    }
-  }
-
-  std::string_view s_;
-  std::size_t k_ = 0;
-  int line_ = 1;
-  bool open_ = false;  // an <omm> not yet closed, read into current_
-  Record current_;
-  Sink& sink_;
-};
-
 OmmFormat guess(std::string_view text) {
   std::size_t k = 0;
   while (k < text.size() && is_space(text[k])) ++k;
@@ -912,62 +328,12 @@ OmmFormat guess(std::string_view text) {
   return OmmFormat::Csv;
 }
 
-// ---- writing ----------------------------------------------------------------------
-
 // The text of a real: the shortest that reads back the same.
 std::string shortest(long double v, const char* who, const char* key) {
   if (!std::isfinite(v)) throw error(std::string(who) + ": " + key + " = " + num(v) + " is not a finite number");
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
-}
-
-// A JSON string: quotes, backslashes and controls escaped, a byte that is
-// not part of valid UTF-8 (a Latin-1 name, say) written as U+FFFD.
-std::string json_text(std::string_view s) {
-  std::string out = "\"";
-  for (std::size_t k = 0; k < s.size();) {
-    const auto c = static_cast<unsigned char>(s[k]);
-    const std::size_t n = utf8_sequence_length(s, k);
-    if (n == 0) {
-      out += "\\ufffd";
-      ++k;
-      continue;
-    }
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += s[k];
-    } else if (c < 0x20 || c == 0x7F) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += s.substr(k, n);
-    }
-    k += n;
-  }
-  return out + "\"";
-}
-
-// Text for the XML, KVN and CSV forms, which cannot carry every byte: a
-// byte that is not part of valid UTF-8, and a control character other than
-// the tab (XML 1.0 has none of them; KVN and CSV end a value at a line
-// end), as U+FFFD, one character for one.
-std::string plain_text(std::string_view s) {
-  std::string out;
-  for (std::size_t k = 0; k < s.size();) {
-    const std::size_t n = utf8_sequence_length(s, k);
-    const auto c = static_cast<unsigned char>(s[k]);
-    if (n == 0 || (c < 0x20 && c != '\t')) {
-      out += "\xEF\xBF\xBD";
-      ++k;
-      continue;
-    }
-    out += s.substr(k, n);
-    k += n;
-  }
-  return out;
 }
 
 std::string two(long long v) {
@@ -1070,13 +436,62 @@ std::string object_id(const std::string& id) {
   return id;
 }
 
-// A keyword of a set as written: its text, and whether it is text (quoted
-// in JSON) or a number.
-struct Written {
-  const char* key;
-  std::string value;
-  bool text;
-};
+bool utf16_at(std::string_view text, bool& big_endian) {
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
+    big_endian = false;
+    return true;
+  }
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFE && static_cast<unsigned char>(text[1]) == 0xFF) {
+    big_endian = true;
+    return true;
+  }
+  // Without a byte-order mark: an ASCII first character with a NUL beside it.
+  if (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0')) {
+    big_endian = text[0] == '\0';
+    return true;
+  }
+  return false;
+}
+
+
+// UTF-16 as UTF-8, the byte-order mark dropped, a lone surrogate as U+FFFD.
+std::string utf8_of_utf16(std::string_view text, bool big_endian) {
+  const auto unit = [&](std::size_t k) {
+    const auto a = static_cast<unsigned char>(text[k]), b = static_cast<unsigned char>(text[k + 1]);
+    return big_endian ? (static_cast<unsigned long>(a) << 8) | b : (static_cast<unsigned long>(b) << 8) | a;
+  };
+  std::string out;
+  out.reserve(text.size() / 2);
+  std::size_t k = 0;
+  if (text.size() >= 2 && unit(0) == 0xFEFF) k = 2;
+  for (; k + 1 < text.size(); k += 2) {
+    unsigned long c = unit(k);
+    if (c >= 0xD800 && c < 0xDC00 && k + 3 < text.size() && unit(k + 2) >= 0xDC00 && unit(k + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(k + 2) - 0xDC00);
+      k += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    put_utf8(out, c);
+  }
+  return out;
+}
+
+}  // namespace
+
+void Sink::take(const Record& r) {
+  ++taken_;
+  try {
+    out_.sets.push_back(to_set(r));
+  } catch (const Bad& b) {
+    CatalogueError e{b.line, -1, "", b.what};
+    long long n = 0;
+    if (const Field* f = r.find("NORAD_CAT_ID"); f && read_whole(f->value, 999999999, n))
+      e.satellite_number = static_cast<long>(n);
+    if (const Field* f = r.find("OBJECT_NAME")) e.name = f->value;
+    out_.errors.push_back(std::move(e));
+  }
+}
 
 // The keywords of a set in CelesTrak's order, OBJECT_NAME to
 // MEAN_MOTION_DDOT.
@@ -1108,109 +523,9 @@ std::vector<Written> written(const TwoLineElements& s, const char* who) {
   };
 }
 
-// The frame, centre, scale and theory of every set written.
-constexpr std::pair<const char*, const char*> WRITTEN_METADATA[] = {
-    {"CENTER_NAME", "EARTH"}, {"REF_FRAME", "TEME"}, {"TIME_SYSTEM", "UTC"}, {"MEAN_ELEMENT_THEORY", "SGP4"}};
+}  // namespace omm_internal
 
-std::string xml_text(std::string_view s) {
-  std::string out;
-  for (const char c : plain_text(s)) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
-
-// A CSV field, quoted where it holds a comma, a quote or blanks at its ends
-// (which an unquoted field loses), or is a blank classification.
-std::string csv_text(std::string_view s) {
-  const std::string t = plain_text(s);
-  const bool quote = t.find_first_of(",\"") != std::string::npos ||
-                     (!t.empty() && (is_space(t.front()) || is_space(t.back())));
-  if (!quote) return t;
-  std::string out = "\"";
-  for (const char c : t) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-// The XML of one set: an <omm> of CelesTrak's elements, indented by two.
-std::string xml_of(const TwoLineElements& set) {
-  const std::vector<Written> w = written(set, "omm_xml");
-  const auto element = [&](const std::string& key, const std::string& value) {
-    return "          <" + key + ">" + xml_text(value) + "</" + key + ">\n";
-  };
-  std::string o = "  <omm id=\"CCSDS_OMM_VERS\" version=\"2.0\">\n    <header><CREATION_DATE/><ORIGINATOR/></header>\n"
-                  "    <body>\n      <segment>\n        <metadata>\n";
-  o += element(w[0].key, w[0].value) + element(w[1].key, w[1].value);
-  for (const auto& [key, value] : WRITTEN_METADATA) o += element(key, value);
-  o += "        </metadata>\n        <data>\n          <meanElements>\n";
-  for (std::size_t k = 2; k < 9; ++k) o += "  " + element(w[k].key, w[k].value);
-  o += "          </meanElements>\n          <tleParameters>\n";
-  for (std::size_t k = 9; k < w.size(); ++k) o += "  " + element(w[k].key, w[k].value);
-  return o + "          </tleParameters>\n        </data>\n      </segment>\n    </body>\n  </omm>\n";
-}
-
-bool utf16_at(std::string_view text, bool& big_endian) {
-  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
-    big_endian = false;
-    return true;
-  }
-  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFE && static_cast<unsigned char>(text[1]) == 0xFF) {
-    big_endian = true;
-    return true;
-  }
-  // Without a byte-order mark: an ASCII first character with a NUL beside it.
-  if (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0')) {
-    big_endian = text[0] == '\0';
-    return true;
-  }
-  return false;
-}
-
-void put_utf8(std::string& out, unsigned long c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// UTF-16 as UTF-8, the byte-order mark dropped, a lone surrogate as U+FFFD.
-std::string utf8_of_utf16(std::string_view text, bool big_endian) {
-  const auto unit = [&](std::size_t k) {
-    const auto a = static_cast<unsigned char>(text[k]), b = static_cast<unsigned char>(text[k + 1]);
-    return big_endian ? (static_cast<unsigned long>(a) << 8) | b : (static_cast<unsigned long>(b) << 8) | a;
-  };
-  std::string out;
-  out.reserve(text.size() / 2);
-  std::size_t k = 0;
-  if (text.size() >= 2 && unit(0) == 0xFEFF) k = 2;
-  for (; k + 1 < text.size(); k += 2) {
-    unsigned long c = unit(k);
-    if (c >= 0xD800 && c < 0xDC00 && k + 3 < text.size() && unit(k + 2) >= 0xDC00 && unit(k + 2) < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(k + 2) - 0xDC00);
-      k += 2;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    put_utf8(out, c);
-  }
-  return out;
-}
-
-}  // namespace
+using namespace omm_internal;
 
 OmmFormat omm_format_from_name(std::string_view name) {
   const std::string n = upper(std::string(name));
@@ -1240,8 +555,8 @@ Catalogue read_omm(std::string_view text, OmmFormat format) {
   if (format == OmmFormat::Auto) format = guess(text);
   Sink sink(out);
   switch (format) {
-    case OmmFormat::Xml: Xml(text, sink).read(); break;
-    case OmmFormat::Json: Json(text, sink).read(); break;
+    case OmmFormat::Xml: read_xml(text, sink); break;
+    case OmmFormat::Json: read_json(text, sink); break;
     case OmmFormat::Kvn: read_kvn(text, sink); break;
     default: read_csv(text, sink); break;
   }
@@ -1257,71 +572,6 @@ std::vector<TwoLineElements> parse_omm(std::string_view text, OmmFormat format) 
   sets.reserve(c.sets.size());
   for (auto& e : c.sets) sets.push_back(std::move(e.elements));
   return sets;
-}
-
-std::string omm_json(const TwoLineElements& s) {
-  std::string o = "{";
-  for (const Written& w : written(s, "omm_json")) {
-    if (o.size() > 1) o += ',';
-    o += '"';
-    o += w.key;
-    o += "\":";
-    o += w.text ? json_text(w.value) : w.value;
-  }
-  return o + "}";
-}
-
-std::string omm_json(const std::vector<TwoLineElements>& sets) {
-  std::string out = "[";
-  for (std::size_t k = 0; k < sets.size(); ++k) out += (k ? ",\n" : "\n") + omm_json(sets[k]);
-  return out + (sets.empty() ? "]\n" : "\n]\n");
-}
-
-std::string omm_xml(const std::vector<TwoLineElements>& sets) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ndm>\n";
-  for (const TwoLineElements& s : sets) out += xml_of(s);
-  return out + "</ndm>\n";
-}
-
-std::string omm_kvn(const std::vector<TwoLineElements>& sets) {
-  std::string out;
-  for (const TwoLineElements& s : sets) {
-    const std::vector<Written> w = written(s, "omm_kvn");
-    if (!out.empty()) out += '\n';
-    out += "CCSDS_OMM_VERS = 2.0\n";
-    const auto line = [&](const std::string& key, const std::string& value) {
-      out += key + " = " + plain_text(value) + "\n";
-    };
-    line(w[0].key, w[0].value);
-    line(w[1].key, w[1].value);
-    for (const auto& [key, value] : WRITTEN_METADATA) line(key, value);
-    for (std::size_t k = 2; k < w.size(); ++k) line(w[k].key, w[k].value);
-  }
-  return out;
-}
-
-std::string omm_csv(const std::vector<TwoLineElements>& sets) {
-  std::string out;
-  {
-    TwoLineElements sample;
-    sample.epoch_year = 2000;
-    sample.epoch_day = 1.0L;
-    for (const Written& w : written(sample, "omm_csv")) {
-      if (!out.empty()) out += ',';
-      out += w.key;
-    }
-    out += '\n';
-  }
-  for (const TwoLineElements& s : sets) {
-    bool first = true;
-    for (const Written& w : written(s, "omm_csv")) {
-      if (!first) out += ',';
-      first = false;
-      out += w.text ? csv_text(w.value) : w.value;
-    }
-    out += '\n';
-  }
-  return out;
 }
 
 std::string write_omm(const std::vector<TwoLineElements>& sets, OmmFormat format) {
