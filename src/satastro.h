@@ -60,6 +60,7 @@
 // sgp4
 #include <satastro/tle.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 // ground
 #include <satastro/station.h>
 #include <satastro/events.h>

@@ -10,11 +10,13 @@
 #include <satastro/error.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
 
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -144,6 +146,21 @@ py::tuple rve(const satastro::Sgp4Grid& g) {
   return py::make_tuple(r, v, err);
 }
 
+// (r, v, err) of a double grid: float64 (sets, moments, 3) twice and
+// (sets, moments) codes.
+py::tuple rve(const satastro::Sgp4DoubleGrid& g) {
+  const auto ns = static_cast<py::ssize_t>(g.sets), nm = static_cast<py::ssize_t>(g.moments);
+  py::array_t<double, py::array::c_style> r(std::vector<py::ssize_t>{ns, nm, 3}), v(std::vector<py::ssize_t>{ns, nm, 3});
+  IntArray err(std::vector<py::ssize_t>{ns, nm});
+  const std::size_t n = g.sets * g.moments;
+  if (n != 0) {
+    std::memcpy(r.mutable_data(), g.position.data(), 3 * n * sizeof(double));
+    std::memcpy(v.mutable_data(), g.velocity.data(), 3 * n * sizeof(double));
+    std::memcpy(err.mutable_data(), g.error.data(), n * sizeof(int));
+  }
+  return py::make_tuple(r, v, err);
+}
+
 std::vector<LD> minutes_of(py::handle h, const char* what) {
   const LdArray a = to_ld_array(h, what);
   if (a.ndim() > 1) type_error(std::string(what) + ": expected a scalar or shape (n,), got " +
@@ -225,8 +242,27 @@ void bind_sgp4(py::module_& m) {
 
   m.def("sgp4_error_message", &satastro::sgp4_error_message, py::arg("code"),
         "The meaning of an error code of SGP4 (0 success, 1-6).");
-  m.def("sgp4_catalogue", [](const std::vector<Sgp4>& sets, py::handle moments, py::handle threads) {
+  m.def("sgp4_catalogue", [](const std::vector<Sgp4>& sets, py::handle moments, py::handle threads,
+                             const std::string& precision) {
         const unsigned n = threads_of(threads);
+        const satastro::Sgp4Precision p = satastro::sgp4_precision_from_name(precision);
+        if (p == satastro::Sgp4Precision::Double) {
+          // The double lane: float64 arrays straight from its grid.
+          satastro::Sgp4DoubleGrid g;
+          if (py::isinstance<Times>(moments)) {
+            const Times& t = moments.cast<const Times&>();
+            py::gil_scoped_release release;
+            g = satastro::sgp4_double_catalogue(satastro::Sgp4DoubleCatalogue(sets), t.v, n);
+          } else {
+            const std::vector<LD> mins = minutes_of(moments, "sgp4_catalogue: moments");
+            py::gil_scoped_release release;
+            std::vector<double> d(mins.size());
+            for (std::size_t k = 0; k < mins.size(); ++k)
+              d[k] = std::fabs(mins[k]) <= 1.0E9L ? static_cast<double>(mins[k]) : std::nan("");
+            g = satastro::sgp4_double_catalogue_minutes(satastro::Sgp4DoubleCatalogue(sets), d, n);
+          }
+          return rve(g);
+        }
         satastro::Sgp4Grid g;
         if (py::isinstance<Times>(moments)) {
           const Times& t = moments.cast<const Times&>();
@@ -238,10 +274,11 @@ void bind_sgp4(py::module_& m) {
           g = satastro::sgp4_catalogue_minutes(sets, mins, n);
         }
         return rve(g);
-      }, py::arg("sets"), py::arg("moments"), py::arg("threads") = py::none(),
+      }, py::arg("sets"), py::arg("moments"), py::arg("threads") = py::none(), py::arg("precision") = "extended",
       "(r, v, err) of many Sgp4 sets at the same moments: a Time (each set's minutes from its own epoch) or\n"
       "minutes from each set's epoch; shapes (sets, moments, 3) and (sets, moments). The GIL is released;\n"
-      "threads=None takes every core.");
+      "threads=None takes every core. precision='double' runs the double-precision vector lane (float64\n"
+      "arrays, within some 1e-7 km of the 80-bit model, several times faster; the same error codes).");
 }
 
 }  // namespace satastro_py

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <memory>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include <satastro/omm.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 #include <satastro/tle.h>
 
 #include "catalogue_run.h"
@@ -173,7 +175,7 @@ struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
   std::string atmosphere, error_bound;
   bool rotating = false, shadow = false, tle_drag = false;
-  std::string theory = "sgp4", gravity = "wgs72", mode = "i";
+  std::string theory = "sgp4", gravity = "wgs72", mode = "i", precision = "extended";
   bool strict = false;
 };
 
@@ -301,11 +303,14 @@ const char* theory_name(Theory t) { return t == Theory::Sgp4 ? "sgp4" : "two-cen
 struct TheoryChoice {
   Theory theory = Theory::Sgp4;
   Sgp4Options sgp4;
+  Sgp4Precision precision = Sgp4Precision::Extended;  // --precision: SGP4's 80-bit model or its double lane
 };
 
-TheoryChoice theory_choice(const std::string& theory, const std::string& gravity, const std::string& mode) {
+TheoryChoice theory_choice(const std::string& theory, const std::string& gravity, const std::string& mode,
+                           const std::string& precision = "extended") {
   TheoryChoice c;
   c.theory = theory_of(theory);
+  c.precision = for_argument("--precision", [&] { return sgp4_precision_from_name(precision); });
   c.sgp4.gravity = for_argument("--gravity", [&] { return sgp4_gravity_from_name(gravity); });
   c.sgp4.mode = for_argument("--mode", [&] { return sgp4_mode_from_name(mode); });
   return c;
@@ -323,10 +328,57 @@ void add_theory_options(CLI::App* sub, std::string& theory, std::string& gravity
       ->default_str("i");
 }
 
+// The option that chooses SGP4's arithmetic.
+void add_precision_option(CLI::App* sub, std::string& precision) {
+  sub->add_option("--precision", precision,
+                  "SGP4's arithmetic: extended (the 80-bit model) or double (its double-precision vector lane, "
+                  "several times faster, within some 1E-7 km)")
+      ->check(CLI::IsMember({"extended", "double"}))
+      ->default_str("extended");
+}
+
+// The TEME states of a prepared set at moments by the double lane, and
+// the 80-bit model's code of each (the state NaN where it is not 0).
+struct DoubleStates {
+  std::vector<State> states;
+  std::vector<int> error;
+};
+
+DoubleStates double_states(const Sgp4& model, const std::vector<Time>& at) {
+  const Sgp4DoubleCatalogue one(std::vector<Sgp4>{model});
+  std::vector<double> minutes(at.size());
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    const long double m = model.minutes_since_epoch(at[k]);
+    minutes[k] = std::fabs(m) <= 1.0E9L ? static_cast<double>(m) : std::numeric_limits<double>::quiet_NaN();
+  }
+  std::vector<double> r(3 * at.size()), v(3 * at.size());
+  DoubleStates out;
+  out.error.resize(at.size());
+  one.evaluate(0, minutes.data(), minutes.size(), r.data(), v.data(), out.error.data());
+  out.states.reserve(at.size());
+  for (std::size_t k = 0; k < at.size(); ++k)
+    out.states.push_back(State{at[k], {r[3 * k], r[3 * k + 1], r[3 * k + 2]}, {v[3 * k], v[3 * k + 1], v[3 * k + 2]}});
+  return out;
+}
+
+// State k of double states; throws satastro::error with the 80-bit model's
+// message where it has failed.
+const State& double_state(const Sgp4& model, const DoubleStates& s, std::size_t k) {
+  if (s.error[k] != 0) {
+    model.at(s.states[k].epoch);  // the same code there, and its message
+    throw error("Sgp4: satellite " + std::to_string(model.elements().satellite_number) + " at " +
+                s.states[k].epoch.iso_utc() + ": error " + std::to_string(s.error[k]) + ": " +
+                sgp4_error_message(s.error[k]));
+  }
+  return s.states[k];
+}
+
 // The state of a set at a moment by a theory, in TEME; throws
 // satastro::error for an orbit the theory cannot give.
-State teme_state(const TwoLineElements& s, const std::optional<Sgp4>& model, Theory theory, const Time& t) {
-  if (theory == Theory::Sgp4) return model->at(t);
+State teme_state(const TwoLineElements& s, const std::optional<Sgp4>& model, Theory theory, const Time& t,
+                 Sgp4Precision precision = Sgp4Precision::Extended) {
+  if (theory == Theory::Sgp4)
+    return precision == Sgp4Precision::Double ? double_state(*model, double_states(*model, {t}), 0) : model->at(t);
   return s.state_at(t);
 }
 
@@ -374,7 +426,8 @@ std::string theory_title(const TheoryChoice& t) {
   const char* gravity = t.sgp4.gravity == Sgp4Gravity::WGS72      ? "WGS-72"
                         : t.sgp4.gravity == Sgp4Gravity::WGS72Old ? "WGS-72 old"
                                                                   : "WGS-84";
-  return std::string("SGP4/SDP4 (") + gravity + ", mode " + (t.sgp4.mode == Sgp4Mode::Improved ? "i" : "a") + ")";
+  return std::string("SGP4/SDP4 (") + gravity + ", mode " + (t.sgp4.mode == Sgp4Mode::Improved ? "i" : "a") +
+         (t.precision == Sgp4Precision::Double ? ", double precision" : "") + ")";
 }
 
 std::string frame_title(OutFrame f) {
@@ -387,7 +440,7 @@ std::string frame_title(OutFrame f) {
 
 struct TleArgs {
   std::string file, omm, at, every, span, from_state, name, theory = "sgp4", gravity = "wgs72", mode = "i";
-  std::string frame = "teme";
+  std::string frame = "teme", precision = "extended";
   long number = 99999;
   bool strict = false;
 };
@@ -450,8 +503,12 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       const Moments m = moments(start, end, span, every);
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
+      // The double lane takes the set's moments together.
+      const bool lane = theory.theory == Theory::Sgp4 && theory.precision == Sgp4Precision::Double;
+      const DoubleStates teme = lane ? double_states(*model, m.at) : DoubleStates{};
       for (std::size_t j = 0; j < m.at.size(); ++j) {
-        const State st = in_frame(teme_state(s, model, theory.theory, m.at[j]), frame, c.ut1_minus_utc);
+        const State st = in_frame(lane ? double_state(*model, teme, j) : teme_state(s, model, theory.theory, m.at[j]),
+                                  frame, c.ut1_minus_utc);
         Row row = {std::to_string(s.satellite_number), m.at[j].iso_utc(d), m.at[j].seconds_since(epoch) / 60.0L};
         append_state(row, st.position, st.velocity);
         row.push_back(s.name);
@@ -484,7 +541,7 @@ void run_tle(Context& cx, const TleArgs& a) {
   if (!a.file.empty() && !a.omm.empty()) throw BadInput("--omm", "takes the place of FILE: give one of them");
   if (a.file.empty() && a.omm.empty())
     throw BadInput("FILE", "give a file of two-line sets ('-' for standard input), --omm FILE or --from-state");
-  const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
+  const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode, a.precision);
   const OutFrame frame = out_frame_of(a.frame);
   std::optional<Time> at;
   if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
@@ -518,7 +575,8 @@ void run_tle(Context& cx, const TleArgs& a) {
       c.note_moment(when);
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
-      const State st = in_frame(teme_state(s, model, theory.theory, when), frame, c.ut1_minus_utc);
+      const State st =
+          in_frame(teme_state(s, model, theory.theory, when, theory.precision), frame, c.ut1_minus_utc);
       Row row = {s.name,
                  static_cast<long long>(s.satellite_number),
                  std::string(1, s.classification),
@@ -628,7 +686,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                              return from_elements(given.first, v[0], v[1], v[2], v[3], v[4], v[5]);
                            })});
   } else {
-    const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
+    const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode, a.precision);
     run.emplace(input_name(a.tle), a.strict);
     entries = run->read(read_input(a.tle, "--tle", c), false);
     starts.resize(entries.size());
@@ -639,7 +697,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
         const Time epoch = c.in_run_table(s.epoch());
         std::optional<Sgp4> sgp4;
         if (theory.theory == Theory::Sgp4) sgp4.emplace(s, theory.sgp4);
-        const State fixed = in_frame(teme_state(s, sgp4, theory.theory, epoch), OutFrame::Fixed, 0.0L);
+        const State fixed =
+            in_frame(teme_state(s, sgp4, theory.theory, epoch, theory.precision), OutFrame::Fixed, 0.0L);
         starts[k] = Start{std::to_string(s.satellite_number), fixed, s.bstar};
       } catch (const std::invalid_argument& e) {
         run->object_failed(k, entries[k], e.what());
@@ -674,7 +733,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                                 : ", step " + cx.format.real(step, "--step") + " s") +
                       "; J2000: the fixed system, mean equator and equinox of J2000.0";
   if (several)
-    title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode)) + " at its epoch" +
+    title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode, a.precision)) + " at its epoch" +
              (a.tle_drag ? " (its B* as the drag)" : " (the sets' drag terms are not in the force model)");
   cx.sink.write(cx.format.header(title, columns, false));
   const int d = iso_decimals(c);
@@ -801,6 +860,13 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     }
   }
   const unsigned cores_per_set = std::max(1U, c.thread_count() / static_cast<unsigned>(starts.size()));
+  // A group's share of the run's threads, by its number of sets (all of them
+  // for a catalogue of one epoch, one at least), never more than the run has.
+  const auto group_threads = [&](std::size_t size) {
+    const unsigned long long share =
+        static_cast<unsigned long long>(c.thread_count()) * size / static_cast<unsigned long long>(starts.size());
+    return static_cast<unsigned>(std::clamp<unsigned long long>(share, 1ULL, c.thread_count()));
+  };
   const auto run_group = [&](Group& g) {
     const Moments at = moments_of(*starts[g.sets.front()]);
     std::vector<std::size_t> sets;  // those with a model
@@ -818,7 +884,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       states.push_back(starts[k]->state);
     }
     const std::vector<OrbitRun> runs = ephemeris_many(
-        models, states, at.at, step, cores_per_set * static_cast<unsigned>(g.sets.size()),
+        models, states, at.at, step, group_threads(g.sets.size()),
         [&](std::size_t i, std::size_t j, const State& st) {
           emit(sets[i], at, j, st);
           progress.update(sets[i], static_cast<double>(j + 1) / static_cast<double>(at.at.size()));
@@ -945,6 +1011,7 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     add_theory_options(sub, a->theory, a->gravity, a->mode,
                        "sgp4 (SGP4/SDP4, as the sets are made) or two-centres (the library's intermediate orbit, "
                        "which --from-state inverts)");
+    add_precision_option(sub, a->precision);
     sub->add_option("--frame", a->frame,
                     "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1)")
         ->check(CLI::IsMember({"teme", "fixed", "terrestrial"}))
@@ -981,6 +1048,7 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                     "the numerical force model, but for B* with --tle-drag")
         ->type_name("FILE");
     add_theory_options(sub, a->theory, a->gravity, a->mode, "the state of a set at its epoch: sgp4 or two-centres");
+    add_precision_option(sub, a->precision);
     sub->add_flag("--strict", a->strict,
                   "with --tle: stop at the first bad set (exit status 2) or failed object (1); without it each "
                   "is one line on standard error and the exit status is 3");
