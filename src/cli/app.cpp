@@ -12,10 +12,12 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
   if (groups & OUTPUT) {
     sub->add_option("--format", common.format,
                     (groups & OMM_JSON) ? "output format: text (aligned, with units), csv, json (one object a line), "
-                                          "or omm-json (the sets as an OMM JSON array)"
-                                        : "output format: text (aligned, with units), csv, or json (one object a line)")
-        ->check((groups & OMM_JSON) ? CLI::IsMember({"text", "csv", "json", "omm-json"})
-                                    : CLI::IsMember({"text", "csv", "json"}))
+                                          "omm-json (the sets as an OMM JSON array), or none (the run without its "
+                                          "output, for timing)"
+                                        : "output format: text (aligned, with units), csv, json (one object a line), "
+                                          "or none (the run without its output, for timing)")
+        ->check((groups & OMM_JSON) ? CLI::IsMember({"text", "csv", "json", "omm-json", "none"})
+                                    : CLI::IsMember({"text", "csv", "json", "none"}))
         ->default_str("text");
     sub->add_option("--digits", common.digits, "significant digits of the numbers, 1 to 21 (21: every bit of 80-bit reals)")
         ->check(whole_number(1, 21))

@@ -80,6 +80,7 @@ CLI::Validator whole_number(long lo, long hi) {
 Format Common::output_format() const {
   if (format == "csv") return Format::Csv;
   if (format == "json") return Format::Json;
+  if (format == "none") return Format::None;
   return Format::Text;
 }
 

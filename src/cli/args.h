@@ -47,7 +47,7 @@ auto for_argument(const std::string& argument, F&& f) -> decltype(f()) {
 
 /// The options every subcommand shares.
 struct Common {
-  std::string format = "text";  ///< text, csv or json
+  std::string format = "text";  ///< text, csv, json or none
   int digits = 12;              ///< significant digits of the reals
   std::string output;           ///< -o FILE ("" standard output)
   bool quiet = false;           ///< no progress bar

@@ -260,18 +260,23 @@ Moments moments(const Time& epoch, const Time& end, long double end_offset_s, st
 // The rows of several starts in the order of the starts, while the starts
 // run on threads: the rows of the first start not yet written out go
 // straight to the sink; those of later starts wait in their own text until
-// every start before them is written.
+// every start before them is written. A start's rows come from one thread
+// at a time; they gather in the start's own text (on cache lines of its
+// own) and reach the shared part in blocks, so that the threads seldom
+// meet on its lock.
 class OrderedRows {
  public:
-  OrderedRows(Sink& sink, std::size_t starts) : sink_(sink), waiting_(starts), done_(starts, false) {}
+  OrderedRows(Sink& sink, std::size_t starts) : sink_(sink), pending_(starts), waiting_(starts), done_(starts, false) {}
 
-  void row(std::size_t k, const std::string& line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (k == next_) sink_.write(line);
-    else waiting_[k] += line;
+  /// A row of start k, formatted by format in its columns.
+  void row(std::size_t k, const Formatter& format, const Columns& columns, const Row& cells) {
+    std::string& text = pending_[k].text;
+    format.append_row(text, columns, cells, false, true);
+    if (text.size() >= BLOCK) hand_over(k);
   }
 
   void finish(std::size_t k) {
+    hand_over(k);
     std::lock_guard<std::mutex> lock(mutex_);
     done_[k] = true;
     while (next_ < done_.size() && (done_[next_] || next_ == k)) {
@@ -282,12 +287,28 @@ class OrderedRows {
   }
 
  private:
+  static constexpr std::size_t BLOCK = std::size_t{1} << 16;
+  struct alignas(64) Pending {
+    std::string text;
+  };
+  void hand_over(std::size_t k) {
+    std::string& text = pending_[k].text;
+    if (text.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (k == next_) sink_.write(text);
+      else if (waiting_[k].empty()) waiting_[k].swap(text);
+      else waiting_[k] += text;
+    }
+    text.clear();
+  }
   void write_waiting(std::size_t k) {
     sink_.write(waiting_[k]);
     std::string().swap(waiting_[k]);
   }
   Sink& sink_;
   std::mutex mutex_;
+  std::vector<Pending> pending_;
   std::vector<std::string> waiting_;
   std::vector<bool> done_;
   std::size_t next_ = 0;
@@ -556,6 +577,7 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
   cx.sink.write(cx.format.header("Two-line sets: states by " + theory_title(theory) + "; frame " + frame_title(frame),
                                  columns, false));
   const int d = iso_decimals(c);
+  const bool written = cx.format.format() != Format::None;
   OrderedRows rows(cx.sink, sets.size());
   Progress progress(Progress::wanted(c.quiet), sets.size(), "tle");
   for_each_index(sets.size(), c.thread_count(), [&](std::size_t k) {
@@ -572,17 +594,24 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       // The double lane takes the set's moments together.
       const bool lane = theory.theory == Theory::Sgp4 && theory.precision == Sgp4Precision::Double;
       const DoubleStates teme = lane ? double_states(*model, m.at) : DoubleStates{};
+      const std::string number = std::to_string(s.satellite_number);
+      Row row;
+      row.reserve(columns.size());
       for (std::size_t j = 0; j < m.at.size(); ++j) {
         const State st = in_frame(lane ? double_state(*model, teme, j) : teme_state(s, model, theory.theory, m.at[j]),
                                   frame, c.ut1_minus_utc, eop.get());
-        Row row = {std::to_string(s.satellite_number), m.at[j].iso_utc(d), m.at[j].seconds_since(epoch) / 60.0L};
+        if (!written) continue;
+        row.clear();
+        row.push_back(number);
+        row.push_back(m.at[j].iso_utc(d));
+        row.push_back(m.at[j].seconds_since(epoch) / 60.0L);
         append_state(row, st.position, st.velocity);
         row.push_back(s.name);
         if (tagged) {
           row.push_back(std::string(theory_name(theory.theory)));
           row.push_back(std::string(out_frame_name(frame)));
         }
-        rows.row(k, cx.format.row(columns, row, false, true));
+        rows.row(k, cx.format, columns, row);
       }
     } catch (const BadInput&) {
       throw;
@@ -838,8 +867,11 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return std::nullopt;
     }
   };
+  const bool written = cx.format.format() != Format::None;
   const auto emit = [&](std::size_t k, const Moments& at, std::size_t j, const State& st) {
+    if (!written) return;
     Row row;
+    row.reserve(columns.size());
     if (several) row.push_back(starts[k]->object);
     row.push_back(st.epoch.iso_utc(d));
     row.push_back(at.offset_s[j]);
@@ -848,7 +880,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       row.push_back(a.theory);
       row.push_back(std::string("J2000"));
     }
-    rows.row(k, cx.format.row(columns, row, false, true));
+    rows.row(k, cx.format, columns, row);
   };
   // Set k's run ended by failure: with --tle a failed object, unless the
   // steps were refused, which ends the command as for one orbit.

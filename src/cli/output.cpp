@@ -8,8 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +25,8 @@ const char HEX[] = "0123456789abcdef";
 // A JSON string: quotes, backslashes and control characters escaped, every
 // byte that is not part of valid UTF-8 replaced by U+FFFD, so the line is
 // valid UTF-8 whatever the input (a Latin-1 name line, say).
-std::string json_string(std::string_view s) {
-  std::string out = "\"";
+void append_json_string(std::string& out, std::string_view s) {
+  out += '"';
   for (std::size_t k = 0; k < s.size();) {
     const char ch = s[k];
     const auto c = static_cast<unsigned char>(ch);
@@ -56,17 +58,20 @@ std::string json_string(std::string_view s) {
     }
     ++k;
   }
-  return out + "\"";
+  out += '"';
 }
 
-std::string csv_field(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
+void append_csv_field(std::string& out, std::string_view s) {
+  if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += s;
+    return;
+  }
+  out += '"';
   for (const char ch : s) {
     if (ch == '"') out += '"';
     out += ch;
   }
-  return out + "\"";
+  out += '"';
 }
 
 std::string text_label(const Column& c) {
@@ -163,6 +168,142 @@ std::string follow_links(const std::string& path, bool& descriptor) {
   throw WriteError(path + ": " + error_text(ELOOP));
 }
 
+// ---- reals as printf's %.*Lg, without printf --------------------------------
+
+__extension__ typedef unsigned __int128 U128;
+
+// 10^k as a 128-bit integer, k = 0 to 38.
+struct PowersOfTen {
+  U128 p[39];
+  constexpr PowersOfTen() : p() {
+    p[0] = 1;
+    for (int k = 1; k < 39; ++k) p[k] = p[k - 1] * 10U;
+  }
+};
+constexpr PowersOfTen POW10;
+
+// "00" to "99", the two digits of each number below 100 in turn.
+struct DigitPairs {
+  char p[200];
+  constexpr DigitPairs() : p() {
+    for (int k = 0; k < 100; ++k) {
+      p[2 * k] = static_cast<char>('0' + k / 10);
+      p[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+  }
+};
+constexpr DigitPairs PAIRS;
+
+// The digits of %.*Lg of a finite 80-bit real x with n significant digits
+// (1 to 19), written at out; returns the end, or nullptr where this path
+// does not reach (a magnitude from about 2^63 up or below about 10^(n-40), a
+// zero or subnormal, a long double that is not the x87 format): the caller
+// then asks the library's formatter.
+//
+// The value is m 2^(b-63) with its 64-bit significand m. Its n digits are
+// D = m 10^s / 2^(63-b) rounded to nearest, ties to even, with s = n-1-X and
+// X = floor(log10 |x|): the product is exact in 192 bits and the division a
+// shift, so the digits are those of the exact binary value, as printf's.
+// Then printf's %g layout: fixed notation when -4 <= X < n, exponent form
+// otherwise, trailing zeros of the fraction (and a bare point) removed.
+char* general_digits(char* out, long double x, int n) {
+  if constexpr (sizeof(long double) < 10 || std::numeric_limits<long double>::digits != 64) {
+    return nullptr;
+  } else {
+    if (n < 1 || n > 19) return nullptr;
+    unsigned char bytes[10];
+    std::memcpy(bytes, &x, sizeof bytes);
+    std::uint64_t m = 0;
+    std::memcpy(&m, bytes, sizeof m);
+    const unsigned se = static_cast<unsigned>(bytes[8]) | static_cast<unsigned>(bytes[9]) << 8;
+    const bool negative = (se >> 15) != 0;
+    const int b = static_cast<int>(se & 0x7FFFU) - 16383;
+    if ((m >> 63) == 0 || b >= 63 || b < -200) return nullptr;
+    const int sh = 63 - b;  // 1 to 263
+    // X, floor(log10 |x|): floor(b log10 2) or one more.
+    int X = (b * 78913) >> 18;  // b log10 2 to below 1e-6 over this range (the shift floors)
+    std::uint64_t d = 0;
+    for (int tries = 0;; ++tries) {
+      if (tries == 2) return nullptr;
+      const int s = n - 1 - X;
+      if (s < 0 || s > 38) return nullptr;
+      const U128 p = POW10.p[s];
+      const U128 lo = static_cast<U128>(m) * static_cast<std::uint64_t>(p);
+      const U128 hi = static_cast<U128>(m) * static_cast<std::uint64_t>(p >> 64);
+      const U128 mid = (lo >> 64) + static_cast<std::uint64_t>(hi);
+      const std::uint64_t limb[3] = {static_cast<std::uint64_t>(lo), static_cast<std::uint64_t>(mid),
+                                     static_cast<std::uint64_t>((hi >> 64) + (mid >> 64))};
+      if (sh >= 192) return nullptr;
+      // q = product >> sh; the bit below it (half) and whether any bit under that is set (sticky).
+      const int w = sh / 64, r = sh % 64;
+      std::uint64_t shifted[3];
+      for (int k = 0; k < 3; ++k) {
+        const std::uint64_t low = k + w < 3 ? limb[k + w] : 0U;
+        const std::uint64_t high = k + w + 1 < 3 ? limb[k + w + 1] : 0U;
+        shifted[k] = r == 0 ? low : (low >> r) | (high << (64 - r));
+      }
+      if (shifted[2] != 0) return nullptr;  // q past 128 bits: not this magnitude
+      const U128 q = static_cast<U128>(shifted[1]) << 64 | shifted[0];
+      const int hbit = sh - 1;
+      const bool half = (limb[hbit / 64] >> (hbit % 64)) & 1U;
+      bool sticky = false;
+      for (int k = 0; k < hbit / 64; ++k) sticky = sticky || limb[k] != 0;
+      if (hbit % 64 != 0) sticky = sticky || (limb[hbit / 64] & ((std::uint64_t{1} << (hbit % 64)) - 1U)) != 0;
+      if (q >= POW10.p[n]) {
+        ++X;
+        continue;
+      }
+      if (q < POW10.p[n - 1]) {
+        --X;
+        continue;
+      }
+      d = static_cast<std::uint64_t>(q);
+      if (half && (sticky || (d & 1U) != 0)) ++d;
+      if (d == static_cast<std::uint64_t>(POW10.p[n])) {
+        d = static_cast<std::uint64_t>(POW10.p[n - 1]);
+        ++X;
+      }
+      break;
+    }
+    char digits[20];
+    int k = n;
+    for (; k >= 2; k -= 2, d /= 100U) std::memcpy(digits + k - 2, PAIRS.p + 2 * (d % 100U), 2);
+    if (k == 1) digits[0] = static_cast<char>('0' + d);
+    int kept = n;  // significant digits up to the last that is not zero
+    while (kept > 1 && digits[kept - 1] == '0') --kept;
+    char* o = out;
+    if (negative) *o++ = '-';
+    if (X >= -4 && X < n) {
+      if (X >= 0) {
+        const int whole = X + 1;
+        for (int k = 0; k < whole; ++k) *o++ = digits[k];
+        if (kept > whole) {
+          *o++ = '.';
+          for (int k = whole; k < kept; ++k) *o++ = digits[k];
+        }
+      } else {
+        *o++ = '0';
+        *o++ = '.';
+        for (int k = 0; k < -X - 1; ++k) *o++ = '0';
+        for (int k = 0; k < kept; ++k) *o++ = digits[k];
+      }
+    } else {
+      *o++ = digits[0];
+      if (kept > 1) {
+        *o++ = '.';
+        for (int k = 1; k < kept; ++k) *o++ = digits[k];
+      }
+      *o++ = 'e';
+      *o++ = X < 0 ? '-' : '+';
+      const int e = X < 0 ? -X : X;
+      if (e >= 100) *o++ = static_cast<char>('0' + e / 100);
+      *o++ = static_cast<char>('0' + e / 10 % 10);
+      *o++ = static_cast<char>('0' + e % 10);
+    }
+    return o;
+  }
+}
+
 }  // namespace
 
 std::string printable(std::string_view text) {
@@ -195,17 +336,22 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-std::string Formatter::real(long double x, const std::string& key) const {
+char* Formatter::real_chars(char* out, long double x, const std::string& key) const {
   if (!std::isfinite(x)) throw NotFinite(key + " is not a finite number");
-  char buf[96];
-  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits_);
-  return std::string(buf, r.ptr);
+  if (char* end = general_digits(out, x, digits_)) return end;
+  return std::to_chars(out, out + REAL_CHARS, x, std::chars_format::general, digits_).ptr;
 }
 
-std::string Formatter::cell_text(const Cell& cell, const std::string& key) const {
+std::string Formatter::real(long double x, const std::string& key) const {
+  char buf[REAL_CHARS];
+  return std::string(buf, real_chars(buf, x, key));
+}
+
+std::string_view Formatter::cell_chars(char (&buf)[REAL_CHARS], const Cell& cell, const std::string& key) const {
   if (const auto* s = std::get_if<std::string>(&cell)) return *s;
-  if (const auto* x = std::get_if<long double>(&cell)) return real(*x, key);
-  if (const auto* n = std::get_if<long long>(&cell)) return std::to_string(*n);
+  if (const auto* x = std::get_if<long double>(&cell)) return {buf, static_cast<std::size_t>(real_chars(buf, *x, key) - buf)};
+  if (const auto* n = std::get_if<long long>(&cell))
+    return {buf, static_cast<std::size_t>(std::to_chars(buf, buf + REAL_CHARS, *n).ptr - buf)};
   return std::get<bool>(cell) ? (format_ == Format::Text ? "yes" : "true") : (format_ == Format::Text ? "no" : "false");
 }
 
@@ -234,11 +380,12 @@ std::string Formatter::header(const std::string& title, const Columns& columns, 
     case Format::Csv:
       for (std::size_t k = 0; k < columns.size(); ++k) {
         if (k) out += ",";
-        out += csv_field(columns[k].key);
+        append_csv_field(out, columns[k].key);
       }
       out += "\n";
       break;
     case Format::Json:
+    case Format::None:
       break;
   }
   return out;
@@ -246,6 +393,12 @@ std::string Formatter::header(const std::string& title, const Columns& columns, 
 
 std::string Formatter::row(const Columns& columns, const Row& cells, bool record, bool first) const {
   std::string out;
+  append_row(out, columns, cells, record, first);
+  return out;
+}
+
+void Formatter::append_row(std::string& out, const Columns& columns, const Row& cells, bool record, bool first) const {
+  char buf[REAL_CHARS];
   switch (format_) {
     case Format::Text:
       if (record) {
@@ -255,7 +408,7 @@ std::string Formatter::row(const Columns& columns, const Row& cells, bool record
         for (std::size_t k = 0; k < columns.size(); ++k) {
           std::string line = columns[k].label;
           pad_right(line, w + 2);
-          line += cell_text(cells[k], columns[k].key);
+          line += cell_chars(buf, cells[k], columns[k].key);
           if (!columns[k].unit.empty()) {
             line += " ";
             line += columns[k].unit;
@@ -267,32 +420,40 @@ std::string Formatter::row(const Columns& columns, const Row& cells, bool record
       } else {
         for (std::size_t k = 0; k < columns.size(); ++k) {
           if (k) out += "  ";
-          out += aligned(cell_text(cells[k], columns[k].key), width(columns[k]),
-                         std::holds_alternative<std::string>(cells[k]), k + 1 == columns.size());
+          const std::string_view text = cell_chars(buf, cells[k], columns[k].key);
+          const std::size_t w = width(columns[k]);
+          const bool left = std::holds_alternative<std::string>(cells[k]);
+          if (!left && text.size() < w) out.append(w - text.size(), ' ');
+          out += text;
+          if (left && k + 1 != columns.size() && text.size() < w) out.append(w - text.size(), ' ');
         }
         out += "\n";
       }
       break;
     case Format::Csv:
       for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (k) out += ",";
-        out += csv_field(cell_text(cells[k], columns[k].key));
+        if (k) out += ',';
+        const std::string_view text = cell_chars(buf, cells[k], columns[k].key);
+        if (std::holds_alternative<std::string>(cells[k])) append_csv_field(out, text);
+        else out += text;  // a number, a yes/no: nothing to quote
       }
-      out += "\n";
+      out += '\n';
       break;
     case Format::Json:
-      out += "{";
+      out += '{';
       for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (k) out += ",";
-        out += json_string(columns[k].key);
-        out += ":";
-        const std::string text = cell_text(cells[k], columns[k].key);
-        out += std::holds_alternative<std::string>(cells[k]) ? json_string(text) : text;
+        if (k) out += ',';
+        append_json_string(out, columns[k].key);
+        out += ':';
+        const std::string_view text = cell_chars(buf, cells[k], columns[k].key);
+        if (std::holds_alternative<std::string>(cells[k])) append_json_string(out, text);
+        else out += text;
       }
       out += "}\n";
       break;
+    case Format::None:
+      break;
   }
-  return out;
 }
 
 Sink::Sink(const std::string& path, bool stdout_closed) : path_(path), closed_(stdout_closed) {

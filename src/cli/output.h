@@ -12,8 +12,9 @@
 
 namespace satastro::cli {
 
-/// The output formats.
-enum class Format { Text, Csv, Json };
+/// The output formats. None writes no rows and no header (everything else
+/// as in CSV): the run's computation alone, for measuring its text.
+enum class Format { Text, Csv, Json, None };
 
 /// A column: the machine key (CSV header, JSON member; units in the key,
 /// e.g. "x_km"), the label and unit shown in the text format, and whether
@@ -51,18 +52,25 @@ class Formatter {
   std::string header(const std::string& title, const Columns& columns, bool record) const;
   /// One row; first tells whether it is the first row of its table.
   std::string row(const Columns& columns, const Row& cells, bool record, bool first) const;
+  /// One row appended to out (row() without a string of its own).
+  void append_row(std::string& out, const Columns& columns, const Row& cells, bool record, bool first) const;
 
   /// A real with the formatter's significant digits (the shortest of fixed
   /// and exponent form, as printf's %.*Lg of the 80-bit value in the C
   /// locale, whatever the process's locale); throws NotFinite naming key for
   /// a NaN or infinity.
   std::string real(long double x, const std::string& key) const;
+  /// The room real_chars() may take.
+  static constexpr std::size_t REAL_CHARS = 64;
+  /// real() written at out (room for REAL_CHARS characters); returns the end.
+  char* real_chars(char* out, long double x, const std::string& key) const;
 
   Format format() const { return format_; }
   int digits() const { return digits_; }
 
  private:
-  std::string cell_text(const Cell& cell, const std::string& key) const;
+  // The text of a cell: a string cell's own, the others written in buf.
+  std::string_view cell_chars(char (&buf)[REAL_CHARS], const Cell& cell, const std::string& key) const;
   std::size_t width(const Column& column) const;
   Format format_;
   int digits_;

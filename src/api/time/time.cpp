@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -531,15 +532,19 @@ namespace {
 // up to decimals (0 to 18). With leap_s > 0 the day ends in a leap second of
 // leap_s seconds: with leap the MJD is one of the repeated last leap_s
 // seconds of the day, read as 23:59:60 on; without, a time rounded up to
-// midnight reads 23:59:60.
-std::string iso_of(long double mjd, int decimals, bool leap, long double leap_s) {
+// midnight reads 23:59:60. The text ends with suffix (the scale's mark).
+std::string iso_of(long double mjd, int decimals, bool leap, long double leap_s, std::string_view suffix) {
   long double day = std::floor(mjd);
   long double sod = (mjd - day) * SECDAY;
   if (leap) sod += leap_s;  // 23:59:(60 - n).x of the repeated seconds reads 23:59:60.x on
   long double scale = 1.0L;
   for (int k = 0; k < decimals; ++k) scale *= 10.0L;
   __extension__ typedef unsigned __int128 U128;
-  U128 units = static_cast<U128>(std::floor(sod * scale + 0.5L));
+  // (Below 2^64, as with up to 13 decimals, the 64-bit conversion and
+  // divisions are exact and many times quicker than the 128-bit ones.)
+  constexpr long double TWO64 = 18446744073709551616.0L;
+  const long double rounded = std::floor(sod * scale + 0.5L);
+  U128 units = rounded < TWO64 ? static_cast<U128>(static_cast<std::uint64_t>(rounded)) : static_cast<U128>(rounded);
   U128 unit = 1;
   for (int k = 0; k < decimals; ++k) unit *= 10;
   const U128 dayunits = static_cast<U128>(86400) * unit;
@@ -552,8 +557,11 @@ std::string iso_of(long double mjd, int decimals, bool leap, long double leap_s)
       day += 1.0L;
     }
   }
-  long long sec = static_cast<long long>(units / unit);
-  U128 frac = units % unit;
+  const bool narrow = (units >> 64) == 0 && (unit >> 64) == 0;
+  long long sec = narrow ? static_cast<long long>(static_cast<std::uint64_t>(units) / static_cast<std::uint64_t>(unit))
+                         : static_cast<long long>(units / unit);
+  U128 frac = narrow ? static_cast<U128>(static_cast<std::uint64_t>(units) % static_cast<std::uint64_t>(unit))
+                     : units % unit;
   long long hh, mm, ss;
   if (leap && sec >= 86400) {
     if (units >= dayunits + static_cast<U128>(std::ceil(leap_s * scale))) {  // rounded past the leap second: the next day
@@ -571,23 +579,39 @@ std::string iso_of(long double mjd, int decimals, bool leap, long double leap_s)
   long long y, m, d;
   civil_from_days(static_cast<long long>(day) - MJDOF1970, y, m, d);
   // Digits formed here, not by the C library's formatting: no locale.
-  const auto digits = [](long long v, std::size_t n) {
-    std::string t(n, '0');
-    for (std::size_t k = n; k-- > 0; v /= 10) t[k] = static_cast<char>('0' + v % 10);
-    return t;
+  char text[48];  // "YYYY-MM-DDTHH:MM:SS" and at most 18 decimals
+  char* o = text;
+  const auto digits = [&o](long long v, int n) {
+    for (int k = n; k-- > 0; v /= 10) o[k] = static_cast<char>('0' + v % 10);
+    o += n;
   };
-  std::string s = digits(y, 4) + "-" + digits(m, 2) + "-" + digits(d, 2) + "T" + digits(hh, 2) + ":" +
-                  digits(mm, 2) + ":" + digits(ss, 2);
+  digits(y, 4);
+  *o++ = '-';
+  digits(m, 2);
+  *o++ = '-';
+  digits(d, 2);
+  *o++ = 'T';
+  digits(hh, 2);
+  *o++ = ':';
+  digits(mm, 2);
+  *o++ = ':';
+  digits(ss, 2);
   if (decimals > 0) {
-    std::string f(static_cast<std::size_t>(decimals), '0');
-    U128 v = frac;
-    for (int k = decimals - 1; k >= 0; --k) {
-      f[static_cast<std::size_t>(k)] = static_cast<char>('0' + static_cast<int>(v % 10));
-      v /= 10;
+    *o++ = '.';
+    if ((frac >> 64) == 0) {
+      std::uint64_t v = static_cast<std::uint64_t>(frac);
+      for (int k = decimals - 1; k >= 0; --k, v /= 10) o[k] = static_cast<char>('0' + static_cast<int>(v % 10));
+    } else {
+      U128 v = frac;
+      for (int k = decimals - 1; k >= 0; --k, v /= 10) o[k] = static_cast<char>('0' + static_cast<int>(v % 10));
     }
-    s += "." + f;
+    o += decimals;
   }
-  return s;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(o - text) + suffix.size());
+  out.append(text, o);
+  out += suffix;
+  return out;
 }
 
 void check_decimals(const char* who, int decimals) {
@@ -601,13 +625,13 @@ void check_decimals(const char* who, int decimals) {
 std::string Time::iso_utc(int decimals) const {
   check_decimals("Time::iso_utc", decimals);
   const long double step = step_after_day(*table_, std::floor(utc_));
-  return iso_of(utc_, decimals, in_leap_second_, step > 0.0L ? step : 0.0L) + "Z";
+  return iso_of(utc_, decimals, in_leap_second_, step > 0.0L ? step : 0.0L, "Z");
 }
 
 std::string Time::iso(Scale scale, int decimals) const {
   check_decimals("Time::iso", decimals);
   if (scale == Scale::UTC) return iso_utc(decimals);
-  return iso_of(mjd(scale), decimals, false, 0.0L) + " " + scale_name(scale);
+  return iso_of(mjd(scale), decimals, false, 0.0L, std::string(" ") + scale_name(scale));
 }
 
 }  // namespace satastro
