@@ -31,6 +31,10 @@ void require_positive(const std::string& who, const char* name, long double v) {
 void check_detector(const std::string& who, const EventDetector& d) {
   if (!d.g) throw error(who + ": detector \"" + d.name + "\" has no event function");
   require_positive(who + ": detector \"" + d.name + "\"", "max_check_s", d.max_check_s);
+  if (d.max_check_s < MAX_CHECK_FLOOR_S)
+    throw error(who + ": detector \"" + d.name + "\": max_check_s = " + num(d.max_check_s) + " s is below " +
+                num(MAX_CHECK_FLOOR_S) + " s, the shortest interval between samples (a finer one would sample a " +
+                "day more than 86 million times)");
   require_positive(who + ": detector \"" + d.name + "\"", "threshold_s", d.threshold_s);
 }
 

@@ -24,6 +24,7 @@
 
 #include "catalogue_run.h"
 #include "progress.h"
+#include "tle_input.h"
 
 namespace satastro::cli {
 
@@ -111,61 +112,7 @@ void run_elements(Context& cx, const ElementsArgs& a) {
 
 // ---- two-line sets ----------------------------------------------------------
 
-// The name of an input in messages about its contents.
-std::string input_name(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
-
-// The bounds of an input of two-line sets: a line (a set's line has 69
-// characters, a name line a few dozen) and the whole (a catalogue of every
-// object in orbit is a few MB). What passes either is no catalogue.
-constexpr std::size_t LINE_MOST = std::size_t{1} << 16;
-constexpr std::size_t INPUT_MOST = std::size_t{256} << 20;
-
-// The whole of an input (a file, or '-' for standard input), read in blocks
-// and refused once a line or the whole passes its bound. OMM's JSON and XML
-// are often one line: with omm only the whole is bounded.
-std::string read_input(const std::string& path, const std::string& argument, const Common& c, bool omm = false) {
-  const std::string name = input_name(path);
-  int fd = STDIN_FILENO;
-  if (path == "-") {
-    if (c.stdin_closed) throw BadInput(argument, "standard input is closed");
-  } else {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw BadInput(argument + " " + path, std::string("cannot open: ") + std::strerror(errno));
-  }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd != STDIN_FILENO) ::close(fd);
-    }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-    throw BadInput(argument + " " + name, "is a directory, not a file of two-line sets");
-  std::string text;
-  std::size_t line = 1, line_length = 0;
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw BadInput(argument + " " + name, std::string("cannot be read: ") + std::strerror(errno));
-    }
-    if (n == 0) return text;
-    const auto count = static_cast<std::size_t>(n);
-    for (std::size_t k = 0; k < count; ++k) {
-      if (block[k] == '\n') {
-        ++line;
-        line_length = 0;
-      } else if (++line_length > LINE_MOST && !omm) {
-        throw BadInput(name, "line " + std::to_string(line) + " is longer than " + std::to_string(LINE_MOST) +
-                                 " bytes: not two-line sets");
-      }
-    }
-    if (text.size() + count > INPUT_MOST)
-      throw BadInput(name, "more than " + std::to_string(INPUT_MOST >> 20) + " MiB, the bound of an input of two-line sets");
-    text.append(block, count);
-  }
-}
+std::string input_name(const std::string& path) { return tle_source_name(path); }
 
 // ---- propagate ---------------------------------------------------------------
 
@@ -246,42 +193,6 @@ Moments moments(const Time& epoch, const Time& end, long double end_offset_s, st
   out.offset_s.push_back(end_offset_s);
   return out;
 }
-
-// The rows of several starts in the order of the starts, while the starts
-// run on threads: the rows of the first start not yet written out go
-// straight to the sink; those of later starts wait in their own text until
-// every start before them is written.
-class OrderedRows {
- public:
-  OrderedRows(Sink& sink, std::size_t starts) : sink_(sink), waiting_(starts), done_(starts, false) {}
-
-  void row(std::size_t k, const std::string& line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (k == next_) sink_.write(line);
-    else waiting_[k] += line;
-  }
-
-  void finish(std::size_t k) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    done_[k] = true;
-    while (next_ < done_.size() && (done_[next_] || next_ == k)) {
-      write_waiting(next_);
-      ++next_;
-    }
-    if (next_ < done_.size()) write_waiting(next_);  // it streams from here on
-  }
-
- private:
-  void write_waiting(std::size_t k) {
-    sink_.write(waiting_[k]);
-    std::string().swap(waiting_[k]);
-  }
-  Sink& sink_;
-  std::mutex mutex_;
-  std::vector<std::string> waiting_;
-  std::vector<bool> done_;
-  std::size_t next_ = 0;
-};
 
 // ---- catalogues --------------------------------------------------------------
 

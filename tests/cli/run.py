@@ -342,7 +342,27 @@ def check_signals(program):
             p.wait(60)
             if p.returncode != -sig or os.listdir(d):
                 fail(f"{sig.name}: exit {p.returncode}, left {os.listdir(d)}")
-    print("SIGINT, SIGTERM, SIGHUP: the program ends by the signal and leaves nothing")
+    # Two SIGINTs at once, as timeout -s INT sends one to the program and one
+    # to its group: whichever thread each reaches, the file goes.
+    runs = 30
+    for k in range(runs):
+        with tempfile.TemporaryDirectory() as d:
+            target = os.path.join(d, "out.txt")
+            p = subprocess.Popen([program] + LONG + ["--every", "60", "-o", target], cwd=HERE, env=ENV,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            deadline = time.time() + 30
+            while not os.listdir(d) and time.time() < deadline and p.poll() is None:
+                time.sleep(0.005)
+            time.sleep(0.01 * (k % 10))
+            p.send_signal(signal.SIGINT)
+            try:
+                os.killpg(p.pid, signal.SIGINT)
+            except ProcessLookupError:
+                pass
+            p.wait(60)
+            if p.returncode != -signal.SIGINT or os.listdir(d):
+                fail(f"two SIGINTs, run {k + 1}: exit {p.returncode}, left {os.listdir(d)}")
+    print(f"SIGINT, SIGTERM, SIGHUP: the program ends by the signal and leaves nothing; two SIGINTs at once, {runs} runs")
 
 
 def check_streams(program):
