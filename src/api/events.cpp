@@ -203,7 +203,33 @@ bool EventFinder::on_step(const StepView& full) {
   };
 
   std::vector<Event> found;
-  for (std::size_t k = 0; k < detectors_.size(); ++k) {
+  // The detector searching and the offset its samples have reached, for a
+  // step that fails (the trajectory or g throws) on the way.
+  std::size_t k = 0;
+  long double reached = 0.0L;
+  // Reports the events found, in the order of the trajectory, those after
+  // the offset upto (if given) left out; a handler may stop (true).
+  auto report_found = [&](std::optional<long double> upto) {
+    std::stable_sort(found.begin(), found.end(), [&](const Event& a, const Event& b) {
+      const long double xa = a.state.epoch.seconds_since(t0), xb = b.state.epoch.seconds_since(t0);
+      return forward ? xa < xb : xa > xb;
+    });
+    for (Event& e : found) {
+      if (upto && before(*upto, e.state.epoch.seconds_since(t0))) break;
+      const EventDetector& det = detectors_[e.detector];
+      const EventAction act = det.handler ? det.handler(e) : EventAction::Continue;
+      log_.events.push_back(std::move(e));
+      if (act == EventAction::Stop) {
+        log_.stopped = true;
+        done_ = true;
+        return true;
+      }
+    }
+    return false;
+  };
+  try {
+  for (k = 0; k < detectors_.size(); ++k) {
+    reached = 0.0L;
     const EventDetector& det = detectors_[k];
     Track& tr = *tracks_[k];
     auto value = [&](const EventFunction& f, const State& s, const char* what) {
@@ -315,6 +341,7 @@ bool EventFinder::on_step(const StepView& full) {
       }
       if (sx != 0) tr.sign = sx;
       x_last = x;
+      reached = x;
       g_last = gx;
       r_last = rx;
       x_next = next_after(x, s, gx);
@@ -322,22 +349,16 @@ bool EventFinder::on_step(const StepView& full) {
     tr.g = g_last;
     tr.rate = r_last;
   }
-
-  // Report in the order of the trajectory; a handler may stop.
-  std::stable_sort(found.begin(), found.end(), [&](const Event& a, const Event& b) {
-    const long double xa = a.state.epoch.seconds_since(t0), xb = b.state.epoch.seconds_since(t0);
-    return forward ? xa < xb : xa > xb;
-  });
-  for (Event& e : found) {
-    const EventDetector& det = detectors_[e.detector];
-    const EventAction act = det.handler ? det.handler(e) : EventAction::Continue;
-    log_.events.push_back(std::move(e));
-    if (act == EventAction::Stop) {
-      log_.stopped = true;
-      done_ = true;
-      return false;
-    }
+  } catch (...) {
+    // The events every detector has searched past are kept in the log:
+    // with the last detector failing, those before its last sample; with
+    // an earlier one, the later detectors have searched none of the step.
+    done_ = true;
+    report_found(k + 1 == detectors_.size() ? reached : 0.0L);
+    throw;
   }
+
+  if (report_found(std::nullopt)) return false;
   if (last) {
     done_ = true;
     return false;
