@@ -18,7 +18,18 @@ from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
 from setuptools import setup
 
 ROOT = Path(__file__).resolve().parent
-SUBSYSTEMS = ["core", "time", "earth", "ephem", "forces", "orbit", "api"]
+
+
+def api_folders():
+    """The typed layer's folders, from the bottom, as CMakeLists.txt lists them."""
+    text = (ROOT / "CMakeLists.txt").read_text()
+    m = re.search(r"set\(SATASTRO_API_FOLDERS\s+([^)]*)\)", text)
+    if not m:
+        raise RuntimeError("satastro: no SATASTRO_API_FOLDERS in CMakeLists.txt")
+    return ["api/" + entry.split(":")[0] for entry in m.group(1).split()]
+
+
+SUBSYSTEMS = ["core", "time", "earth", "ephem", "forces", "orbit", "api"] + api_folders()
 
 
 def version():

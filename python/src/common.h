@@ -1,17 +1,19 @@
 // What the rooms of the compiled module share: the moments (one Time or an
 // array of them), their pickles, the force model as it was made and the
 // propagator behind its lock, the record types, and each room's binder.
-// Every room is one source file python/src/NAME.cpp with one bind_NAME,
-// called from the module definition in bindings.cpp in the order of the
-// types it needs.
+// Every folder of the typed layer is one source file python/src/FOLDER.cpp
+// with the binders of its rooms (bind_NAME), called from the module
+// definition in bindings.cpp in the order of the types they need.
 #pragma once
 
 #include <satastro/astro.h>
+#include <satastro/error.h>
 #include <satastro/propagator.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -211,23 +213,49 @@ py::handle make_record(py::module_& m, const char* name, std::vector<std::string
 py::tuple pickle_tle(const satastro::TwoLineElements& e);
 satastro::TwoLineElements unpickle_tle(const py::tuple& s);
 
-// ------------------------------------------------------------ the rooms
-// One binder per room (python/src/NAME.cpp), called from bind() in
-// bindings.cpp after the core types they use.
+/// An error of the element k of an array argument: the library's message
+/// with the index.
+template <class F>
+auto at_index(const char* what, std::size_t k, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const satastro::error& e) {
+    throw py::value_error(std::string(e.what()) + " (" + what + "[" + std::to_string(k) + "])");
+  }
+}
 
+/// A real as text with a point whatever the C locale: fixed with 6
+/// decimals, or the shortest general form of 6 digits (frames.cpp).
+std::string real_text(LD x, bool fixed);
+/// A vector as "[x, y, z]", each fixed with 6 decimals (frames.cpp).
+std::string vec_text(const Vec& v);
+
+// ------------------------------------------------------------ the folders
+// One source per folder of the typed layer (python/src/FOLDER.cpp), each
+// with the binders of its rooms, called from bind() in bindings.cpp in the
+// order of the types they use.
+
+/// LeapSecondTable and Time (time.cpp).
+void bind_time(py::module_& m);
+/// The astrometry of a Time and State (frames.cpp).
+void bind_frames(py::module_& m);
+/// Elements, condition vectors, ForceModel, Propagator and propagate_many
+/// (propagation.cpp).
+void bind_propagation(py::module_& m);
+/// TwoLineElements, parse_tle and tle_from_state (sgp4.cpp).
+void bind_tle(py::module_& m);
 /// SGP4/SDP4: Sgp4, sgp4_catalogue, sgp4_error_message (sgp4.cpp).
 void bind_sgp4(py::module_& m);
-/// EopTable and frame_matrix with a table (eop.cpp).
+/// EopTable and frame_matrix with a table (time.cpp).
 void bind_eop(py::module_& m);
-/// Ellipsoids, geodetic coordinates, stations and look angles (station.cpp).
+/// Ellipsoids, geodetic coordinates, stations and look angles (ground.cpp).
 void bind_station(py::module_& m);
-
-/// Shadow, event detectors, find_events, passes (events.cpp).
+/// Shadow, event detectors, find_events, passes (ground.cpp).
 void bind_events(py::module_& m);
-/// The Propagator's step and interval handlers and StepView (steps.cpp).
+/// The Propagator's step and interval handlers and StepView (propagation.cpp).
 void bind_steps(py::module_& m);
 /// Catalogues and OMM: read_catalogue, read_omm, parse_omm, omm_json,
-/// Catalogue, CatalogueError (omm.cpp).
+/// Catalogue, CatalogueError (messages.cpp).
 void bind_omm(py::module_& m);
 
 }  // namespace satastro_py

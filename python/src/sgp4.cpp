@@ -1,17 +1,119 @@
-// SGP4/SDP4: satastro.Sgp4 of a TwoLineElements, its TEME states at minutes
-// from the epoch or at Times as (r, v, err), and a catalogue of many sets
-// over many moments on threads.
-#include <satastro/sgp4.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
+// The sgp4 folder: TwoLineElements (parse_tle, tle_from_state, pickles),
+// satastro.Sgp4 of a set, its TEME states at minutes from the epoch or at
+// Times as (r, v, err), and a catalogue of many sets over many moments on
+// threads.
+#include <pybind11/functional.h>
 #include <pybind11/stl.h>
 
+#include <satastro/astro.h>
+#include <satastro/config.h>
+#include <satastro/error.h>
+#include <satastro/propagator.h>
+#include <satastro/sgp4.h>
+#include <satastro/time.h>
+#include <satastro/tle.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "common.h"
+#include "ld.h"
 
 namespace satastro_py {
+
+// ------------------------------------------------------------ two-line sets
+
+using satastro::TwoLineElements;
+
+#define SATASTRO_TLE_REALS(X)                                                                       \
+  X(epoch_day) X(mean_motion_dot) X(mean_motion_ddot) X(bstar) X(inclination_deg) X(node_deg) \
+      X(eccentricity) X(arg_perigee_deg) X(mean_anomaly_deg) X(mean_motion)
+
+py::tuple pickle_tle(const TwoLineElements& e) {
+  py::list reals;
+#define X(f) reals.append(ld_bytes(e.f));
+  SATASTRO_TLE_REALS(X)
+#undef X
+  return py::make_tuple(e.name, e.satellite_number, std::string(1, e.classification), e.international_designator,
+                        e.epoch_year, e.ephemeris_type, e.element_number, e.revolution_number, reals);
+}
+
+TwoLineElements unpickle_tle(const py::tuple& s) {
+  if (s.size() != 9) throw py::value_error("TwoLineElements: a bad pickle");
+  TwoLineElements e;
+  e.name = s[0].cast<std::string>();
+  e.satellite_number = s[1].cast<long>();
+  e.classification = s[2].cast<std::string>().at(0);
+  e.international_designator = s[3].cast<std::string>();
+  e.epoch_year = s[4].cast<int>();
+  e.ephemeris_type = s[5].cast<int>();
+  e.element_number = s[6].cast<int>();
+  e.revolution_number = s[7].cast<long>();
+  const py::list reals = s[8].cast<py::list>();
+  std::size_t k = 0;
+#define X(f) e.f = ld_from_bytes(reals[k++]);
+  SATASTRO_TLE_REALS(X)
+#undef X
+  return e;
+}
+
+// TwoLineElements, parse_tle and tle_from_state.
+void bind_tle(py::module_& m) {
+  // ---- two-line sets
+  py::class_<TwoLineElements> tle(m, "TwoLineElements", "The mean elements of one NORAD two-line element set.");
+  tle.def(py::init<>())
+      .def_readwrite("name", &TwoLineElements::name)
+      .def_readwrite("satellite_number", &TwoLineElements::satellite_number)
+      .def_property("classification", [](const TwoLineElements& e) { return std::string(1, e.classification); },
+                    [](TwoLineElements& e, const std::string& c) {
+                      if (c.size() != 1) throw py::value_error("TwoLineElements.classification: one character");
+                      e.classification = c[0];
+                    })
+      .def_readwrite("international_designator", &TwoLineElements::international_designator)
+      .def_readwrite("epoch_year", &TwoLineElements::epoch_year)
+      .def_readwrite("ephemeris_type", &TwoLineElements::ephemeris_type)
+      .def_readwrite("element_number", &TwoLineElements::element_number)
+      .def_readwrite("revolution_number", &TwoLineElements::revolution_number);
+#define X(f)                                                                           \
+  tle.def_property(#f, [](const TwoLineElements& e) { return ld(e.f); },               \
+                   [](TwoLineElements& e, py::handle v) { e.f = to_ld(v, "TwoLineElements." #f); });
+  SATASTRO_TLE_REALS(X)
+#undef X
+  tle.def("epoch", [](const TwoLineElements& e) { return Times::one(e.epoch()); }, "The epoch (UTC).")
+      .def("state_at", [](const TwoLineElements& e, const Times& t) -> py::object {
+             if (t.scalar) return py::cast(e.state_at(t.v.front()));
+             std::vector<State> out;
+             for (const Time& x : t.v) out.push_back(e.state_at(x));
+             return py::cast(out);
+           }, py::arg("t"), "The position and velocity at a moment (TEME for a NORAD set); a list for an array.")
+      .def("lines", [](const TwoLineElements& e) {
+             const auto l = e.lines();
+             return py::make_tuple(l[0], l[1]);
+           }, "The two lines (69 characters each), without the name.")
+      .def("__repr__", [](const TwoLineElements& e) {
+             return "TwoLineElements(" + std::to_string(e.satellite_number) + (e.name.empty() ? "" : " '" + e.name + "'") + ")";
+           })
+      .def(py::pickle(&pickle_tle, &unpickle_tle));
+  m.def("parse_tle", [](const std::string& text) { return satastro::parse_tle(text); }, py::arg("text"),
+        "The two-line element sets of a text (name lines optional); checksums verified; ValueError naming the "
+        "line of the first bad set, or for a text without a set (read_catalogue keeps going past bad sets).");
+  m.def("tle_from_state", [](const State& s, long number, std::string name) {
+        return satastro::tle_from_state(s, number, std::move(name));
+      }, py::arg("state"), py::arg("satellite_number") = 99999, py::arg("name") = "",
+      "The mean elements of a state as a two-line set.");
+}
 
 namespace {
 

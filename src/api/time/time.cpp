@@ -13,7 +13,7 @@
 #include <satastro/uncontyp.h>
 #include <satastro/unfortim.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 
 namespace satastro {
 

@@ -12,7 +12,7 @@
 #include <satastro/uncontyp.h>
 #include <satastro/unmathfn.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 #include "internal/moment_grid.h"
 #include "internal/detectors.h"
 #include "internal/topocentre.h"

@@ -16,7 +16,7 @@
 #include <satastro/unforsit.h>
 #include <satastro/unmathfn.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 
 namespace satastro {
 
@@ -149,37 +149,6 @@ Vec3 position_of(const Ecliptic& e, const Time& t, Frame frame) {
 }
 
 }  // namespace
-
-const char* frame_name(Frame frame) {
-  switch (frame) {
-    case Frame::Fixed:
-      return "fixed";
-    case Frame::Mean:
-      return "mean";
-    case Frame::True:
-      return "true";
-    case Frame::Terrestrial:
-      return "terrestrial";
-    case Frame::TEME:
-      return "teme";
-    case Frame::ITRF:
-      return "itrf";
-  }
-  return "unknown";
-}
-
-Frame frame_from_name(std::string_view name) {
-  std::string lower;
-  for (const char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;  // ASCII, any locale
-  if (lower == "fixed" || lower == "j2000") return Frame::Fixed;
-  if (lower == "mean") return Frame::Mean;
-  if (lower == "true") return Frame::True;
-  if (lower == "terrestrial" || lower == "earth") return Frame::Terrestrial;
-  if (lower == "teme") return Frame::TEME;
-  if (lower == "itrf" || lower == "itrs") return Frame::ITRF;
-  throw error("frame_from_name: frame = \"" + std::string(name) +
-              "\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme, itrf, itrs");
-}
 
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s) {
   check_dut("frame_matrix", ut1_minus_utc_s);

@@ -1,8 +1,10 @@
-// The events room: the Earth's shadow on a satellite, event detectors (the
-// built-in ones and a user's Python callable), find_events on a numerical
-// Propagator or a trajectory callable, and the fixed-interval step handler.
-// The searches run with the GIL released; a Python callable takes it for
-// its call only.
+// The ground folder: ellipsoids, geodetic coordinates, stations and
+// topocentric geometry (look angles of states, of the Sun and the Moon,
+// topocentric right ascension, refraction, the sub-satellite point); the
+// Earth's shadow on a satellite, event detectors (the built-in ones and a
+// user's Python callable), find_events on a numerical Propagator or a
+// trajectory callable, and passes. The searches run with the GIL released;
+// a Python callable takes it for its call only.
 #include <pybind11/functional.h>
 #include <pybind11/stl.h>
 
@@ -12,8 +14,10 @@
 #include <satastro/sgp4.h>
 #include <satastro/station.h>
 #include <satastro/sunlight.h>
+#include <satastro/uncontyp.h>
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +28,276 @@
 #include "ld.h"
 
 namespace satastro_py {
+
+namespace {
+
+using satastro::EarthOrientation;
+using satastro::Ellipsoid;
+using satastro::EopTable;
+using satastro::Geodetic;
+using satastro::HorizonMask;
+using satastro::LookAngles;
+using satastro::Station;
+
+using EopPtr = std::shared_ptr<EopTable>;
+
+py::handle GeodeticRecord, LookAnglesRecord;
+
+constexpr LD DEG = satastro::GRARAD;
+
+EarthOrientation orientation(py::handle eop, py::handle dut, const std::string& who) {
+  EarthOrientation o;
+  o.ut1_minus_utc_s = to_ld(dut, (who + ": ut1_minus_utc_s").c_str());
+  if (!eop.is_none()) {
+    if (!py::isinstance<EopTable>(eop)) type_error(who + ": eop: expected an EopTable or None, got " + type_name(eop));
+    o.eop = eop.cast<EopPtr>();
+  }
+  return o;
+}
+
+Ellipsoid ellipsoid_arg(py::handle h) {
+  if (h.is_none()) return Ellipsoid::reference();
+  if (py::isinstance<py::str>(h)) return Ellipsoid::from_name(h.cast<std::string>());
+  return h.cast<Ellipsoid>();
+}
+
+HorizonMask mask_arg(py::handle h) {
+  if (h.is_none()) return HorizonMask();
+  if (py::isinstance<py::sequence>(h) && !py::isinstance<py::str>(h)) {
+    std::vector<satastro::MaskPoint> pts;
+    for (py::handle p : h) {
+      const py::sequence s = py::reinterpret_borrow<py::sequence>(p);
+      if (s.size() != 2) type_error("Station: mask: expected (azimuth_deg, elevation_deg) pairs");
+      pts.push_back({to_ld(s[0], "Station: mask azimuth_deg") * DEG, to_ld(s[1], "Station: mask elevation_deg") * DEG});
+    }
+    return HorizonMask::by_azimuth(std::move(pts));
+  }
+  return HorizonMask::constant(to_ld(h, "Station: mask (elevation_deg)") * DEG);
+}
+
+// Look angles as a record of scalars (one) or of (n,) arrays.
+py::object looks(const std::vector<LookAngles>& v, bool one) {
+  if (one)
+    return LookAnglesRecord(ld(v[0].azimuth_rad), ld(v[0].elevation_rad), ld(v[0].range_km), ld(v[0].range_rate_km_s));
+  const auto n = static_cast<py::ssize_t>(v.size());
+  LdArray az = ld_array({n}), el = ld_array({n}), r = ld_array({n}), rr = ld_array({n});
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    az.mutable_data()[k] = v[k].azimuth_rad;
+    el.mutable_data()[k] = v[k].elevation_rad;
+    r.mutable_data()[k] = v[k].range_km;
+    rr.mutable_data()[k] = v[k].range_rate_km_s;
+  }
+  return LookAnglesRecord(az, el, r, rr);
+}
+
+py::object geodetics(const std::vector<Geodetic>& v, bool one) {
+  if (one) return GeodeticRecord(ld(v[0].latitude_rad), ld(v[0].longitude_rad), ld(v[0].height_km));
+  const auto n = static_cast<py::ssize_t>(v.size());
+  LdArray a = ld_array({n}), b = ld_array({n}), c = ld_array({n});
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    a.mutable_data()[k] = v[k].latitude_rad;
+    b.mutable_data()[k] = v[k].longitude_rad;
+    c.mutable_data()[k] = v[k].height_km;
+  }
+  return GeodeticRecord(a, b, c);
+}
+
+// States of the forms the functions take: a State, a list of States, or
+// moments with positions and velocities ((3,) or (n, 3)).
+std::vector<State> states_of(py::handle first, py::handle position, py::handle velocity, const char* who, bool& one) {
+  std::vector<State> s;
+  if (py::isinstance<State>(first)) {
+    if (!position.is_none() || !velocity.is_none())
+      type_error(std::string(who) + ": give a State, a list of States, or t with position and velocity");
+    one = true;
+    s.push_back(first.cast<State>());
+    return s;
+  }
+  if (py::isinstance<Times>(first)) {
+    const Times& t = first.cast<const Times&>();
+    if (position.is_none() || velocity.is_none()) type_error(std::string(who) + ": t needs position and velocity");
+    bool p1 = false, v1 = false;
+    const std::vector<Vec> p = to_vecs(position, (std::string(who) + ": position").c_str(), true, &p1);
+    const std::vector<Vec> v = to_vecs(velocity, (std::string(who) + ": velocity").c_str(), true, &v1);
+    if (p.size() != t.size() || v.size() != t.size() || p1 != t.scalar || v1 != t.scalar)
+      type_error(std::string(who) + ": t, position and velocity must be one moment with (3,) vectors or n moments "
+                 "with (n, 3) arrays");
+    one = t.scalar;
+    for (std::size_t k = 0; k < t.size(); ++k) s.push_back(State{t.v[k], p[k], v[k]});
+    return s;
+  }
+  one = false;
+  for (py::handle h : first) {
+    if (!py::isinstance<State>(h)) type_error(std::string(who) + ": expected a State, a list of States or a Time");
+    s.push_back(h.cast<State>());
+  }
+  return s;
+}
+
+}  // namespace
+
+void bind_station(py::module_& m) {
+  GeodeticRecord = make_record(m, "Geodetic", {"latitude_rad", "longitude_rad", "height_km"},
+                               "Geodetic latitude, longitude (east) and height above the ellipsoid.");
+  LookAnglesRecord = make_record(m, "LookAngles", {"azimuth_rad", "elevation_rad", "range_km", "range_rate_km_s"},
+                                 "Azimuth (from north through east), elevation, range and range rate from a station.");
+
+  py::class_<Ellipsoid>(m, "Ellipsoid", "An ellipsoid of revolution: equatorial radius (km) and flattening.")
+      .def_static("reference", &Ellipsoid::reference, "The library's ellipsoid: 6378.1363 km, 1/298.257.")
+      .def_static("wgs84", &Ellipsoid::wgs84, "WGS-84: 6378.137 km, 1/298.257223563.")
+      .def_static("from_name", [](const std::string& n) { return Ellipsoid::from_name(n); }, py::arg("name"),
+                  "'reference' (or 'library') or 'wgs84'.")
+      .def_static("custom", [](py::handle a, py::handle f, std::string name) {
+             return Ellipsoid::custom(to_ld(a, "Ellipsoid.custom: equatorial_radius_km"),
+                                      to_ld(f, "Ellipsoid.custom: flattening"), std::move(name));
+           }, py::arg("equatorial_radius_km"), py::arg("flattening"), py::arg("name") = "custom")
+      .def_property_readonly("equatorial_radius_km", [](const Ellipsoid& e) { return ld(e.equatorial_radius_km); })
+      .def_property_readonly("flattening", [](const Ellipsoid& e) { return ld(e.flattening); })
+      .def_readonly("name", &Ellipsoid::name)
+      .def("__repr__", [](const Ellipsoid& e) { return "Ellipsoid('" + e.name + "')"; })
+      .def(py::pickle([](const Ellipsoid& e) {
+             return py::make_tuple(ld_bytes(e.equatorial_radius_km), ld_bytes(e.flattening), e.name);
+           },
+           [](const py::tuple& s) {
+             if (s.size() != 3) throw py::value_error("Ellipsoid: a bad pickle");
+             return Ellipsoid{ld_from_bytes(s[0]), ld_from_bytes(s[1]), s[2].cast<std::string>()};
+           }));
+
+  m.def("to_geodetic", [](py::handle position, py::handle ellipsoid) {
+        bool one = false;
+        const std::vector<Vec> p = to_vecs(position, "to_geodetic: position_km", true, &one);
+        const Ellipsoid e = ellipsoid_arg(ellipsoid);
+        std::vector<Geodetic> out(p.size());
+        for (std::size_t k = 0; k < p.size(); ++k) out[k] = satastro::to_geodetic(p[k], e);
+        return geodetics(out, one);
+      }, py::arg("position_km"), py::arg("ellipsoid") = py::none(),
+      "The geodetic coordinates of a terrestrial position (3,) or of positions (n, 3), exact.");
+  m.def("from_geodetic", [](py::handle lat, py::handle lon, py::handle h, py::handle ellipsoid) -> py::object {
+        const LdArray a = to_ld_array(lat, "from_geodetic: latitude_rad"), b = to_ld_array(lon, "from_geodetic: longitude_rad"),
+                      c = to_ld_array(h, "from_geodetic: height_km");
+        const Ellipsoid e = ellipsoid_arg(ellipsoid);
+        if (a.ndim() == 0 && b.ndim() == 0 && c.ndim() == 0)
+          return vec(satastro::from_geodetic({*a.data(), *b.data(), *c.data()}, e));
+        if (a.ndim() != 1 || b.ndim() != 1 || c.ndim() != 1 || a.shape(0) != b.shape(0) || a.shape(0) != c.shape(0))
+          type_error("from_geodetic: expected three scalars or three arrays of one shape (n,)");
+        std::vector<Vec> out(static_cast<std::size_t>(a.shape(0)));
+        for (std::size_t k = 0; k < out.size(); ++k)
+          out[k] = satastro::from_geodetic({a.data()[k], b.data()[k], c.data()[k]}, e);
+        return vecs(out);
+      }, py::arg("latitude_rad"), py::arg("longitude_rad"), py::arg("height_km"), py::arg("ellipsoid") = py::none(),
+      "The terrestrial position(s), km, of geodetic coordinates.");
+
+  py::class_<Station>(m, "Station", "A place on the Earth: geodetic coordinates, ellipsoid, name and horizon mask.")
+      .def(py::init([](py::handle lat, py::handle lon, py::handle h, py::handle ellipsoid, std::string name,
+                       py::handle mask) {
+             return Station::from_degrees(to_ld(lat, "Station: latitude_deg"), to_ld(lon, "Station: longitude_deg"),
+                                          to_ld(h, "Station: height_km"), ellipsoid_arg(ellipsoid), std::move(name),
+                                          mask_arg(mask));
+           }), py::arg("latitude_deg"), py::arg("longitude_deg"), py::arg("height_km") = 0,
+           py::arg("ellipsoid") = "wgs84", py::arg("name") = "", py::arg("mask") = py::none(),
+           "A station from geodetic degrees and km (WGS-84 unless told); mask: a constant elevation in degrees or "
+           "a list of (azimuth_deg, elevation_deg) points.")
+      .def_property_readonly("latitude_rad", [](const Station& s) { return ld(s.geodetic().latitude_rad); })
+      .def_property_readonly("longitude_rad", [](const Station& s) { return ld(s.geodetic().longitude_rad); })
+      .def_property_readonly("height_km", [](const Station& s) { return ld(s.geodetic().height_km); })
+      .def_property_readonly("ellipsoid", &Station::ellipsoid)
+      .def_property_readonly("name", &Station::name)
+      .def_property_readonly("position_km", [](const Station& s) { return vec(s.position_km()); },
+                             "The terrestrial position, km.")
+      .def("mask_elevation_rad", [](const Station& s, py::handle az) {
+             return ld(s.mask().elevation_rad(to_ld(az, "Station.mask_elevation_rad: azimuth_rad")));
+           }, py::arg("azimuth_rad"), "The lowest elevation of the mask at an azimuth, rad.")
+      .def("__repr__", [](const Station& s) {
+             return "Station(" + (s.name().empty() ? std::string() : "'" + s.name() + "', ") +
+                    std::to_string(static_cast<double>(s.geodetic().latitude_rad / DEG)) + ", " +
+                    std::to_string(static_cast<double>(s.geodetic().longitude_rad / DEG)) + ", " +
+                    std::to_string(static_cast<double>(s.geodetic().height_km)) + ", '" + s.ellipsoid().name + "')";
+           })
+      .def(py::pickle([](const Station& s) {
+             py::list mask;
+             for (const auto& p : s.mask().points()) mask.append(py::make_tuple(ld_bytes(p.azimuth_rad), ld_bytes(p.elevation_rad)));
+             const Ellipsoid& e = s.ellipsoid();
+             return py::make_tuple(ld_bytes(s.geodetic().latitude_rad), ld_bytes(s.geodetic().longitude_rad),
+                                   ld_bytes(s.geodetic().height_km),
+                                   py::make_tuple(ld_bytes(e.equatorial_radius_km), ld_bytes(e.flattening), e.name),
+                                   s.name(), s.mask().is_constant(), mask);
+           },
+           [](const py::tuple& t) {
+             if (t.size() != 7) throw py::value_error("Station: a bad pickle");
+             const py::tuple e = t[3].cast<py::tuple>();
+             std::vector<satastro::MaskPoint> pts;
+             for (py::handle p : t[6].cast<py::list>()) {
+               const py::tuple q = py::reinterpret_borrow<py::tuple>(p);
+               pts.push_back({ld_from_bytes(q[0]), ld_from_bytes(q[1])});
+             }
+             const HorizonMask mask = t[5].cast<bool>() ? HorizonMask::constant(pts.at(0).elevation_rad)
+                                                        : HorizonMask::by_azimuth(std::move(pts));
+             return Station(Geodetic{ld_from_bytes(t[0]), ld_from_bytes(t[1]), ld_from_bytes(t[2])},
+                            Ellipsoid{ld_from_bytes(e[0]), ld_from_bytes(e[1]), e[2].cast<std::string>()},
+                            t[4].cast<std::string>(), mask);
+           }));
+
+  m.def("look_angles", [](const Station& st, py::handle first, py::handle position, py::handle velocity,
+                          py::handle eop, py::handle dut, bool refraction) {
+        bool one = false;
+        const std::vector<State> s = states_of(first, position, velocity, "look_angles", one);
+        const EarthOrientation o = orientation(eop, dut, "look_angles");
+        std::vector<LookAngles> out(s.size());
+        {
+          py::gil_scoped_release release;
+          for (std::size_t k = 0; k < s.size(); ++k) {
+            out[k] = satastro::look_angles(st, s[k], o);
+            if (refraction) out[k] = satastro::refracted(out[k]);
+          }
+        }
+        return looks(out, one);
+      }, py::arg("station"), py::arg("states"), py::arg("position") = py::none(), py::arg("velocity") = py::none(),
+      py::kw_only(), py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0, py::arg("refraction") = false,
+      "Azimuth, elevation, range and range rate from a station: of a State, a list of States, or of moments t "
+      "(a Time array) with positions and velocities (n, 3) of the fixed system. UT1 - UTC and the pole from eop "
+      "(the ITRF), else ut1_minus_utc_s; refraction: Saemundsson's at 1010 hPa, 10 C.");
+  auto body = [](LookAngles (*fn)(const Station&, const Time&, const EarthOrientation&, bool), const char* who) {
+    return [fn, who](const Station& st, const Times& t, py::handle eop, py::handle dut, bool low) {
+      const EarthOrientation o = orientation(eop, dut, who);
+      std::vector<LookAngles> out(t.size());
+      {
+        py::gil_scoped_release release;
+        for (std::size_t k = 0; k < t.size(); ++k) out[k] = fn(st, t.v[k], o, low);
+      }
+      return looks(out, t.scalar);
+    };
+  };
+  m.def("sun_look_angles", body(&satastro::sun_look_angles, "sun_look_angles"), py::arg("station"), py::arg("t"),
+        py::kw_only(), py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0, py::arg("low") = false,
+        "The look angles of the Sun from a station at a moment (or moments).");
+  m.def("moon_look_angles", body(&satastro::moon_look_angles, "moon_look_angles"), py::arg("station"), py::arg("t"),
+        py::kw_only(), py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0, py::arg("low") = false,
+        "The look angles of the Moon from a station at a moment (or moments).");
+  m.def("topocentric_ra_dec", [](const Station& st, const State& s, const std::string& frame, py::handle eop,
+                                 py::handle dut) {
+        const auto r = satastro::topocentric_ra_dec(st, s, orientation(eop, dut, "topocentric_ra_dec"),
+                                                    satastro::frame_from_name(frame));
+        return RaDec(ld(r.ra_rad), ld(r.dec_rad), ld(r.distance_km));
+      }, py::arg("station"), py::arg("state"), py::arg("frame") = "fixed", py::kw_only(), py::arg("eop") = py::none(),
+      py::arg("ut1_minus_utc_s") = 0, "Topocentric right ascension, declination and distance in 'fixed', 'mean' or 'true'.");
+  m.def("refraction_rad", [](py::handle el, py::handle p, py::handle t) {
+        return ld(satastro::refraction_rad(to_ld(el, "refraction_rad: elevation_rad"), to_ld(p, "refraction_rad: pressure_hpa"),
+                                           to_ld(t, "refraction_rad: temperature_c")));
+      }, py::arg("elevation_rad"), py::arg("pressure_hpa") = 1010, py::arg("temperature_c") = 10,
+      "Saemundsson's refraction of a true elevation, rad (0 below -1 degree).");
+  m.def("sub_satellite_point", [](py::handle first, py::handle position, py::handle velocity, py::handle eop,
+                                  py::handle dut, py::handle ellipsoid) {
+        bool one = false;
+        const std::vector<State> s = states_of(first, position, velocity, "sub_satellite_point", one);
+        const EarthOrientation o = orientation(eop, dut, "sub_satellite_point");
+        const Ellipsoid e = ellipsoid_arg(ellipsoid);
+        std::vector<Geodetic> out(s.size());
+        for (std::size_t k = 0; k < s.size(); ++k) out[k] = satastro::sub_satellite_point(s[k], o, e);
+        return geodetics(out, one);
+      }, py::arg("states"), py::arg("position") = py::none(), py::arg("velocity") = py::none(), py::kw_only(),
+      py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0, py::arg("ellipsoid") = py::none(),
+      "The geodetic point under a state (or states) at its epoch.");
+}
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <satastro/error.h>
 #include <satastro/uncontyp.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 
 namespace satastro {
 

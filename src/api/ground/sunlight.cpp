@@ -7,7 +7,7 @@
 #include <satastro/shadow.h>
 #include <satastro/uncontyp.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 
 namespace satastro {
 

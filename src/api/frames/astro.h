@@ -11,7 +11,8 @@
 #include <array>
 #include <string_view>
 
-#include <satastro/propagator.h>
+#include <satastro/frame.h>
+#include <satastro/state.h>
 #include <satastro/time.h>
 
 namespace satastro {
@@ -19,27 +20,6 @@ namespace satastro {
 /// A 3x3 matrix, 0-based: m[row][column], acting on column vectors
 /// (target = m * source).
 using Mat33 = std::array<std::array<long double, 3>, 3>;
-
-/// The reference systems of the library.
-enum class Frame {
-  Fixed,        ///< mean equator and equinox of J2000.0 (the "celestial system")
-  Mean,         ///< mean equator and equinox of date
-  True,         ///< true equator and equinox of date (mean plus nutation)
-  Terrestrial,  ///< Earth-fixed: true pole of date, x in the Greenwich meridian, no polar motion
-  TEME,         ///< true equator, mean equinox of date: the frame of SGP4 (the true system turned by the equation of the equinoxes)
-  ITRF,         ///< Earth-fixed with polar motion from an EopTable (without one: as Terrestrial)
-};
-
-/// The name of a frame: "fixed", "mean", "true", "terrestrial", "teme" or "itrf".
-const char* frame_name(Frame frame);
-
-/// The frame of a name: "fixed" (also "j2000"), "mean", "true",
-/// "terrestrial" (also "earth"), "teme", in any case.
-///
-/// Notes:
-///  - "itrf" (also "itrs") names Frame::ITRF.
-///  - Throws satastro::error quoting the text for any other name.
-Frame frame_from_name(std::string_view name);
 
 /// The rotation from one reference system to another at a moment.
 ///

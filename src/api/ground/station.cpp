@@ -12,7 +12,7 @@
 #include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 
 namespace satastro {
 

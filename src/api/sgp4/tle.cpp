@@ -11,7 +11,7 @@
 #include <satastro/unforvec.h>
 #include <satastro/unmathfn.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 
 namespace satastro {
 

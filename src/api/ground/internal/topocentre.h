@@ -15,7 +15,7 @@
 #include <satastro/uncontyp.h>
 #include <satastro/unmathfn.h>
 
-#include "common.h"
+#include "../../internal/common.h"
 #include "moment_grid.h"
 
 namespace satastro::internal {

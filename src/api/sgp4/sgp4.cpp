@@ -12,7 +12,7 @@
 #include <satastro/error.h>
 #include <satastro/uncontyp.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 
 namespace satastro {
 

@@ -8,7 +8,7 @@
 
 #include <satastro/error.h>
 
-#include "internal/common.h"
+#include "../internal/common.h"
 
 namespace satastro {
 

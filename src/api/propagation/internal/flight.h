@@ -1,0 +1,282 @@
+// One trajectory in flight, shared by the Propagator and the routines of
+// many orbits: the integrator's clock (uniform across leap seconds), the
+// state of an orbit in flight and the checks of a trajectory's start and
+// moments.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <satastro/error.h>
+#include <satastro/force_model.h>
+#include <satastro/momentfeed.h>
+#include <satastro/state.h>
+#include <satastro/time.h>
+#include <satastro/uncontyp.h>
+#include <satastro/unevprog.h>
+#include <satastro/uneverim.h>
+#include <satastro/unforces.h>
+#include <satastro/unforsop.h>
+
+#include "../../internal/common.h"
+
+namespace satastro::internal {
+
+// The defaults of a fixed step's checks: the bound of its error estimate
+// and the most steps of a call.
+inline constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
+inline constexpr long DEFAULT_STEP_LIMIT = 10000000L;
+
+// The integrator's clock of one trajectory. It counts uniform days from the
+// start's UTC MJD: x = UTC + (TAI - UTC at x  -  TAI - UTC at the start)/86400,
+// so that x equals the UTC MJD (bit for bit) wherever no leap second lies
+// between the start and x, and runs one second ahead of the UTC labels
+// after each leap second (one behind before each, going back). Within a
+// leap second the UTC MJD repeats the day's last second and TT runs on.
+class Clock {
+ public:
+  explicit Clock(const Time& start)
+      : table_(start.table()), tai0_(table_->tai_minus_utc(start.mjd(Scale::UTC), start.in_leap_second())) {
+    // The clock moments of each step, formed once: the right-hand side asks
+    // for the UTC and TT of every evaluation.
+    const std::vector<LeapSecond>& steps = table_->steps();
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+      const long double cum = steps[k].tai_minus_utc_s - tai0_;
+      const long double before = steps[k - 1].tai_minus_utc_s - tai0_;
+      windows_.push_back({steps[k].mjd + before / SECDAY, steps[k].mjd + cum / SECDAY, cum / SECDAY, cum == 0.0L,
+                          table_->tt_minus_utc_days(steps[k].mjd)});
+    }
+    first_offset_ = (steps.front().tai_minus_utc_s - tai0_) / SECDAY;
+    first_none_ = steps.front().tai_minus_utc_s == tai0_;
+  }
+
+  // The UTC and TT MJDs of clock moment x.
+  void at(long double x, long double& utc, long double& tt) const {
+    for (std::size_t k = windows_.size(); k-- > 0;) {
+      const Window& w = windows_[k];
+      if (x >= w.end) {
+        utc = w.none ? x : x - w.offset;
+        tt = utc + table_->tt_minus_utc_days(utc);
+        return;
+      }
+      if (x >= w.begin) {  // within the leap second: TT - UTC is the new one
+        utc = x - w.offset;
+        tt = utc + w.delta_after;
+        return;
+      }
+    }
+    utc = first_none_ ? x : x - first_offset_;
+    tt = utc + table_->tt_minus_utc_days(utc);
+  }
+
+  // The clock moment of a Time of the same table.
+  long double x_of(const Time& t) const {
+    const long double utc = t.mjd(Scale::UTC);
+    const long double cum = table_->tai_minus_utc(utc, t.in_leap_second()) - tai0_;
+    return cum == 0.0L ? utc : utc + cum / SECDAY;
+  }
+
+  // The Time of clock moment x (from its TT, so a leap second is named).
+  Time time_of(long double x) const {
+    long double utc, tt;
+    at(x, utc, tt);
+    return Time::from_mjd(tt, Scale::TT, table_);
+  }
+
+ private:
+  // A step of the table on the clock: its leap second runs from begin to
+  // end; from end on, UTC = x - offset (offset = the seconds stepped since
+  // the start, in days; none when they are 0, and UTC is x itself).
+  struct Window {
+    long double begin, end, offset;
+    bool none;
+    long double delta_after;  // TT - UTC from the step on, days
+  };
+  std::shared_ptr<const LeapSecondTable> table_;
+  long double tai0_;
+  std::vector<Window> windows_;
+  long double first_offset_ = 0.0L;  // before the first step
+  bool first_none_ = true;
+};
+
+// One orbit in flight: the integrator's state, the drag diagnostics, the
+// step just taken and what the right-hand side saw.
+struct Flight {
+  TEVERSTATE ever;
+  TDRAGSTATE drag;
+  long double tbeg = 0.0L, tend = 0.0L;
+  TVECT3 rbeg, vbeg, rend, vend;
+  long double lowest = 0.0L;   // the lowest height at any evaluation, km
+  bool entered = false;        // a height below 0 was met
+  long double entered_x = 0.0L, entered_h = 0.0L;
+  long steps = 0;
+  long evals = 0;              // right-hand-side evaluations of the trajectory
+  long double largest = 0.0L;  // the largest error estimate of a step
+  long double bound = 0.0L;    // the bound of a fixed step's estimate
+  long total = 0;              // the fixed steps the trajectory takes, for the messages
+  int call = 0;                // the evaluation of the step under way, 0 to 28 (fixed steps)
+  bool adaptive = false;       // heights from the accepted polynomial, not in the passes
+  // The force model, the moment cache and the clock it is evaluated with.
+  const TFORCEMODEL* model = nullptr;
+  TMOMENTCACHE* cache = nullptr;
+  const Clock* clock = nullptr;
+
+  // A new trajectory from s at clock moment x0, on a model, a cache and a
+  // clock.
+  void start(const State& s, long double x0, const TFORCEMODEL& m, TMOMENTCACHE& c, const Clock& k) {
+    model = &m;
+    cache = &c;
+    clock = &k;
+    tend = x0;
+    EVERCOEFNULLOX(ever);
+    drag = TDRAGSTATE{};
+    tbeg = 0.0L;
+    rend = to_lib(s.position);
+    vend = to_lib(s.velocity);
+    lowest = TOGETFLYHEIGHT(rend);
+    entered = false;
+    steps = 0;
+    evals = 0;
+    largest = 0.0L;
+    bound = DEFAULT_ERROR_BOUND;
+    total = 0;
+  }
+
+  // The evaluations of a step: the start, then four passes over the seven
+  // nodes. The heights are taken at the start and in the last pass, whose
+  // node states are the converged ones; the first passes predict the nodes
+  // from a rougher polynomial (about 1 km off at a 130 km perigee in 600 s
+  // steps), which is not the trajectory.
+  static constexpr int FIRSTOFLASTPASS = 1 + 3 * 7;
+
+  static void rhs(void* context, long double x, const TVECT3& rc, const TVECT3& vc, TVECT3& force) {
+    Flight& f = *static_cast<Flight*>(context);
+    ++f.evals;
+    if (!f.adaptive && (f.call == 0 || f.call >= FIRSTOFLASTPASS)) {
+      const long double h = TOGETFLYHEIGHT(rc);
+      if (h < f.lowest) f.lowest = h;
+      if (h < 0.0L && !f.entered) {
+        f.entered = true;
+        f.entered_x = x;
+        f.entered_h = h;
+      }
+    }
+    ++f.call;
+    long double utc, tt;
+    f.clock->at(x, utc, tt);
+    CLCRIGHTHANDCOORXTT(*f.model, f.cache, f.drag, utc, tt, rc, vc, force);
+  }
+
+  void height(long double x, const TVECT3& r) {
+    const long double h = TOGETFLYHEIGHT(r);
+    if (h < lowest) lowest = h;
+    if (h < 0.0L && !entered) {
+      entered = true;
+      entered_x = x;
+      entered_h = h;
+    }
+  }
+
+  // One step of h seconds; throws when the orbit entered the Earth, the
+  // state is no longer finite, the clock did not advance, or the step's
+  // error estimate exceeds bound.
+  void step(long double h, const std::string& who) {
+    const long double before = tend;
+    call = 0;
+    adaptive = false;
+    POSVELEVERGRATORX(ever, TRIGHTHAND{&Flight::rhs, this}, h, tbeg, rbeg, vbeg, tend, rend, vend);
+    ++steps;
+    // The estimate first: a step far too long gives wild nodes, below the
+    // ground or not finite, whose messages would hide the cause.
+    const long double e = EVERSTEPERROR(ever, h);
+    if (e > largest || std::isnan(e)) largest = e;
+    if (e > bound || std::isnan(e))
+      throw error(who + ": step " + std::to_string(steps) + " of " + std::to_string(total) + " (from " +
+                  clock->time_of(tbeg).iso_utc(3) + ", step_s = " + num(std::fabs(h)) +
+                  " s) has an error estimate of " + num(e) + ", above the bound " + num(bound) +
+                  ": the step is too long for the orbit; take a shorter step or adaptive steps (a Tolerance)");
+    checked(h, before, who);
+  }
+
+  // One adaptive step, trying next seconds (the step proposed after it on
+  // return); throws as step, and when the step was held at the smallest
+  // one with its estimate above the tolerance.
+  void step_adaptive(const TEVERADAPT& control, long double& next, const std::string& who) {
+    const long double before = tend;
+    adaptive = true;
+    TEVERADAPTINFO info;
+    POSVELEVERADAPTX(ever, TRIGHTHAND{&Flight::rhs, this}, control, next, tbeg, rbeg, vbeg, tend, rend, vend,
+                     info);
+    ++steps;
+    // The heights at the converged nodes and the end.
+    TVECT3 r, v;
+    for (int i = 2; i <= 8; ++i) {
+      CLCVECTFROMPOLINOMX(ever, ever.DIFT[i], rbeg, vbeg, r, v);
+      height(tbeg + ever.DIFD[i], r);
+    }
+    height(tend, rend);
+    const long double h = (tend - tbeg) * SECDAY;
+    checked(h, before, who);
+    if (info.ERROR > largest || std::isnan(info.ERROR)) largest = info.ERROR;
+    if (info.ATMIN)
+      throw error(who + ": the step from " + clock->time_of(tbeg).iso_utc(3) + " has an error estimate of " +
+                  num(info.ERROR) + " at the smallest step, min_step_s = " + num(control.HMIN) +
+                  " s, above the tolerance " + num(control.TOL));
+  }
+
+  void checked(long double h, long double before, const std::string& who) {
+    if (entered)
+      throw reentry_error(who + ": the orbit enters the Earth at " + clock->time_of(entered_x).iso_utc(3) +
+                          " (height " + num(entered_h) + " km)");
+    for (int j = 1; j <= 3; ++j)
+      if (!std::isfinite(rend[j]) || !std::isfinite(vend[j]))
+        throw error(who + ": the state is not finite after the step from " + clock->time_of(tbeg).iso_utc(3));
+    if (!(h > 0.0L ? tend > before : tend < before))
+      throw error(who + ": step_s = " + num(std::fabs(h)) + " s is too small to advance the moment");
+  }
+
+  // Whether the trajectory, stepping by h, has not yet reached clock moment x.
+  bool short_of(long double x, long double h) const { return h > 0.0L ? tend < x : tend > x; }
+
+  // The state at clock moment x inside the last step (or the start).
+  State state_at(long double x, const Time& t, const State& start) const {
+    if (steps == 0) return State{t, start.position, start.velocity};
+    TVECT3 r, v;
+    CLCVECTFROMPOLINOMX(ever, (x - tbeg) * SECDAY, rbeg, vbeg, r, v);
+    return State{t, from_lib(r), from_lib(v)};
+  }
+};
+
+// Throws satastro::error naming who for a start that is not finite.
+void check_start(const std::string& who, const State& s);
+
+// A start below the reference ellipsoid is refused as the first step would
+// refuse it, also when no step is taken.
+void check_height(const std::string& who, const State& s);
+
+// Throws satastro::error when t has another leap-second table than start.
+void check_table(const std::string& who, const Time& start, const Time& t);
+
+// The moments at on the clock of a trajectory from epoch, into xs; their
+// direction from the epoch (1, -1, or 0 when all are the epoch). Throws when
+// a moment has another leap-second table or runs against the order of the
+// ones before it.
+int clock_moments(const std::string& who, const Clock& clock, const Time& epoch, std::span<const Time> at,
+                  std::vector<long double>& xs);
+
+// The number of steps from x0 until a step's end reaches x1: the moments
+// the steps end at, formed as POSVELEVERGRATORX forms them (up to 10^8
+// steps; beyond, the quotient).
+long planned_steps(long double x0, long double x1, long double step_s);
+
+// The library's model of a trajectory from start: the model's own, or,
+// for Harris-Priester with its exponent by inclination, a copy in local
+// with the exponent of the start's orbit plane (2 below 45 degrees or above
+// 135, 6 between).
+bool model_by_start(const TFORCEMODEL& m);
+const TFORCEMODEL& model_for(const TFORCEMODEL& m, const State& start, TFORCEMODEL& local);
+
+}  // namespace satastro::internal
