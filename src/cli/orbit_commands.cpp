@@ -165,32 +165,60 @@ ForceModel force_model(const PropagateArgs& a) {
 // The output moments of one start: from the epoch every `every` seconds
 // towards the end, and the end itself; with each, its seconds from the
 // epoch as formed (k * every, and the end's), not as the difference of two
-// moments, which carries their rounding (3600.0000000001023).
+// moments, which carries their rounding (3600.0000000001023). The moments
+// between are formed one at a time (offset), as a run reaches them.
+struct MomentPlan {
+  Time epoch, end;
+  long double end_offset_s = 0.0L;
+  long double total_s = 0.0L;  // |end - epoch|
+  long double dir = 1.0L;
+  long double step = 0.0L;
+
+  // The offset of moment k >= 1 between the epoch and the end, none once
+  // k reaches the end (within a microsecond).
+  std::optional<long double> offset(long k) const {
+    const long double t = static_cast<long double>(k) * step;
+    if (t >= total_s - 1e-6L) return std::nullopt;
+    return dir * t;
+  }
+  // Whether the end is the epoch: the epoch alone is the output.
+  bool single() const { return total_s == 0.0L; }
+};
+
+MomentPlan plan_moments(const Time& epoch, const Time& end, long double end_offset_s, std::optional<long double> every) {
+  MomentPlan p{epoch, end, end_offset_s};
+  const long double total = end.seconds_since(epoch);
+  p.total_s = std::fabs(total);
+  if (total == 0.0L) return p;
+  p.dir = total > 0.0L ? 1.0L : -1.0L;
+  p.step = every ? *every : p.total_s;
+  constexpr long double MOST = 10000000.0L;
+  if (p.total_s / p.step > MOST)
+    throw BadInput("--every", "gives more than 10000000 output moments over " +
+                                  std::to_string(static_cast<long long>(p.total_s)) + " s");
+  return p;
+}
+
+// Every output moment of a plan at once (the sets of one epoch run
+// together take them so).
 struct Moments {
   std::vector<Time> at;
   std::vector<long double> offset_s;
 };
 
-Moments moments(const Time& epoch, const Time& end, long double end_offset_s, std::optional<long double> every) {
-  const long double total = end.seconds_since(epoch);
+Moments moments(const MomentPlan& p) {
   Moments out;
-  out.at.push_back(epoch);
+  out.at.push_back(p.epoch);
   out.offset_s.push_back(0.0L);
-  if (total == 0.0L) return out;
-  const long double dir = total > 0.0L ? 1.0L : -1.0L;
-  const long double step = every ? *every : std::fabs(total);
-  constexpr long double MOST = 10000000.0L;
-  if (std::fabs(total) / step > MOST)
-    throw BadInput("--every", "gives more than 10000000 output moments over " +
-                                  std::to_string(static_cast<long long>(std::fabs(total))) + " s");
+  if (p.single()) return out;
   for (long k = 1;; ++k) {
-    const long double t = static_cast<long double>(k) * step;
-    if (t >= std::fabs(total) - 1e-6L) break;
-    out.at.push_back(epoch.plus_seconds(dir * t));
-    out.offset_s.push_back(dir * t);
+    const std::optional<long double> t = p.offset(k);
+    if (!t) break;
+    out.at.push_back(p.epoch.plus_seconds(*t));
+    out.offset_s.push_back(*t);
   }
-  out.at.push_back(end);
-  out.offset_s.push_back(end_offset_s);
+  out.at.push_back(p.end);
+  out.offset_s.push_back(p.end_offset_s);
   return out;
 }
 
@@ -358,12 +386,12 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       const Time start = at ? *at : epoch;
       const Time end = for_argument("--span", [&] { return start.plus_seconds(span); });
       c.note_moment(end);
-      const Moments m = moments(start, end, span, every);
+      const MomentPlan m = plan_moments(start, end, span, every);
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
-      for (std::size_t j = 0; j < m.at.size(); ++j) {
-        const State st = in_frame(teme_state(s, model, theory.theory, m.at[j]), frame, c.ut1_minus_utc);
-        Row row = {std::to_string(s.satellite_number), m.at[j].iso_utc(d), m.at[j].seconds_since(epoch) / 60.0L};
+      const auto row_at = [&](const Time& t) {
+        const State st = in_frame(teme_state(s, model, theory.theory, t), frame, c.ut1_minus_utc);
+        Row row = {std::to_string(s.satellite_number), t.iso_utc(d), t.seconds_since(epoch) / 60.0L};
         append_state(row, st.position, st.velocity);
         row.push_back(s.name);
         if (tagged) {
@@ -371,6 +399,16 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
           row.push_back(std::string(out_frame_name(frame)));
         }
         rows.row(k, cx.format.row(columns, row, false, true));
+      };
+      // The moments one at a time, as the rows are written.
+      row_at(start);
+      if (!m.single()) {
+        for (long j = 1;; ++j) {
+          const std::optional<long double> t = m.offset(j);
+          if (!t) break;
+          row_at(start.plus_seconds(*t));
+        }
+        row_at(end);
       }
     } catch (const BadInput&) {
       throw;
@@ -609,7 +647,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       end_offset = *span;
     }
     c.note_moment(end);
-    return moments(s.state.epoch, end, end_offset, every);
+    return plan_moments(s.state.epoch, end, end_offset, every);
   };
   // With --tle-drag each set's B* is its drag; a B* the model refuses is
   // a failed object of the catalogue.
@@ -621,11 +659,11 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return std::nullopt;
     }
   };
-  const auto emit = [&](std::size_t k, const Moments& at, std::size_t j, const State& st) {
+  const auto emit = [&](std::size_t k, long double offset_s, const State& st) {
     Row row;
     if (several) row.push_back(starts[k]->object);
     row.push_back(st.epoch.iso_utc(d));
-    row.push_back(at.offset_s[j]);
+    row.push_back(offset_s);
     append_state(row, st.position, st.velocity);
     if (tagged) {
       row.push_back(a.theory);
@@ -713,7 +751,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   }
   const unsigned cores_per_set = std::max(1U, c.thread_count() / static_cast<unsigned>(starts.size()));
   const auto run_group = [&](Group& g) {
-    const Moments at = moments_of(*starts[g.sets.front()]);
+    const Moments at = moments(moments_of(*starts[g.sets.front()]));
     std::vector<std::size_t> sets;  // those with a model
     std::vector<ForceModel> models;
     std::vector<State> states;
@@ -731,7 +769,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     const std::vector<OrbitRun> runs = ephemeris_many(
         models, states, at.at, step, cores_per_set * static_cast<unsigned>(g.sets.size()),
         [&](std::size_t i, std::size_t j, const State& st) {
-          emit(sets[i], at, j, st);
+          emit(sets[i], at.offset_s[j], st);
           progress.update(sets[i], static_cast<double>(j + 1) / static_cast<double>(at.at.size()));
         },
         a.error_bound.empty() ? 1.0L : bound);
@@ -780,7 +818,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return;
     }
     const Start& s = *starts[k];
-    const Moments at = moments_of(s);
+    const MomentPlan plan = moments_of(s);
     const std::optional<ForceModel> set_model = model_of(k);
     if (!set_model) {
       rows.finish(k);
@@ -794,7 +832,23 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
     try {
-      p.ephemeris(s.state, at.at, [&](std::size_t j, const State& st) { emit(k, at, j, st); });
+      if (every && !plan.single()) {
+        // The moments of --every as the run reaches them (the propagator's
+        // interval handler, at the epoch + k every, the same moments and
+        // states as an ephemeris of them), then the end.
+        long j = 0;
+        p.set_interval_handler(*every, [&](const State& st) {
+          if (j == 0) emit(k, 0.0L, st);
+          else if (const std::optional<long double> t = plan.offset(j)) emit(k, *t, st);
+          ++j;
+          return true;
+        });
+        const State end = p.propagate(s.state, plan.end);
+        emit(k, plan.end_offset_s, end);
+      } else {
+        const Moments at = moments(plan);
+        p.ephemeris(s.state, at.at, [&](std::size_t j, const State& st) { emit(k, at.offset_s[j], st); });
+      }
     } catch (const WriteError&) {
       throw;
     } catch (...) {

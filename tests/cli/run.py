@@ -471,13 +471,21 @@ def check_limits(program):
     p.wait(60)
     if p.returncode != 2 or err != b"satastro: standard input: more than 256 MiB, the bound of an input of two-line sets\n":
         fail(f"300 MiB of empty lines: exit {p.returncode}, {err[:200]!r}")
-    # Memory that runs out is said so, in one line.
+    # The moments of --every are formed as the run goes: 3 * 10^6 of them
+    # (465 MB when formed before the run) in 300 MB.
     p = subprocess.run([program, "propagate", "--state", "2020-01-01,7000,0,0,0,7.5,1", "--span", "9",
+                        "--every", "3e-6", "--forces", "central", "-q", "-o", "/dev/null"], cwd=HERE, env=ENV,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limited(300))
+    if p.returncode != 0 or p.stderr:
+        fail(f"3 * 10^6 moments of --every in 300 MB: exit {p.returncode}, {p.stderr[:200]!r}")
+    # Memory that runs out is said so, in one line.
+    p = subprocess.run([program, "look", "--state", "2020-01-01,7000,0,0,0,7.5,1", "--site", "0,0,0", "--span", "9",
                         "--every", "1e-6", "--forces", "central"], cwd=HERE, env=ENV, stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE, preexec_fn=limited(300))
-    if p.returncode != 1 or p.stdout or not re.fullmatch(rb"satastro: propagate: out of memory [^\n]*\n", p.stderr):
+    if p.returncode != 1 or p.stdout or not re.fullmatch(rb"satastro: look: out of memory [^\n]*\n", p.stderr):
         fail(f"out of memory: exit {p.returncode}, {p.stderr[:200]!r}")
-    print("threads that cannot start, 10^6 rows streamed in 400 MB, out of memory as one line")
+    print("threads that cannot start, 10^6 rows streamed in 400 MB, 3 * 10^6 moments formed as they come, "
+          "out of memory as one line")
 
 
 CHECKS = {"progress": check_progress, "threads": check_threads, "write_errors": check_write_errors,
