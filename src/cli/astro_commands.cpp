@@ -181,15 +181,21 @@ void add_astro_commands(CLI::App& app, Common& common, Action& action) {
     });
   }
   {
-    auto* sub = app.add_subcommand("frame", "the rotation matrix between the fixed (J2000), mean, true and terrestrial systems");
+    auto* sub = app.add_subcommand("frame", "the rotation matrix between the fixed (J2000), mean, true, TEME, terrestrial and ITRF systems");
     struct Args {
       std::string moment, from, to, vector;
       EopArgs eop;
     };
     auto a = std::make_shared<Args>();
     sub->add_option("MOMENT", a->moment, MOMENT_HELP)->required();
-    sub->add_option("--from", a->from, "source system: fixed (j2000), mean, true, terrestrial (earth), itrf (with --eop: polar motion)")->required();
-    sub->add_option("--to", a->to, "target system: fixed (j2000), mean, true, terrestrial (earth), itrf (with --eop: polar motion)")->required();
+    sub->add_option("--from", a->from,
+                    "source system: fixed (j2000), mean, true, teme (of two-line sets), terrestrial (earth), itrf "
+                    "(itrs; with --eop: polar motion)")
+        ->required();
+    sub->add_option("--to", a->to,
+                    "target system: fixed (j2000), mean, true, teme (of two-line sets), terrestrial (earth), itrf "
+                    "(itrs; with --eop: polar motion)")
+        ->required();
     sub->add_option("--vector", a->vector, "a vector x,y,z in the source system (any unit) to rotate")->type_name("X,Y,Z");
     add_eop_options(sub, a->eop);
     add_common(sub, common, OUTPUT | MOMENTS | UT1);

@@ -23,6 +23,7 @@
 #include <satastro/tle.h>
 
 #include "catalogue_run.h"
+#include "look_command.h"
 #include "progress.h"
 #include "tle_input.h"
 
@@ -269,8 +270,9 @@ State teme_state(const TwoLineElements& s, const std::optional<Sgp4>& model, The
   return s.state_at(t);
 }
 
-// The output frames of a state of a set.
-enum class OutFrame { Teme, Fixed, Terrestrial };
+// The output frames of a state of a set (the ITRF: terrestrial with an
+// Earth orientation table).
+enum class OutFrame { Teme, Fixed, Terrestrial, Itrf };
 
 OutFrame out_frame_of(const std::string& name) {
   if (name == "teme") return OutFrame::Teme;
@@ -280,15 +282,25 @@ OutFrame out_frame_of(const std::string& name) {
 }
 
 const char* out_frame_name(OutFrame f) {
-  return f == OutFrame::Teme ? "TEME" : f == OutFrame::Fixed ? "J2000" : "terrestrial";
+  return f == OutFrame::Teme ? "TEME" : f == OutFrame::Fixed ? "J2000" : f == OutFrame::Itrf ? "ITRF" : "terrestrial";
 }
 
 // A TEME state in the output frame. The fixed system is inertial as TEME
 // is taken to be (the rotation's slow change left out, as for the sets'
 // users); the terrestrial velocity is relative to the rotating Earth,
 // M v - w x r with the Earth's mean rotation rate.
-State in_frame(const State& teme, OutFrame f, long double ut1_minus_utc) {
+//
+// In the ITRF (an Earth orientation table eop): the state turned into the
+// fixed system, then to_terrestrial's, with the table's UT1 - UTC and pole.
+State in_frame(const State& teme, OutFrame f, long double ut1_minus_utc,
+               const std::shared_ptr<const EopTable>& eop = nullptr) {
   if (f == OutFrame::Teme) return teme;
+  if (f == OutFrame::Itrf) {
+    const Mat33 m = frame_matrix(Frame::TEME, Frame::Fixed, teme.epoch);
+    const TerrestrialState t =
+        to_terrestrial(State{teme.epoch, apply(m, teme.position), apply(m, teme.velocity)}, EarthOrientation{0.0L, eop});
+    return State{teme.epoch, t.position, t.velocity};
+  }
   const Mat33 m = frame_matrix(Frame::TEME, f == OutFrame::Fixed ? Frame::Fixed : Frame::Terrestrial, teme.epoch,
                                ut1_minus_utc);
   State out{teme.epoch, apply(m, teme.position), apply(m, teme.velocity)};
@@ -304,7 +316,11 @@ const Columns& state_columns_of(OutFrame f) {
   static const Columns terrestrial = {{"x_km", "x (terrestrial)", "km"},      {"y_km", "y (terrestrial)", "km"},
                                       {"z_km", "z (terrestrial)", "km"},      {"vx_km_s", "vx (terrestrial)", "km/s"},
                                       {"vy_km_s", "vy (terrestrial)", "km/s"}, {"vz_km_s", "vz (terrestrial)", "km/s"}};
+  static const Columns itrf = {{"x_km", "x (ITRF)", "km"},      {"y_km", "y (ITRF)", "km"},
+                               {"z_km", "z (ITRF)", "km"},      {"vx_km_s", "vx (ITRF)", "km/s"},
+                               {"vy_km_s", "vy (ITRF)", "km/s"}, {"vz_km_s", "vz (ITRF)", "km/s"}};
   if (f == OutFrame::Terrestrial) return terrestrial;
+  if (f == OutFrame::Itrf) return itrf;
   return state_columns(f == OutFrame::Teme ? "TEME" : "J2000");
 }
 
@@ -320,6 +336,7 @@ std::string frame_title(OutFrame f) {
   switch (f) {
     case OutFrame::Teme: return "TEME (true equator, mean equinox of date; the frame of the elements)";
     case OutFrame::Fixed: return "J2000 (the fixed system, mean equator and equinox of J2000.0)";
+    case OutFrame::Itrf: return "ITRF (Earth-fixed; UT1 - UTC and the pole from --eop; velocity relative to the Earth)";
     default: return "terrestrial (Earth-fixed, true pole of date, no polar motion)";
   }
 }
@@ -329,6 +346,7 @@ struct TleArgs {
   std::string frame = "teme";
   long number = 99999;
   bool strict = false;
+  EopArgs eop;
 };
 
 void run_tle_from_state(Context& cx, const TleArgs& a) {
@@ -354,7 +372,8 @@ void run_tle_from_state(Context& cx, const TleArgs& a) {
 
 // States of each set at moments from --at (or its epoch) over --span
 // every --every seconds: a table, one row per set and moment.
-void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<CatalogueEntry>& sets, CatalogueRun& run,
+void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::shared_ptr<const EopTable>& eop,
+                       const std::vector<CatalogueEntry>& sets, CatalogueRun& run,
                        const TheoryChoice& theory, OutFrame frame, const std::optional<Time>& at) {
   const Common& c = cx.common;
   if (a.span.empty()) throw BadInput("--every", "takes --span, the seconds the states run over");
@@ -390,7 +409,7 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
       const auto row_at = [&](const Time& t) {
-        const State st = in_frame(teme_state(s, model, theory.theory, t), frame, c.ut1_minus_utc);
+        const State st = in_frame(teme_state(s, model, theory.theory, t), frame, c.ut1_minus_utc, eop);
         Row row = {std::to_string(s.satellite_number), t.iso_utc(d), t.seconds_since(epoch) / 60.0L};
         append_state(row, st.position, st.velocity);
         row.push_back(s.name);
@@ -434,7 +453,12 @@ void run_tle(Context& cx, const TleArgs& a) {
   if (a.file.empty() && a.omm.empty())
     throw BadInput("FILE", "give a file of two-line sets ('-' for standard input), --omm FILE or --from-state");
   const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
-  const OutFrame frame = out_frame_of(a.frame);
+  const std::shared_ptr<const EopTable> eop = read_eop(a.eop, c);
+  OutFrame frame = out_frame_of(a.frame);
+  if (eop && frame != OutFrame::Terrestrial)
+    throw BadInput("--eop", "is for --frame terrestrial (the ITRF, with the table's pole); the " + a.frame +
+                                " states do not take the Earth's orientation");
+  if (eop) frame = OutFrame::Itrf;
   std::optional<Time> at;
   if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
   c.table();  // --leap-seconds read (and checked) before the sets
@@ -450,7 +474,7 @@ void run_tle(Context& cx, const TleArgs& a) {
     return;
   }
   if (!a.every.empty() || !a.span.empty()) {
-    run_tle_ephemeris(cx, a, sets, run, theory, frame, at);
+    run_tle_ephemeris(cx, a, eop, sets, run, theory, frame, at);
     cx.status = run.report();
     return;
   }
@@ -467,7 +491,7 @@ void run_tle(Context& cx, const TleArgs& a) {
       c.note_moment(when);
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
-      const State st = in_frame(teme_state(s, model, theory.theory, when), frame, c.ut1_minus_utc);
+      const State st = in_frame(teme_state(s, model, theory.theory, when), frame, c.ut1_minus_utc, eop);
       Row row = {s.name,
                  static_cast<long long>(s.satellite_number),
                  std::string(1, s.classification),
@@ -911,9 +935,11 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                        "sgp4 (SGP4/SDP4, as the sets are made) or two-centres (the library's intermediate orbit, "
                        "which --from-state inverts)");
     sub->add_option("--frame", a->frame,
-                    "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1)")
+                    "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1; with "
+                    "--eop the ITRF)")
         ->check(CLI::IsMember({"teme", "fixed", "terrestrial"}))
         ->default_str("teme");
+    add_eop_options(sub, a->eop);
     sub->add_flag("--strict", a->strict,
                   "stop at the first bad set (exit status 2) or failed object (exit status 1); without it each is "
                   "one line on standard error, the others are printed, and the exit status is 3");
