@@ -317,10 +317,13 @@ bool leading_number(std::string_view text, long double& value, std::string_view&
   const bool negative = !body.empty() && body[0] == '-';
   if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
   if (body.empty() || body[0] == '+' || body[0] == '-') return false;
-  const auto r = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+  // A copy ended by a NUL: libstdc++'s from_chars of a long double reads
+  // its text as a C string, past the end of a view.
+  const std::string own(body);
+  const auto r = std::from_chars(own.data(), own.data() + own.size(), value, std::chars_format::general);
   if (r.ec != std::errc() || !std::isfinite(value)) return false;
   if (negative) value = -value;
-  rest = body.substr(static_cast<std::size_t>(r.ptr - body.data()));
+  rest = body.substr(static_cast<std::size_t>(r.ptr - own.data()));
   return true;
 }
 
