@@ -371,6 +371,14 @@ def check_streams(program):
                        preexec_fn=lambda: os.close(0))
     if p.returncode != 2 or p.stderr != b"satastro: FILE: standard input is closed\n":
         fail(f"closed standard input: exit {p.returncode}, {p.stderr!r}")
+    # The --tle of every subcommand reads standard input as tle does.
+    for args in (["events", "--kind", "node", "--tle", "-", "--span", "60"],
+                 ["passes", "--tle", "-", "--site", "0,0,0", "--span", "60"],
+                 ["look", "--tle", "-", "--site", "0,0,0", "--span", "60"]):
+        p = subprocess.run([program] + args, cwd=HERE, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           preexec_fn=lambda: os.close(0))
+        if p.returncode != 2 or p.stderr != b"satastro: --tle: standard input is closed\n":
+            fail(f"{args[0]} --tle - with standard input closed: exit {p.returncode}, {p.stderr!r}")
     p = subprocess.run([program, "time", "2026-01-01"], cwd=HERE, env=ENV, stderr=subprocess.PIPE,
                        preexec_fn=lambda: os.close(1))
     if p.returncode != 1 or b"standard output" not in p.stderr:
