@@ -774,6 +774,13 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     }
   }
   const unsigned cores_per_set = std::max(1U, c.thread_count() / static_cast<unsigned>(starts.size()));
+  // A group's share of the run's threads, by its number of sets (all of them
+  // for a catalogue of one epoch, one at least), never more than the run has.
+  const auto group_threads = [&](std::size_t size) {
+    const unsigned long long share =
+        static_cast<unsigned long long>(c.thread_count()) * size / static_cast<unsigned long long>(starts.size());
+    return static_cast<unsigned>(std::clamp<unsigned long long>(share, 1ULL, c.thread_count()));
+  };
   const auto run_group = [&](Group& g) {
     const Moments at = moments(moments_of(*starts[g.sets.front()]));
     std::vector<std::size_t> sets;  // those with a model
@@ -791,7 +798,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       states.push_back(starts[k]->state);
     }
     const std::vector<OrbitRun> runs = ephemeris_many(
-        models, states, at.at, step, cores_per_set * static_cast<unsigned>(g.sets.size()),
+        models, states, at.at, step, group_threads(g.sets.size()),
         [&](std::size_t i, std::size_t j, const State& st) {
           emit(sets[i], at.offset_s[j], st);
           progress.update(sets[i], static_cast<double>(j + 1) / static_cast<double>(at.at.size()));
