@@ -462,6 +462,14 @@ def check_limits(program):
                            stderr=subprocess.PIPE, preexec_fn=limited(400), timeout=60)
     if p.returncode != 2 or p.stderr != b"satastro: standard input: line 1 is longer than 65536 bytes: not two-line sets\n":
         fail(f"standard input from /dev/zero: exit {p.returncode}, {p.stderr[:200]!r}")
+    # The same reader, and bound, for every subcommand that reads two-line sets.
+    for args in (["events", "--kind", "node", "--span", "60"], ["passes", "--site", "0,0,0", "--span", "60"],
+                 ["look", "--site", "0,0,0", "--span", "60"]):
+        with open("/dev/zero", "rb") as zero:
+            p = subprocess.run([program] + args + ["--tle", "-"], cwd=HERE, env=ENV, stdin=zero,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limited(400), timeout=60)
+        if p.returncode != 2 or not p.stderr.endswith(b"line 1 is longer than 65536 bytes: not two-line sets\n"):
+            fail(f"{args[0]} --tle - from /dev/zero: exit {p.returncode}, {p.stderr[:200]!r}")
     p = subprocess.Popen([program, "propagate", "--tle", "-", "--span", "60"], cwd=HERE, env=ENV,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          preexec_fn=limited(800))
