@@ -220,6 +220,11 @@ struct EventLog {
 ///    afresh at the new step's start.
 ///  - A limit (set_limit) ends the search at a moment within a step: a view
 ///    that runs past it is searched up to it, and later steps are ignored.
+///  - A step whose trajectory or event function throws (a decay, a
+///    re-entry) ends the search: the events that every detector had
+///    searched past are reported (handlers called) and kept in the log,
+///    then the exception passes on; those of the failing step are kept
+///    only when the last detector failed.
 class EventFinder {
  public:
   /// A search with these detectors.
