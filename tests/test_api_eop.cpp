@@ -305,7 +305,7 @@ TEST(EopTable, FrameMatrixWithTable) {
     EXPECT_NEAR(static_cast<double>(ti[1][2]), static_cast<double>(-v.y_pole_arcsec * rad), 1e-15);
   }
   EXPECT_EQ(frame_from_name("ITRF"), Frame::ITRF);
-  EXPECT_EQ(frame_from_name("itrs"), Frame::ITRF);
+  EXPECT_EQ(frame_from_name("itrs"), Frame::ITRS);  // the ITRS of the IAU 2006 models, not this one
   EXPECT_STREQ(frame_name(Frame::ITRF), "itrf");
   EXPECT_EQ(MESSAGEOF<error>([] { polar_motion_matrix(std::nanl(""), 0.0L); }),
             "polar_motion_matrix: x_pole_arcsec = nan is not a finite number");

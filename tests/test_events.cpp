@@ -332,6 +332,7 @@ TEST(Events, GridsAgainstTheExactRoutines) {
   const Station st = Station::from_degrees(48.85L, 2.35L, 0.035L);
   EventDetector elev = elevation_detector(st);
   EventDetector umbra = umbra_detector();
+  EventDetector umbra_geometric = umbra_detector(60, ShadowSun::Geometric);
   TwoLineElements t;
   t.satellite_number = 1;
   t.epoch_year = 2024;
@@ -342,7 +343,7 @@ TEST(Events, GridsAgainstTheExactRoutines) {
   t.mean_motion = 15.5L;
   const Sgp4 sgp4(t);
   const TrajectoryFunction f = sgp4_trajectory(sgp4);
-  long double worst_el = 0, worst_sat = 0, worst_sun = 0;
+  long double worst_el = 0, worst_sat = 0, worst_sun = 0, shift = 0;
   for (long double x = 0; x < 30 * 86400; x += 3917.3L) {
     const Time at = T0.plus_seconds(x);
     const State s = f(at);
@@ -351,12 +352,20 @@ TEST(Events, GridsAgainstTheExactRoutines) {
     for (std::size_t k = 0; k < 3; ++k) worst_sat = std::max(worst_sat, std::fabs(s.position[k] - want[k]) / 7000);
     const LookAngles l = look_angles(st, s);
     worst_el = std::max(worst_el, std::fabs(elev.g(s) - l.elevation_rad));
-    long double a, b, c;
-    const Vec3 sun = sun_position(at);
-    SHADOWANGLES(TVECT3{{s.position[0], s.position[1], s.position[2]}}, TVECT3{{sun[0], sun[1], sun[2]}}, a, b, c);
-    worst_sun = std::max(worst_sun, std::fabs(umbra.g(s) - (c - (b - a))));
+    // Each Sun of the shadow against its exact place: the apparent one
+    // (the default) and the geometric one.
+    for (const auto& [det, sun] : {std::pair{&umbra, shadow_sun_position(at)},
+                                   std::pair{&umbra_geometric, sun_position(at)}}) {
+      long double a, b, c;
+      SHADOWANGLES(TVECT3{{s.position[0], s.position[1], s.position[2]}}, TVECT3{{sun[0], sun[1], sun[2]}}, a, b, c);
+      worst_sun = std::max(worst_sun, std::fabs(det->g(s) - (c - (b - a))));
+    }
+    shift = std::max(shift, std::fabs(umbra.g(s) - umbra_geometric.g(s)));
   }
   EXPECT_LT(worst_sat, 5e-11L);
   EXPECT_LT(worst_el, 5e-11L);
   EXPECT_LT(worst_sun, 5e-11L);
+  // The two Suns 20.5 arcsec apart: the shadow functions differ by up to that.
+  EXPECT_GT(shift, 5e-5L);
+  EXPECT_LT(shift, 1.05e-4L);
 }

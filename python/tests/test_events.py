@@ -37,7 +37,9 @@ def test_illuminated_fraction_of_a_state_and_of_vectors():
     s = fixed(T0)
     f = sa.illuminated_fraction(s)
     assert f.dtype == L and 0 <= f <= 1
-    assert sa.illuminated_fraction(s.position, sa.sun(T0)) == f
+    # The default Sun of the shadow is the apparent one (499 s earlier).
+    assert sa.illuminated_fraction(s.position, sa.shadow_sun_position(T0)) == f
+    assert sa.illuminated_fraction(s.position, sa.sun(T0)) == sa.illuminated_fraction(s, sun="geometric")
     sun = sa.sun(T0)
     behind = -7000 * sun / np.sqrt((sun ** 2).sum())
     assert sa.illuminated_fraction(behind, sun) == 0

@@ -268,6 +268,7 @@ struct EventsArgs {
   OrbitArgs orbit;
   std::string kind, height, min_elevation = "0", max_check = "60";
   SiteArgs sites;
+  bool geometric_sun = false;
   EopArgs eop;
 };
 
@@ -298,7 +299,8 @@ void run_events(Context& cx, const EventsArgs& a) {
   const std::vector<EventDetector> dets = for_argument("--max-check", [&] {
     std::vector<EventDetector> d;
     if (a.kind == "eclipse") {
-      d = {penumbra_detector(max_check), umbra_detector(max_check)};
+      d = {penumbra_detector(max_check, a.geometric_sun ? ShadowSun::Geometric : ShadowSun::Apparent),
+           umbra_detector(max_check, a.geometric_sun ? ShadowSun::Geometric : ShadowSun::Apparent)};
     } else if (a.kind == "node") {
       d = {node_detector(max_check)};
     } else if (a.kind == "apsis") {
@@ -418,6 +420,7 @@ struct PassesArgs {
   std::string min_elevation = "0";
   SiteArgs sites;
   bool visible_only = false;
+  bool geometric_sun = false;
   EopArgs eop;
 };
 
@@ -455,6 +458,7 @@ void run_passes(Context& cx, const PassesArgs& a) {
     throw BadInput("--min-elevation", "'" + a.min_elevation + "' is not in [-90, 90] degrees");
   opt.orientation = EarthOrientation{c.ut1_minus_utc, read_eop(a.eop, c)};
   opt.visible_only = a.visible_only;
+  if (a.geometric_sun) opt.shadow_sun = ShadowSun::Geometric;
   const bool tagged = run.run.has_value();  // an object column, with --tle
   const int d = decimals(c);
   const bool json = cx.format.format() == Format::Json;
@@ -571,6 +575,9 @@ void add_events_commands(CLI::App& app, Common& common, Action& action) {
                     "longer interval samples at those alone; the elevation's rate finds a rise and a set between "
                     "two samples")
         ->type_name("SECONDS");
+    sub->add_flag("--geometric-sun", a->geometric_sun,
+                  "--kind eclipse: the shadow of the geometric Sun (default: the apparent Sun, its place 499 s "
+                  "earlier, where the light reaching the Earth left it)");
     add_eop_options(sub, a->eop);
     add_common(sub, common, OUTPUT | MOMENTS | UT1 | THREADS | PROGRESS);
     sub->callback([&action, a] { action = [a](Context& cx) { run_events(cx, *a); }; });
@@ -583,6 +590,9 @@ void add_events_commands(CLI::App& app, Common& common, Action& action) {
     sub->add_option("--min-elevation", a->min_elevation, "the lowest elevation of a pass, deg (default 0)")
         ->type_name("DEG");
     sub->add_flag("--visible-only", a->visible_only, "only the passes visible by eye (sunlit, the Sun below -6 deg)");
+    sub->add_flag("--geometric-sun", a->geometric_sun,
+                  "the sunlit parts bounded by the shadow of the geometric Sun (default: the apparent Sun, its "
+                  "place 499 s earlier)");
     add_eop_options(sub, a->eop);
     add_common(sub, common, OUTPUT | MOMENTS | UT1 | THREADS | PROGRESS);
     sub->callback([&action, a] { action = [a](Context& cx) { run_passes(cx, *a); }; });

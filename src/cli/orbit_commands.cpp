@@ -9,6 +9,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <memory>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -17,9 +18,12 @@
 #include <unistd.h>
 
 #include <satastro/astro.h>
+#include <satastro/eop.h>
+#include <satastro/iau2006_frames.h>
 #include <satastro/omm.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 #include <satastro/tle.h>
 
 #include "catalogue_run.h"
@@ -35,6 +39,11 @@ constexpr long double PI = 3.141592653589793238462643383279502884L;
 constexpr long double DEG = 180.0L / PI;
 
 int iso_decimals(const Common& c) { return std::max(3, c.digits - 10); }
+
+Columns named_state_columns(const std::string& f) {
+  return {{"x_km", "x (" + f + ")", "km"},      {"y_km", "y (" + f + ")", "km"},      {"z_km", "z (" + f + ")", "km"},
+          {"vx_km_s", "vx (" + f + ")", "km/s"}, {"vy_km_s", "vy (" + f + ")", "km/s"}, {"vz_km_s", "vz (" + f + ")", "km/s"}};
+}
 
 const Columns& state_columns(const char* frame) {
   static const Columns teme = {{"x_km", "x (TEME)", "km"},      {"y_km", "y (TEME)", "km"},
@@ -121,7 +130,7 @@ struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
   std::string atmosphere, error_bound;
   bool rotating = false, shadow = false, tle_drag = false;
-  std::string theory = "sgp4", gravity = "wgs72", mode = "i";
+  std::string theory = "sgp4", gravity = "wgs72", mode = "i", precision = "extended";
   bool strict = false;
 };
 
@@ -241,11 +250,14 @@ const char* theory_name(Theory t) { return t == Theory::Sgp4 ? "sgp4" : "two-cen
 struct TheoryChoice {
   Theory theory = Theory::Sgp4;
   Sgp4Options sgp4;
+  Sgp4Precision precision = Sgp4Precision::Extended;  // --precision: SGP4's 80-bit model or its double lane
 };
 
-TheoryChoice theory_choice(const std::string& theory, const std::string& gravity, const std::string& mode) {
+TheoryChoice theory_choice(const std::string& theory, const std::string& gravity, const std::string& mode,
+                           const std::string& precision = "extended") {
   TheoryChoice c;
   c.theory = theory_of(theory);
+  c.precision = for_argument("--precision", [&] { return sgp4_precision_from_name(precision); });
   c.sgp4.gravity = for_argument("--gravity", [&] { return sgp4_gravity_from_name(gravity); });
   c.sgp4.mode = for_argument("--mode", [&] { return sgp4_mode_from_name(mode); });
   return c;
@@ -263,43 +275,118 @@ void add_theory_options(CLI::App* sub, std::string& theory, std::string& gravity
       ->default_str("i");
 }
 
+// The option that chooses SGP4's arithmetic.
+void add_precision_option(CLI::App* sub, std::string& precision) {
+  sub->add_option("--precision", precision,
+                  "SGP4's arithmetic: extended (the 80-bit model) or double (its double-precision vector lane, "
+                  "several times faster, within some 1E-7 km)")
+      ->check(CLI::IsMember({"extended", "double"}))
+      ->default_str("extended");
+}
+
+// The TEME states of a prepared set at moments by the double lane, and
+// the 80-bit model's code of each (the state NaN where it is not 0).
+struct DoubleStates {
+  std::vector<State> states;
+  std::vector<int> error;
+};
+
+DoubleStates double_states(const Sgp4& model, const std::vector<Time>& at) {
+  const Sgp4DoubleCatalogue one(std::vector<Sgp4>{model});
+  std::vector<double> minutes(at.size());
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    const long double m = model.minutes_since_epoch(at[k]);
+    minutes[k] = std::fabs(m) <= 1.0E9L ? static_cast<double>(m) : std::numeric_limits<double>::quiet_NaN();
+  }
+  std::vector<double> r(3 * at.size()), v(3 * at.size());
+  DoubleStates out;
+  out.error.resize(at.size());
+  one.evaluate(0, minutes.data(), minutes.size(), r.data(), v.data(), out.error.data());
+  out.states.reserve(at.size());
+  for (std::size_t k = 0; k < at.size(); ++k)
+    out.states.push_back(State{at[k], {r[3 * k], r[3 * k + 1], r[3 * k + 2]}, {v[3 * k], v[3 * k + 1], v[3 * k + 2]}});
+  return out;
+}
+
+// State k of double states; throws satastro::error with the 80-bit model's
+// message where it has failed.
+const State& double_state(const Sgp4& model, const DoubleStates& s, std::size_t k) {
+  if (s.error[k] != 0) {
+    model.at(s.states[k].epoch);  // the same code there, and its message
+    throw error("Sgp4: satellite " + std::to_string(model.elements().satellite_number) + " at " +
+                s.states[k].epoch.iso_utc() + ": error " + std::to_string(s.error[k]) + ": " +
+                sgp4_error_message(s.error[k]));
+  }
+  return s.states[k];
+}
+
 // The state of a set at a moment by a theory, in TEME; throws
 // satastro::error for an orbit the theory cannot give.
-State teme_state(const TwoLineElements& s, const std::optional<Sgp4>& model, Theory theory, const Time& t) {
-  if (theory == Theory::Sgp4) return model->at(t);
+State teme_state(const TwoLineElements& s, const std::optional<Sgp4>& model, Theory theory, const Time& t,
+                 Sgp4Precision precision = Sgp4Precision::Extended) {
+  if (theory == Theory::Sgp4)
+    return precision == Sgp4Precision::Double ? double_state(*model, double_states(*model, {t}), 0) : model->at(t);
   return s.state_at(t);
 }
 
-// The output frames of a state of a set (the ITRF: terrestrial with an
-// Earth orientation table).
-enum class OutFrame { Teme, Fixed, Terrestrial, Itrf };
+// The output frames of a state of a set: those of the 1980 models, and
+// those of the IAU 2006/2000A models (reached from TEME through the ITRS).
+enum class OutFrame { Teme, Fixed, Terrestrial, Gcrs, Cirs, Tirs, Itrs, Eme2000 };
 
 OutFrame out_frame_of(const std::string& name) {
   if (name == "teme") return OutFrame::Teme;
   if (name == "fixed" || name == "j2000") return OutFrame::Fixed;
   if (name == "terrestrial") return OutFrame::Terrestrial;
-  throw BadInput("--frame", "'" + name + "' is not teme, fixed or terrestrial");
+  if (name == "gcrs") return OutFrame::Gcrs;
+  if (name == "cirs") return OutFrame::Cirs;
+  if (name == "tirs") return OutFrame::Tirs;
+  if (name == "itrs") return OutFrame::Itrs;
+  if (name == "eme2000") return OutFrame::Eme2000;
+  throw BadInput("--frame", "'" + name + "' is not teme, fixed, terrestrial, gcrs, cirs, tirs, itrs or eme2000");
 }
 
 const char* out_frame_name(OutFrame f) {
-  return f == OutFrame::Teme ? "TEME" : f == OutFrame::Fixed ? "J2000" : f == OutFrame::Itrf ? "ITRF" : "terrestrial";
+  switch (f) {
+    case OutFrame::Teme: return "TEME";
+    case OutFrame::Fixed: return "J2000";
+    case OutFrame::Terrestrial: return "terrestrial";
+    case OutFrame::Gcrs: return "GCRS";
+    case OutFrame::Cirs: return "CIRS";
+    case OutFrame::Tirs: return "TIRS";
+    case OutFrame::Itrs: return "ITRS";
+    case OutFrame::Eme2000: return "EME2000";
+  }
+  return "";
 }
+
+// The library's frame of an output frame of the IAU 2006 models.
+Frame iau2006_out_frame(OutFrame f) {
+  switch (f) {
+    case OutFrame::Cirs: return Frame::CIRS;
+    case OutFrame::Tirs: return Frame::TIRS;
+    case OutFrame::Itrs: return Frame::ITRS;
+    case OutFrame::Eme2000: return Frame::EME2000;
+    default: return Frame::GCRS;
+  }
+}
+
+bool iau2006_out(OutFrame f) { return f != OutFrame::Teme && f != OutFrame::Fixed && f != OutFrame::Terrestrial; }
 
 // A TEME state in the output frame. The fixed system is inertial as TEME
 // is taken to be (the rotation's slow change left out, as for the sets'
 // users); the terrestrial velocity is relative to the rotating Earth,
 // M v - w x r with the Earth's mean rotation rate.
 //
-// In the ITRF (an Earth orientation table eop): the state turned into the
-// fixed system, then to_terrestrial's, with the table's UT1 - UTC and pole.
-State in_frame(const State& teme, OutFrame f, long double ut1_minus_utc,
-               const std::shared_ptr<const EopTable>& eop = nullptr) {
+// The frames of the IAU 2006 models take the Earth orientation of EOP at the
+// state's moment (without a table: UT1 - UTC alone, no pole, dX = dY = 0),
+// their velocity that of frame_state.
+State in_frame(const State& teme, OutFrame f, long double ut1_minus_utc, const EopTable* eop = nullptr) {
   if (f == OutFrame::Teme) return teme;
-  if (f == OutFrame::Itrf) {
-    const Mat33 m = frame_matrix(Frame::TEME, Frame::Fixed, teme.epoch);
-    const TerrestrialState t =
-        to_terrestrial(State{teme.epoch, apply(m, teme.position), apply(m, teme.velocity)}, EarthOrientation{0.0L, eop});
-    return State{teme.epoch, t.position, t.velocity};
+  if (iau2006_out(f)) {
+    EopValues v;
+    v.ut1_minus_utc_s = ut1_minus_utc;
+    if (eop != nullptr) v = for_argument("--eop", [&] { return eop->at(teme.epoch); });
+    return frame_state(teme, Frame::TEME, iau2006_out_frame(f), v);
   }
   const Mat33 m = frame_matrix(Frame::TEME, f == OutFrame::Fixed ? Frame::Fixed : Frame::Terrestrial, teme.epoch,
                                ut1_minus_utc);
@@ -316,11 +403,19 @@ const Columns& state_columns_of(OutFrame f) {
   static const Columns terrestrial = {{"x_km", "x (terrestrial)", "km"},      {"y_km", "y (terrestrial)", "km"},
                                       {"z_km", "z (terrestrial)", "km"},      {"vx_km_s", "vx (terrestrial)", "km/s"},
                                       {"vy_km_s", "vy (terrestrial)", "km/s"}, {"vz_km_s", "vz (terrestrial)", "km/s"}};
-  static const Columns itrf = {{"x_km", "x (ITRF)", "km"},      {"y_km", "y (ITRF)", "km"},
-                               {"z_km", "z (ITRF)", "km"},      {"vx_km_s", "vx (ITRF)", "km/s"},
-                               {"vy_km_s", "vy (ITRF)", "km/s"}, {"vz_km_s", "vz (ITRF)", "km/s"}};
   if (f == OutFrame::Terrestrial) return terrestrial;
-  if (f == OutFrame::Itrf) return itrf;
+  if (iau2006_out(f)) {
+    static const Columns gcrs = named_state_columns("GCRS"), cirs = named_state_columns("CIRS"),
+                         tirs = named_state_columns("TIRS"), itrs = named_state_columns("ITRS"),
+                         eme2000 = named_state_columns("EME2000");
+    switch (iau2006_out_frame(f)) {
+      case Frame::CIRS: return cirs;
+      case Frame::TIRS: return tirs;
+      case Frame::ITRS: return itrs;
+      case Frame::EME2000: return eme2000;
+      default: return gcrs;
+    }
+  }
   return state_columns(f == OutFrame::Teme ? "TEME" : "J2000");
 }
 
@@ -329,24 +424,29 @@ std::string theory_title(const TheoryChoice& t) {
   const char* gravity = t.sgp4.gravity == Sgp4Gravity::WGS72      ? "WGS-72"
                         : t.sgp4.gravity == Sgp4Gravity::WGS72Old ? "WGS-72 old"
                                                                   : "WGS-84";
-  return std::string("SGP4/SDP4 (") + gravity + ", mode " + (t.sgp4.mode == Sgp4Mode::Improved ? "i" : "a") + ")";
+  return std::string("SGP4/SDP4 (") + gravity + ", mode " + (t.sgp4.mode == Sgp4Mode::Improved ? "i" : "a") +
+         (t.precision == Sgp4Precision::Double ? ", double precision" : "") + ")";
 }
 
 std::string frame_title(OutFrame f) {
   switch (f) {
     case OutFrame::Teme: return "TEME (true equator, mean equinox of date; the frame of the elements)";
     case OutFrame::Fixed: return "J2000 (the fixed system, mean equator and equinox of J2000.0)";
-    case OutFrame::Itrf: return "ITRF (Earth-fixed; UT1 - UTC and the pole from --eop; velocity relative to the Earth)";
+    case OutFrame::Gcrs: return "GCRS (IAU 2006/2000A, from TEME through the ITRS)";
+    case OutFrame::Cirs: return "CIRS (IAU 2006/2000A, from TEME through the ITRS)";
+    case OutFrame::Tirs: return "TIRS (IAU 2006/2000A, from TEME through the ITRS)";
+    case OutFrame::Itrs: return "ITRS (from TEME by GMST 1982 and the pole)";
+    case OutFrame::Eme2000: return "EME2000 (the GCRS turned by the frame bias, from TEME through the ITRS)";
     default: return "terrestrial (Earth-fixed, true pole of date, no polar motion)";
   }
 }
 
 struct TleArgs {
   std::string file, omm, at, every, span, from_state, name, theory = "sgp4", gravity = "wgs72", mode = "i";
-  std::string frame = "teme";
+  std::string frame = "teme", precision = "extended";
+  EopArgs eop;
   long number = 99999;
   bool strict = false;
-  EopArgs eop;
 };
 
 void run_tle_from_state(Context& cx, const TleArgs& a) {
@@ -372,11 +472,11 @@ void run_tle_from_state(Context& cx, const TleArgs& a) {
 
 // States of each set at moments from --at (or its epoch) over --span
 // every --every seconds: a table, one row per set and moment.
-void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::shared_ptr<const EopTable>& eop,
-                       const std::vector<CatalogueEntry>& sets, CatalogueRun& run,
+void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<CatalogueEntry>& sets, CatalogueRun& run,
                        const TheoryChoice& theory, OutFrame frame, const std::optional<Time>& at) {
   const Common& c = cx.common;
   if (a.span.empty()) throw BadInput("--every", "takes --span, the seconds the states run over");
+  const auto eop = read_eop(a.eop, c);
   const long double span = parse_real(a.span, "--span");
   std::optional<long double> every;
   if (!a.every.empty()) {
@@ -408,8 +508,11 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::shared_ptr<cons
       const MomentPlan m = plan_moments(start, end, span, every);
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
-      const auto row_at = [&](const Time& t) {
-        const State st = in_frame(teme_state(s, model, theory.theory, t), frame, c.ut1_minus_utc, eop);
+      // The double lane takes the set's moments together; otherwise they are
+      // formed one at a time, as the rows are written.
+      const bool lane = theory.theory == Theory::Sgp4 && theory.precision == Sgp4Precision::Double;
+      const auto row_at = [&](const Time& t, const State& teme) {
+        const State st = in_frame(teme, frame, c.ut1_minus_utc, eop.get());
         Row row = {std::to_string(s.satellite_number), t.iso_utc(d), t.seconds_since(epoch) / 60.0L};
         append_state(row, st.position, st.velocity);
         row.push_back(s.name);
@@ -419,15 +522,22 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::shared_ptr<cons
         }
         rows.row(k, cx.format.row(columns, row, false, true));
       };
-      // The moments one at a time, as the rows are written.
-      row_at(start);
-      if (!m.single()) {
-        for (long j = 1;; ++j) {
-          const std::optional<long double> t = m.offset(j);
-          if (!t) break;
-          row_at(start.plus_seconds(*t));
+      const auto state_at = [&](const Time& t) { return teme_state(s, model, theory.theory, t); };
+      if (lane) {
+        const Moments all = moments(m);
+        const DoubleStates teme = double_states(*model, all.at);
+        for (std::size_t j = 0; j < all.at.size(); ++j) row_at(all.at[j], double_state(*model, teme, j));
+      } else {
+        row_at(start, state_at(start));
+        if (!m.single()) {
+          for (long j = 1;; ++j) {
+            const std::optional<long double> t = m.offset(j);
+            if (!t) break;
+            const Time moment = start.plus_seconds(*t);
+            row_at(moment, state_at(moment));
+          }
+          row_at(end, state_at(end));
         }
-        row_at(end);
       }
     } catch (const BadInput&) {
       throw;
@@ -452,13 +562,10 @@ void run_tle(Context& cx, const TleArgs& a) {
   if (!a.file.empty() && !a.omm.empty()) throw BadInput("--omm", "takes the place of FILE: give one of them");
   if (a.file.empty() && a.omm.empty())
     throw BadInput("FILE", "give a file of two-line sets ('-' for standard input), --omm FILE or --from-state");
-  const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
-  const std::shared_ptr<const EopTable> eop = read_eop(a.eop, c);
-  OutFrame frame = out_frame_of(a.frame);
-  if (eop && frame != OutFrame::Terrestrial)
-    throw BadInput("--eop", "is for --frame terrestrial (the ITRF, with the table's pole); the " + a.frame +
-                                " states do not take the Earth's orientation");
-  if (eop) frame = OutFrame::Itrf;
+  const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode, a.precision);
+  const OutFrame frame = out_frame_of(a.frame);
+  if (!a.eop.file.empty() && !iau2006_out(frame))
+    throw BadInput("--eop", "is for the frames gcrs, cirs, tirs, itrs and eme2000 (--frame " + a.frame + " takes --ut1)");
   std::optional<Time> at;
   if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
   c.table();  // --leap-seconds read (and checked) before the sets
@@ -474,10 +581,11 @@ void run_tle(Context& cx, const TleArgs& a) {
     return;
   }
   if (!a.every.empty() || !a.span.empty()) {
-    run_tle_ephemeris(cx, a, eop, sets, run, theory, frame, at);
+    run_tle_ephemeris(cx, a, sets, run, theory, frame, at);
     cx.status = run.report();
     return;
   }
+  const auto eop = read_eop(a.eop, c);
   const int d = iso_decimals(c);
   std::vector<std::optional<Row>> rows(sets.size());
   Progress progress(Progress::wanted(c.quiet), sets.size(), "tle");
@@ -491,7 +599,8 @@ void run_tle(Context& cx, const TleArgs& a) {
       c.note_moment(when);
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
-      const State st = in_frame(teme_state(s, model, theory.theory, when), frame, c.ut1_minus_utc, eop);
+      const State st =
+          in_frame(teme_state(s, model, theory.theory, when, theory.precision), frame, c.ut1_minus_utc, eop.get());
       Row row = {s.name,
                  static_cast<long long>(s.satellite_number),
                  std::string(1, s.classification),
@@ -601,7 +710,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                              return from_elements(given.first, v[0], v[1], v[2], v[3], v[4], v[5]);
                            })});
   } else {
-    const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
+    const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode, a.precision);
     run.emplace(input_name(a.tle), a.strict);
     entries = run->read(read_input(a.tle, "--tle", c), false);
     starts.resize(entries.size());
@@ -612,7 +721,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
         const Time epoch = c.in_run_table(s.epoch());
         std::optional<Sgp4> sgp4;
         if (theory.theory == Theory::Sgp4) sgp4.emplace(s, theory.sgp4);
-        const State fixed = in_frame(teme_state(s, sgp4, theory.theory, epoch), OutFrame::Fixed, 0.0L);
+        const State fixed =
+            in_frame(teme_state(s, sgp4, theory.theory, epoch, theory.precision), OutFrame::Fixed, 0.0L);
         starts[k] = Start{std::to_string(s.satellite_number), fixed, s.bstar};
       } catch (const std::invalid_argument& e) {
         run->object_failed(k, entries[k], e.what());
@@ -647,7 +757,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                                 : ", step " + cx.format.real(step, "--step") + " s") +
                       "; J2000: the fixed system, mean equator and equinox of J2000.0";
   if (several)
-    title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode)) + " at its epoch" +
+    title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode, a.precision)) + " at its epoch" +
              (a.tle_drag ? " (its B* as the drag)" : " (the sets' drag terms are not in the force model)");
   cx.sink.write(cx.format.header(title, columns, false));
   const int d = iso_decimals(c);
@@ -874,8 +984,21 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
           ++j;
           return true;
         });
-        const State end = p.propagate(s.state, plan.end);
-        emit(k, plan.end_offset_s, end);
+        // Its failures read as those of the ephemeris of the moments.
+        const auto as_ephemeris = [](const std::string& what) {
+          const std::string from = "Propagator::propagate: ";
+          return what.rfind(from, 0) == 0 ? "Propagator::ephemeris: " + what.substr(from.size()) : what;
+        };
+        try {
+          const State end = p.propagate(s.state, plan.end);
+          emit(k, plan.end_offset_s, end);
+        } catch (const cancelled_error&) {
+          throw;
+        } catch (const reentry_error& e) {
+          throw reentry_error(as_ephemeris(e.what()));
+        } catch (const error& e) {
+          throw error(as_ephemeris(e.what()));
+        }
       } else {
         const Moments at = moments(plan);
         p.ephemeris(s.state, at.at, [&](std::size_t j, const State& st) { emit(k, at.offset_s[j], st); });
@@ -941,10 +1064,11 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     add_theory_options(sub, a->theory, a->gravity, a->mode,
                        "sgp4 (SGP4/SDP4, as the sets are made) or two-centres (the library's intermediate orbit, "
                        "which --from-state inverts)");
+    add_precision_option(sub, a->precision);
     sub->add_option("--frame", a->frame,
-                    "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1; with "
-                    "--eop the ITRF)")
-        ->check(CLI::IsMember({"teme", "fixed", "terrestrial"}))
+                    "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1); "
+                    "gcrs, cirs, tirs, itrs or eme2000 (IAU 2006/2000A, with --ut1 or --eop)")
+        ->check(CLI::IsMember({"teme", "fixed", "terrestrial", "gcrs", "cirs", "tirs", "itrs", "eme2000"}))
         ->default_str("teme");
     add_eop_options(sub, a->eop);
     sub->add_flag("--strict", a->strict,
@@ -979,6 +1103,7 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                     "the numerical force model, but for B* with --tle-drag")
         ->type_name("FILE");
     add_theory_options(sub, a->theory, a->gravity, a->mode, "the state of a set at its epoch: sgp4 or two-centres");
+    add_precision_option(sub, a->precision);
     sub->add_flag("--strict", a->strict,
                   "with --tle: stop at the first bad set (exit status 2) or failed object (1); without it each "
                   "is one line on standard error and the exit status is 3");

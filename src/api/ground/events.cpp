@@ -405,11 +405,12 @@ EventDetector apsis_detector(long double max_check_s) {
   return d;
 }
 
-EventDetector internal::shadow_detector(const char* name, bool umbra, long double max_check_s, Grids grids) {
+EventDetector internal::shadow_detector(const char* name, bool umbra, long double max_check_s, Grids grids,
+                                        ShadowSun sun) {
   EventDetector d;
   d.name = name;
-  d.g = [grids, umbra, name](const State& s) mutable {
-    const Vec3 p = grids.sun().at(s.epoch);
+  d.g = [grids, umbra, name, sun](const State& s) mutable {
+    const Vec3 p = grids.shadow_sun(sun).at(s.epoch);
     long double a, b, c;
     SHADOWANGLES(internal::to_lib(s.position), internal::to_lib(p), a, b, c);
     if (std::isnan(c))
@@ -424,11 +425,11 @@ EventDetector internal::shadow_detector(const char* name, bool umbra, long doubl
   return d;
 }
 
-EventDetector umbra_detector(long double max_check_s) {
-  return internal::shadow_detector("umbra", true, max_check_s, internal::Grids{});
+EventDetector umbra_detector(long double max_check_s, ShadowSun sun) {
+  return internal::shadow_detector("umbra", true, max_check_s, internal::Grids{}, sun);
 }
-EventDetector penumbra_detector(long double max_check_s) {
-  return internal::shadow_detector("penumbra", false, max_check_s, internal::Grids{});
+EventDetector penumbra_detector(long double max_check_s, ShadowSun sun) {
+  return internal::shadow_detector("penumbra", false, max_check_s, internal::Grids{}, sun);
 }
 
 EventDetector height_detector(long double height_km, long double max_check_s) {

@@ -35,6 +35,7 @@
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
 #include <satastro/station.h>
+#include <satastro/sunlight.h>
 #include <satastro/time.h>
 #include <satastro/uncontyp.h>
 #include <satastro/trajectory.h>
@@ -131,17 +132,19 @@ EventDetector apsis_detector(long double max_check_s = 60.0L);
 /// it; decreasing is the "umbra entry", increasing the "umbra exit".
 ///
 /// Notes:
-///  - The Sun is sun_position at the state's moment (Newcomb's series, the
-///    fixed system), interpolated by four-point Lagrange polynomials
-///    between its values at the nodes of a 6 h grid of the TT clock (the
-///    shadow function within 5e-11 rad of the series').
+///  - The Sun is shadow_sun_position(t, sun) at the state's moment t: by
+///    default the apparent Sun (its place 499 s earlier, where the light
+///    reaching the Earth left it), ShadowSun::Geometric the Sun at t
+///    (Newcomb's series, the fixed system), interpolated by four-point
+///    Lagrange polynomials between its values at the nodes of a 6 h grid of
+///    the TT clock (the shadow function within 5e-11 rad of the series').
 ///  - Beyond the umbra's apex (about 1.4 million km) there is no umbra.
-EventDetector umbra_detector(long double max_check_s = 60.0L);
+EventDetector umbra_detector(long double max_check_s = 60.0L, ShadowSun sun = ShadowSun::Apparent);
 
 /// The Earth's penumbra (the umbra included): g = C - (A + B), rad,
 /// negative within it; decreasing is the "penumbra entry", increasing the
 /// "penumbra exit". The Sun as umbra_detector's.
-EventDetector penumbra_detector(long double max_check_s = 60.0L);
+EventDetector penumbra_detector(long double max_check_s = 60.0L, ShadowSun sun = ShadowSun::Apparent);
 
 /// A geodetic height: g = h - height_km, h the height above the library's
 /// ellipsoid (GEOR0, GEOAL) in the terrestrial system; increasing is the

@@ -111,7 +111,7 @@ PassPoint point_of(const Station& st, const State& s, const EarthOrientation& o)
 // The detectors within passes: culmination, umbra, the Sun's twilight.
 std::vector<EventDetector> inner_detectors(const Station& st, const PassOptions& o, const internal::Grids& g) {
   std::vector<EventDetector> d = {internal::culmination_detector(st, o.orientation, o.max_check_s, g),
-                                  internal::shadow_detector("umbra", true, o.max_check_s, g),
+                                  internal::shadow_detector("umbra", true, o.max_check_s, g, o.shadow_sun),
                                   internal::sun_elevation_detector(st, o.twilight_rad, o.orientation, o.max_check_s, g)};
   for (EventDetector& x : d) x.threshold_s = o.threshold_s;
   return d;
@@ -195,6 +195,8 @@ bool kept_failure(std::string& error_text, F&& f) {
   try {
     f();
     return false;
+  } catch (const cancelled_error&) {
+    throw;
   } catch (const std::exception& e) {
     error_text = e.what();
     return true;
@@ -204,9 +206,21 @@ bool kept_failure(std::string& error_text, F&& f) {
 // The passes of a trajectory on the grids g, shared by all the functions of
 // the search (one thread), into r. With keep, a failure on the way ends the
 // search with its message in r.error and the passes whose set came before
-// it in r.passes; without, it is thrown.
+// it in r.passes; without, it is thrown. A cancellation is always thrown.
 void passes_on(const TrajectoryFunction& trajectory, const Station& station, const Time& start, const Time& until,
                const PassOptions& options, const internal::Grids& g, PassList& r, bool keep) {
+  if (options.cancel != nullptr) {
+    // The search stops at the next state it asks for once the flag is set.
+    const std::atomic<bool>* cancel = options.cancel;
+    const TrajectoryFunction checked = [&trajectory, cancel](const Time& t) {
+      if (cancel->load(std::memory_order_relaxed)) throw cancelled_error("passes: cancelled");
+      return trajectory(t);
+    };
+    PassOptions plain = options;
+    plain.cancel = nullptr;
+    passes_on(checked, station, start, until, plain, g, r, keep);
+    return;
+  }
   EventDetector elev = pass_elevation(station, options, g);
   elev.max_check_s = STRIDE_MAX_S;
   Stride stride(station, options, g);
@@ -378,10 +392,15 @@ std::vector<PassList> passes_many(const std::vector<Sgp4>& sets, const std::vect
     // One set of grids for every pair of this thread: the span is theirs.
     const internal::Grids g(std::make_shared<internal::Moments>());
     for (;;) {
+      if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) return;
       const std::size_t k = next.fetch_add(1);
       if (k >= pairs) return;
       PassList& r = out[k];
-      passes_on(internal::sgp4_trajectory(sets[r.satellite], g), stations[r.station], a, b, options, g, r, true);
+      try {
+        passes_on(internal::sgp4_trajectory(sets[r.satellite], g), stations[r.station], a, b, options, g, r, true);
+      } catch (const cancelled_error&) {
+        return;  // thrown once the threads are joined
+      }
       for (Pass& p : r.passes) {
         p.satellite = r.satellite;
         p.station = r.station;
@@ -400,6 +419,8 @@ std::vector<PassList> passes_many(const std::vector<Sgp4>& sets, const std::vect
   }
   work();
   for (std::thread& t : pool) t.join();
+  if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed))
+    throw cancelled_error("passes_many: cancelled");
   return out;
 }
 

@@ -7,6 +7,7 @@
 /// satellites over many stations on all cores.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -72,6 +73,15 @@ struct PassOptions {
   long double threshold_s = 1.0e-6L;
   /// Only the passes visible by eye.
   bool visible_only = false;
+  /// The Sun of the Earth's shadow that bounds the sunlit parts: the
+  /// apparent Sun (light time applied, the default) or the geometric one.
+  ShadowSun shadow_sun = ShadowSun::Apparent;
+  /// A flag another thread may set to stop the search of a trajectory
+  /// function, of a two-line set or of passes_many (null: none): the search
+  /// looks at it before each state of the trajectory and, once set,
+  /// throws satastro::cancelled_error (passes_many once its threads have
+  /// stopped). The results do not depend on it while it stays clear.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 /// The passes of a satellite given as a trajectory function over a station.

@@ -35,8 +35,15 @@ long double illuminated_fraction(const Vec3& sat_km, const Vec3& sun_km) {
   return f;
 }
 
-long double illuminated_fraction(const State& state) {
-  return illuminated_fraction(state.position, sun_position(state.epoch));
+Vec3 shadow_sun_position(const Time& t, ShadowSun sun) {
+  const Vec3 now = sun_position(t);
+  if (sun == ShadowSun::Geometric) return now;
+  const long double tau = std::hypot(std::hypot(now[0], now[1]), now[2]) / VELOFLIGHT;
+  return sun_position(t.plus_seconds(-tau));
+}
+
+long double illuminated_fraction(const State& state, ShadowSun sun) {
+  return illuminated_fraction(state.position, shadow_sun_position(state.epoch, sun));
 }
 
 ShadowFunctions shadow_functions(const Vec3& sat_km, const Vec3& sun_km) {

@@ -25,6 +25,7 @@ constexpr std::size_t MAXFILEBYTES = 64U * 1024U * 1024U;
 constexpr std::size_t MAXLINE = 1024U;
 constexpr long double MAXPOLE = 10.0L;   // arcsec
 constexpr long double MAXDUT = 2.0L;     // s
+constexpr long double MAXOFFSET = 1000.0L;  // mas, the celestial pole offsets
 constexpr long double MAXGAP = 31.0L;    // days
 constexpr long double TTMINUSTAI = 32.184L;
 
@@ -125,6 +126,8 @@ struct Reader {
     if (std::fabs(r.y_pole_arcsec) > MAXPOLE) fail("y = " + num(r.y_pole_arcsec) + " arcsec is not within +-10");
     if (std::fabs(r.ut1_minus_utc_s) > MAXDUT)
       fail("UT1-UTC = " + num(r.ut1_minus_utc_s) + " s is not within +-2");
+    if (std::fabs(r.dx_mas) > MAXOFFSET) fail("dX = " + num(r.dx_mas) + " mas is not within +-1000");
+    if (std::fabs(r.dy_mas) > MAXOFFSET) fail("dY = " + num(r.dy_mas) + " mas is not within +-1000");
     if (!records.empty()) {
       const long double before = records.back().mjd;
       if (!(r.mjd > before)) fail("the MJD " + num(r.mjd) + " does not follow the one before (" + num(before) + ")");
@@ -169,7 +172,27 @@ struct Reader {
     for (std::size_t k = 0; k < 3; ++k)
       if (!read_real(t[first + k], *out[k]))
         fail(std::string(names[k]) + " \"" + std::string(t[first + k]) + "\" is not a number");
+    // dX, dY in arcsec: after LOD in 14 C04, right after UT1-UTC in 20 C04.
+    const std::size_t offsets = hour ? first + 3 : first + 4;
+    const char* dnames[2] = {"dX", "dY"};
+    long double* dout[2] = {&r.dx_mas, &r.dy_mas};
+    for (std::size_t k = 0; k < 2 && offsets + k < t.size(); ++k) {
+      if (!read_real(t[offsets + k], *dout[k]))
+        fail(std::string(dnames[k]) + " \"" + std::string(t[offsets + k]) + "\" is not a number");
+      *dout[k] *= 1000.0L;
+    }
     add(r);
+  }
+
+  // dX, dY in mas from fixed columns, where the line has them (blank: 0).
+  void read_offsets(std::string_view line, std::size_t x0, std::size_t x1, std::size_t y0, std::size_t y1,
+                    EopRecord& r) const {
+    const std::string_view dx = field(line, x0, x1), dy = field(line, y0, y1);
+    if (blank(dx) || blank(dy)) return;
+    if (!read_real(dx, r.dx_mas))
+      fail("dX \"" + std::string(dx) + "\" in columns " + std::to_string(x0) + "-" + std::to_string(x1) + " is not a number");
+    if (!read_real(dy, r.dy_mas))
+      fail("dY \"" + std::string(dy) + "\" in columns " + std::to_string(y0) + "-" + std::to_string(y1) + " is not a number");
   }
 
   // False at the first day without values (the end of the predictions).
@@ -194,6 +217,7 @@ struct Reader {
     if (!read_real(dut, r.ut1_minus_utc_s))
       fail("UT1-UTC \"" + std::string(dut) + "\" in columns 59-68 is not a number");
     r.predicted = line[16] == 'P' || line[57] == 'P';
+    read_offsets(line, 98, 106, 117, 125, r);
     const std::string_view bx = field(line, 135, 144), by = field(line, 145, 154), bdut = field(line, 155, 165);
     if (bulletin_b && line.size() >= 165 && !blank(bx) && !blank(by) && !blank(bdut)) {
       if (!read_real(bx, r.x_pole_arcsec)) fail("x \"" + std::string(bx) + "\" in columns 135-144 is not a number");
@@ -201,6 +225,7 @@ struct Reader {
       if (!read_real(bdut, r.ut1_minus_utc_s))
         fail("UT1-UTC \"" + std::string(bdut) + "\" in columns 155-165 is not a number");
       r.predicted = false;
+      read_offsets(line, 166, 175, 176, 185, r);
     }
     add(r);
     return true;
@@ -242,7 +267,8 @@ EopTable::EopTable(std::vector<EopRecord> records, std::string format, std::stri
     const EopRecord& r = records_[k];
     const std::string at = who + " \"" + source_ + "\": records[" + std::to_string(k) + "].";
     internal::require_finite(at.substr(0, at.size() - 1), "mjd", r.mjd);
-    if (!std::isfinite(r.x_pole_arcsec) || !std::isfinite(r.y_pole_arcsec) || !std::isfinite(r.ut1_minus_utc_s))
+    if (!std::isfinite(r.x_pole_arcsec) || !std::isfinite(r.y_pole_arcsec) || !std::isfinite(r.ut1_minus_utc_s) ||
+        !std::isfinite(r.dx_mas) || !std::isfinite(r.dy_mas))
       throw error(at + "values are not finite numbers");
     if (k > 0 && !(r.mjd > records_[k - 1].mjd)) throw error(at + "mjd = " + num(r.mjd) + " is not increasing");
     if (!(r.mjd >= 15020.0L && r.mjd <= 88069.0L))
@@ -252,6 +278,8 @@ EopTable::EopTable(std::vector<EopRecord> records, std::string format, std::stri
     ut1_tai_.push_back(r.ut1_minus_utc_s - tai_minus_utc(*options_.leap_seconds, r.mjd));
     x_.push_back(r.x_pole_arcsec);
     y_.push_back(r.y_pole_arcsec);
+    dx_.push_back(r.dx_mas);
+    dy_.push_back(r.dy_mas);
   }
 }
 
@@ -319,6 +347,8 @@ EopValues EopTable::at(long double utc_mjd) const {
     v.ut1_minus_utc_s = ut1_tai_[k] + tai_minus_utc(leap, utc_mjd);
     v.x_pole_arcsec = records_[k].x_pole_arcsec;
     v.y_pole_arcsec = records_[k].y_pole_arcsec;
+    v.dx_mas = records_[k].dx_mas;
+    v.dy_mas = records_[k].dy_mas;
     v.held = true;
     v.predicted = records_[k].predicted;
     return v;
@@ -340,6 +370,8 @@ EopValues EopTable::at(long double utc_mjd) const {
     v.ut1_minus_utc_s = r.ut1_minus_utc_s;
     v.x_pole_arcsec = r.x_pole_arcsec;
     v.y_pole_arcsec = r.y_pole_arcsec;
+    v.dx_mas = r.dx_mas;
+    v.dy_mas = r.dy_mas;
     v.predicted = r.predicted;
     return v;
   }
@@ -347,6 +379,8 @@ EopValues EopTable::at(long double utc_mjd) const {
   for (std::size_t i = first; i <= last; ++i) v.predicted = v.predicted || records_[i].predicted;
   v.x_pole_arcsec = interpolate(records_, x_, k, utc_mjd, lagrange);
   v.y_pole_arcsec = interpolate(records_, y_, k, utc_mjd, lagrange);
+  v.dx_mas = interpolate(records_, dx_, k, utc_mjd, lagrange);
+  v.dy_mas = interpolate(records_, dy_, k, utc_mjd, lagrange);
   v.ut1_minus_utc_s = interpolate(records_, ut1_tai_, k, utc_mjd, lagrange) + tai_minus_utc(leap, utc_mjd);
   return v;
 }
