@@ -55,6 +55,7 @@ std::vector<Station> read_sites_file(const std::string& path, const Ellipsoid& e
   std::set<std::string> names;
   std::string line;
   std::size_t bytes = 0;
+  bool first_row = true;  // a header may stand there
   for (int n = 1; std::getline(in, line); ++n) {
     bytes += line.size() + 1;
     if (bytes > static_cast<std::size_t>(SITES_FILE_MOST))
@@ -65,10 +66,9 @@ std::vector<Station> read_sites_file(const std::string& path, const Ellipsoid& e
     const std::vector<std::string> f = split_commas(row);
     std::string first = trimmed(f[0]);
     for (char& c : first) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (out.empty() && names.empty() && first == "name") {
-      names.insert("");  // the header, once
-      continue;
-    }
+    const bool header = first_row && first == "name";
+    first_row = false;
+    if (header) continue;
     if (f.size() < 4)
       throw BadInput(where, "expected NAME,LAT_DEG,LON_DEG,HEIGHT[,MASK], got " + std::to_string(f.size()) + " fields");
     const std::string name = trimmed(f[0]);
