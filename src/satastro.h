@@ -71,3 +71,6 @@
 #include <satastro/sunlight.h>
 // messages
 #include <satastro/omm.h>
+#include <satastro/cdm.h>
+// conjunction
+#include <satastro/probability.h>

@@ -317,8 +317,8 @@ TEST(Sgp4, BadElements) {
   e.eccentricity = 1.5L;
   EXPECT_EQ(Sgp4(e).epoch_error(), 1);
   EXPECT_EQ(MESSAGEOF<error>([&] { Sgp4(e).at_minutes(0.0L); }),
-            "Sgp4: satellite 5 at 0 minutes from the epoch: error 1: the mean eccentricity is not in [-0.001, 1) (or "
-            "the mean semi-major axis is below 0.95 Earth radii)");
+            "Sgp4: satellite 5 at 0 minutes from the epoch: error 1: the mean eccentricity is not in [-0.001, 1), or "
+            "the time is NaN, infinite or beyond 1E9 minutes from the epoch");
   TVECT3 r, v;
   EXPECT_EQ(TSGP4().PROPAGATE(0.0L, r, v), 2);
   EXPECT_TRUE(std::isnan(r[1]));

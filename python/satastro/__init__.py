@@ -323,3 +323,18 @@ __all__ += [
     "find_events", "height_detector", "illuminated_fraction", "node_detector", "passes", "passes_many",
     "penumbra_detector", "shadow_sun_position", "sun_elevation_detector", "umbra_detector", "user_detector",
 ]
+
+# ---- conjunctions: the probability of collision and the conjunction data messages
+from ._satastro import (  # noqa: E402
+    Cdm,
+    CdmObject,
+    PcResult,
+    cdm_kvn,
+    cdm_xml,
+    make_cdm,
+    parse_cdm,
+    pc,
+    read_cdm,
+)
+
+__all__ += ["Cdm", "CdmObject", "PcResult", "cdm_kvn", "cdm_xml", "make_cdm", "parse_cdm", "pc", "read_cdm"]

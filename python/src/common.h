@@ -393,5 +393,10 @@ void bind_steps(py::module_& m);
 /// Catalogues and OMM: read_catalogue, read_omm, parse_omm, omm_json,
 /// Catalogue, CatalogueError (messages.cpp).
 void bind_omm(py::module_& m);
+/// Conjunction data messages: Cdm, CdmObject, read_cdm, parse_cdm,
+/// cdm_kvn, cdm_xml (conjunction.cpp, beside their one user).
+void bind_cdm(py::module_& m);
+/// Conjunctions: pc, PcResult, make_cdm (conjunction.cpp).
+void bind_conjunction(py::module_& m);
 
 }  // namespace satastro_py

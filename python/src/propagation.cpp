@@ -215,7 +215,7 @@ void bind_propagation(py::module_& m) {
       "threads forming the moment work of the coming fixed steps (at most 3), every state the same bits. "
       "A pickle holds the model and the settings, not the handlers.")
       .def(py::init([](const Forces& f, py::object step, py::object tolerance, py::object error_bound,
-                       py::object step_limit, py::handle threads) {
+                       py::object step_limit, py::handle threads, bool stm) {
              if (!step.is_none() && !tolerance.is_none())
                throw py::value_error("Propagator: give one of step_s (fixed steps) and tolerance (adaptive steps)");
              std::unique_ptr<PyPropagator> p;
@@ -233,9 +233,25 @@ void bind_propagation(py::module_& m) {
                p->p.set_step_limit(step_limit.cast<long>());
              }
              p->p.set_threads(propagator_threads(threads));
+             if (stm) p->p.set_variational(true);
              return p;
            }), py::arg("model"), py::arg("step_s") = py::none(), py::arg("tolerance") = py::none(),
-           py::arg("error_bound") = py::none(), py::arg("step_limit") = py::none(), py::arg("threads") = 1)
+           py::arg("error_bound") = py::none(), py::arg("step_limit") = py::none(), py::arg("threads") = 1,
+           py::arg("stm") = false)
+      .def_property_readonly("stm", [](PyPropagator& p) -> py::object {
+             // The state transition matrices of the last call's moments, (n, 6, 6) longdouble,
+             // d state(t) / d state(t0) in km and km/s; None without stm=True.
+             auto lock = p.lock();
+             if (!p.p.variational()) return py::none();
+             const std::vector<satastro::Sensitivity>& s = p.p.sensitivities();
+             LdArray out = ld_array({static_cast<py::ssize_t>(s.size()), 6, 6});
+             LD* d = out.mutable_data();
+             for (std::size_t k = 0; k < s.size(); ++k)
+               for (std::size_t i = 0; i < 6; ++i)
+                 for (std::size_t j = 0; j < 6; ++j) d[(k * 6 + i) * 6 + j] = s[k].stm[i][j];
+             return py::object(std::move(out));
+           }, "The state transition matrices of the last call's moments, (n, 6, 6) longdouble (row i, column j: "
+              "d state_i(t) / d state_j(t0), km and km/s, fixed system); None unless made with stm=True.")
       .def("propagate", [](PyPropagator& p, const State& start, const Times& to) -> py::object {
              auto lock = p.lock();
              if (!to.scalar) type_error("Propagator.propagate: expected one moment; use ephemeris for an array");

@@ -100,7 +100,8 @@ class EopTable {
   ///    Rapid Service fixed columns: MJD in 8-15, x in 19-27, y in 38-46,
   ///    UT1 - UTC in 59-68, the Bulletin A values, or with
   ///    EopOptions::bulletin_b those of Bulletin B in 135-165 where a day
-  ///    has them; the lines of future days without values end the table).
+  ///    has them; the lines of future days without values, a date and an
+  ///    MJD alone, end the table).
   ///    The celestial pole offsets dX, dY are read where the file gives
   ///    them (0 elsewhere): in EOP C04 the two fields after LOD (14 C04) or
   ///    after UT1 - UTC (20 C04), arcsec; in finals2000A columns 98-106 and
@@ -114,6 +115,13 @@ class EopTable {
   ///    does not match its MJD, a value out of range: |x|, |y| > 10 arcsec,
   ///    |UT1 - UTC| > 2 s, |dX|, |dY| > 1000 mas), the days do not follow one another (a gap of more
   ///    than 31 days, or not increasing), or it holds fewer than two days.
+  ///  - A line that is not whole is refused the same way: a C04 line with
+  ///    other fields than the first day's line, or a field with other
+  ///    decimals (the series is written in fixed formats); a finals2000A
+  ///    line that ends inside one of the format's fields, lacks x, y or
+  ///    UT1 - UTC, or has values after a day without them; with bulletin_b,
+  ///    a day with some of the three Bulletin B values but not all. The
+  ///    optional columns of finals2000A are read as far as a line has them.
   static std::shared_ptr<const EopTable> from_file(const std::string& path, const EopOptions& options = {});
 
   /// A table from the text of such a file; source names it in messages.
