@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,8 +102,15 @@ std::string aligned(std::string s, std::size_t w, bool left, bool last) {
 
 // The temporary file of the output while it is being written, removed by
 // the handler of a signal that ends the program. A signal handler reaches
-// nothing but static storage, hence the one static member; the path is the
+// nothing but static storage, hence the static members; the path is the
 // Sink's own string, which outlives its registration here.
+//
+// Several signals may come at once (timeout -s INT sends one to the
+// program and one to its group), each to any thread: the first handler to
+// run removes the file and ends the program by the signal; every later one,
+// on another thread, waits for that end instead of ending the program
+// before the file is gone. Within a handler the four signals are blocked on
+// its thread, so a second signal there waits for the first's end too.
 class PendingTemp {
  public:
   static void set(const char* path) {
@@ -113,27 +121,39 @@ class PendingTemp {
   static void clear() { path_.store(nullptr); }
 
  private:
+  static constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   static void install() {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int sig : SIGNALS) {
       struct sigaction old {};
       if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup's SIGHUP stays ignored
       struct sigaction sa {};
       sa.sa_handler = on_signal;
       sigemptyset(&sa.sa_mask);
-      sa.sa_flags = static_cast<int>(SA_RESETHAND);
+      for (const int other : SIGNALS) sigaddset(&sa.sa_mask, other);
+      sa.sa_flags = 0;
       ::sigaction(sig, &sa, nullptr);
     }
   }
-  // Only async-signal-safe calls: unlink, then the signal again with its
-  // default action (SA_RESETHAND restored it), delivered on return.
+  // Only async-signal-safe calls: unlink, the default action restored and
+  // the signal raised again, delivered when the handler returns (it is
+  // blocked on this thread until then).
   static void on_signal(int sig) {
     const int saved = errno;
+    if (ending_.exchange(true)) {
+      for (;;) ::pause();  // the first handler ends the program
+    }
     if (const char* p = path_.exchange(nullptr)) ::unlink(p);
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
     ::raise(sig);
     errno = saved;
   }
   static std::atomic<const char*> path_;
+  static std::atomic<bool> ending_;
 };
+std::atomic<bool> PendingTemp::ending_{false};
 std::atomic<const char*> PendingTemp::path_{nullptr};
 
 std::string error_text(int e) { return std::strerror(e != 0 ? e : EIO); }
@@ -306,6 +326,12 @@ char* general_digits(char* out, long double x, int n) {
 
 }  // namespace
 
+std::string json_text(std::string_view text) {
+  std::string out;
+  append_json_string(out, text);
+  return out;
+}
+
 std::string printable(std::string_view text) {
   std::string out;
   for (std::size_t k = 0; k < text.size();) {
@@ -347,8 +373,15 @@ std::string Formatter::real(long double x, const std::string& key) const {
   return std::string(buf, real_chars(buf, x, key));
 }
 
-std::string_view Formatter::cell_chars(char (&buf)[REAL_CHARS], const Cell& cell, const std::string& key) const {
-  if (const auto* s = std::get_if<std::string>(&cell)) return *s;
+std::string_view Formatter::cell_chars(char (&buf)[REAL_CHARS], std::string& scratch, const Cell& cell,
+                                       const std::string& key) const {
+  if (const auto* s = std::get_if<std::string>(&cell)) {
+    // A name's control characters would act on a terminal (an escape
+    // sequence retitles it): text output shows them escaped, as messages do.
+    if (format_ != Format::Text) return *s;
+    scratch = printable(*s);
+    return scratch;
+  }
   if (const auto* x = std::get_if<long double>(&cell)) return {buf, static_cast<std::size_t>(real_chars(buf, *x, key) - buf)};
   if (const auto* n = std::get_if<long long>(&cell))
     return {buf, static_cast<std::size_t>(std::to_chars(buf, buf + REAL_CHARS, *n).ptr - buf)};
@@ -368,7 +401,7 @@ std::string Formatter::header(const std::string& title, const Columns& columns, 
   std::string out;
   switch (format_) {
     case Format::Text:
-      if (!title.empty()) out += "# " + title + "\n";
+      if (!title.empty()) out += "# " + printable(title) + "\n";
       if (!record) {
         for (std::size_t k = 0; k < columns.size(); ++k) {
           if (k) out += "  ";
@@ -399,6 +432,7 @@ std::string Formatter::row(const Columns& columns, const Row& cells, bool record
 
 void Formatter::append_row(std::string& out, const Columns& columns, const Row& cells, bool record, bool first) const {
   char buf[REAL_CHARS];
+  std::string scratch;
   switch (format_) {
     case Format::Text:
       if (record) {
@@ -408,7 +442,7 @@ void Formatter::append_row(std::string& out, const Columns& columns, const Row& 
         for (std::size_t k = 0; k < columns.size(); ++k) {
           std::string line = columns[k].label;
           pad_right(line, w + 2);
-          line += cell_chars(buf, cells[k], columns[k].key);
+          line += cell_chars(buf, scratch, cells[k], columns[k].key);
           if (!columns[k].unit.empty()) {
             line += " ";
             line += columns[k].unit;
@@ -420,7 +454,7 @@ void Formatter::append_row(std::string& out, const Columns& columns, const Row& 
       } else {
         for (std::size_t k = 0; k < columns.size(); ++k) {
           if (k) out += "  ";
-          const std::string_view text = cell_chars(buf, cells[k], columns[k].key);
+          const std::string_view text = cell_chars(buf, scratch, cells[k], columns[k].key);
           const std::size_t w = width(columns[k]);
           const bool left = std::holds_alternative<std::string>(cells[k]);
           if (!left && text.size() < w) out.append(w - text.size(), ' ');
@@ -433,7 +467,7 @@ void Formatter::append_row(std::string& out, const Columns& columns, const Row& 
     case Format::Csv:
       for (std::size_t k = 0; k < columns.size(); ++k) {
         if (k) out += ',';
-        const std::string_view text = cell_chars(buf, cells[k], columns[k].key);
+        const std::string_view text = cell_chars(buf, scratch, cells[k], columns[k].key);
         if (std::holds_alternative<std::string>(cells[k])) append_csv_field(out, text);
         else out += text;  // a number, a yes/no: nothing to quote
       }
@@ -445,7 +479,7 @@ void Formatter::append_row(std::string& out, const Columns& columns, const Row& 
         if (k) out += ',';
         append_json_string(out, columns[k].key);
         out += ':';
-        const std::string_view text = cell_chars(buf, cells[k], columns[k].key);
+        const std::string_view text = cell_chars(buf, scratch, cells[k], columns[k].key);
         if (std::holds_alternative<std::string>(cells[k])) append_json_string(out, text);
         else out += text;
       }
@@ -484,8 +518,15 @@ Sink::Sink(const std::string& path, bool stdout_closed) : path_(path), closed_(s
   // Registered before it is made, so that no signal falls between the two
   // (an unlink of the template's name, before, finds nothing).
   temp_ = target_ + ".XXXXXX";
+  // The signals wait while mkostemp forms the name in place: a handler
+  // then reads it whole (the Sink is made before any other thread starts).
+  sigset_t block, was;
+  sigemptyset(&block);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&block, sig);
+  ::pthread_sigmask(SIG_BLOCK, &block, &was);
   PendingTemp::set(temp_.c_str());
   const int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
+  ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
   if (fd < 0) {
     const int e = errno;
     PendingTemp::clear();
@@ -508,8 +549,8 @@ Sink::Sink(const std::string& path, bool stdout_closed) : path_(path), closed_(s
   if (!file_) {
     const int e = errno;
     ::close(fd);
-    PendingTemp::clear();
     ::unlink(temp_.c_str());
+    PendingTemp::clear();
     throw WriteError(path + ": " + error_text(e));
   }
 }
@@ -518,8 +559,10 @@ Sink::~Sink() {
   if (path_.empty() || committed_) return;
   if (file_) std::fclose(file_);
   if (!temp_.empty()) {
-    PendingTemp::clear();
+    // Removed before it is unregistered: a signal between the two finds it
+    // registered and removes it (again, harmlessly), never leaves it.
     ::unlink(temp_.c_str());
+    PendingTemp::clear();
   }
 }
 
@@ -562,6 +605,46 @@ void Sink::commit() {
   if (!through_ && std::rename(temp_.c_str(), target_.c_str()) != 0) throw WriteError(name() + ": " + error_text(errno));
   committed_ = true;
   if (!through_) PendingTemp::clear();
+}
+
+void OrderedRows::row(std::size_t k, std::string_view text) {
+  std::string& pending = pending_[k].text;
+  pending += text;
+  if (pending.size() >= BLOCK) hand_over(k);
+}
+
+void OrderedRows::row(std::size_t k, const Formatter& format, const Columns& columns, const Row& cells) {
+  std::string& pending = pending_[k].text;
+  format.append_row(pending, columns, cells, false, true);
+  if (pending.size() >= BLOCK) hand_over(k);
+}
+
+void OrderedRows::hand_over(std::size_t k) {
+  std::string& pending = pending_[k].text;
+  if (pending.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (k == next_) sink_.write(pending);
+    else if (waiting_[k].empty()) waiting_[k].swap(pending);
+    else waiting_[k] += pending;
+  }
+  pending.clear();
+}
+
+void OrderedRows::finish(std::size_t k) {
+  hand_over(k);
+  std::lock_guard<std::mutex> lock(mutex_);
+  done_[k] = true;
+  while (next_ < done_.size() && (done_[next_] || next_ == k)) {
+    write_waiting(next_);
+    ++next_;
+  }
+  if (next_ < done_.size()) write_waiting(next_);  // it streams from here on
+}
+
+void OrderedRows::write_waiting(std::size_t k) {
+  sink_.write(waiting_[k]);
+  std::string().swap(waiting_[k]);
 }
 
 }  // namespace satastro::cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,7 +39,8 @@ class NotFinite : public std::runtime_error {
   explicit NotFinite(const std::string& what) : std::runtime_error(what) {}
 };
 
-/// Formats rows. Text comes in two layouts: a record (one "label value
+/// Formats rows. In text, the control characters of text cells and titles
+/// are shown escaped (printable). Text comes in two layouts: a record (one "label value
 /// unit" line per column, records separated by a blank line) and a table
 /// (a header, then one line per row in columns of fixed width, so rows can be
 /// formatted one at a time in any order). CSV has a header line and one line
@@ -69,8 +71,10 @@ class Formatter {
   int digits() const { return digits_; }
 
  private:
-  // The text of a cell: a string cell's own, the others written in buf.
-  std::string_view cell_chars(char (&buf)[REAL_CHARS], const Cell& cell, const std::string& key) const;
+  // The text of a cell: a string cell's own (in text, printable's form in
+  // scratch), the others written in buf.
+  std::string_view cell_chars(char (&buf)[REAL_CHARS], std::string& scratch, const Cell& cell,
+                              const std::string& key) const;
   std::size_t width(const Column& column) const;
   Format format_;
   int digits_;
@@ -86,6 +90,10 @@ class WriteError : public std::runtime_error {
 /// breaks, escapes, C1 controls) and bytes that are not UTF-8 written as
 /// \n, \r, \t or \xHH; valid UTF-8 otherwise as it is.
 std::string printable(std::string_view text);
+
+/// A JSON string of text: quotes, backslashes and control characters
+/// escaped, a byte not part of valid UTF-8 as U+FFFD.
+std::string json_text(std::string_view text);
 
 /// The stream of the output: standard output, or FILE (-o).
 ///
@@ -130,6 +138,46 @@ class Sink {
   bool committed_ = false;
   bool through_ = false;  // written in place: not a regular file
   bool closed_ = false;   // standard output closed at the start
+};
+
+/// The rows of several objects in the order of the objects, while the
+/// objects run on threads: the rows of the first object not yet written
+/// out go to the sink as they come; those of later objects wait in their
+/// own text until every object before them is written.
+///
+/// Notes:
+///  - row and finish may be called from several threads; each object's
+///    rows from one thread at a time, then its finish.
+///  - An object's rows gather in its own text (on cache lines of its own)
+///    and reach the shared part in blocks of BLOCK bytes and at finish, so
+///    that the threads seldom meet on its lock.
+class OrderedRows {
+ public:
+  /// The text of an object gathered before it is handed on.
+  static constexpr std::size_t BLOCK = std::size_t{1} << 16;
+
+  OrderedRows(Sink& sink, std::size_t objects)
+      : sink_(sink), pending_(objects), waiting_(objects), done_(objects, false) {}
+
+  /// Text of object k (a row, or several).
+  void row(std::size_t k, std::string_view text);
+  /// A row of object k in format's layout of columns.
+  void row(std::size_t k, const Formatter& format, const Columns& columns, const Row& cells);
+  /// Object k has no more rows.
+  void finish(std::size_t k);
+
+ private:
+  struct alignas(64) Pending {
+    std::string text;
+  };
+  void hand_over(std::size_t k);
+  void write_waiting(std::size_t k);
+  Sink& sink_;
+  std::mutex mutex_;
+  std::vector<Pending> pending_;
+  std::vector<std::string> waiting_;
+  std::vector<bool> done_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace satastro::cli
