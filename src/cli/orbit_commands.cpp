@@ -512,21 +512,22 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       // The double lane takes the set's moments together; otherwise they are
       // formed one at a time, as the rows are written.
       const bool lane = theory.theory == Theory::Sgp4 && theory.precision == Sgp4Precision::Double;
-      const std::string number = std::to_string(s.satellite_number);
-      Row row;
-      row.reserve(columns.size());
+      // The set's cells stay; each moment's are written over.
+      Row row = {std::to_string(s.satellite_number), std::string(), 0.0L};
+      append_state(row, Vec3{}, Vec3{});
+      row.push_back(s.name);
+      if (tagged) {
+        row.push_back(std::string(theory_name(theory.theory)));
+        row.push_back(std::string(out_frame_name(frame)));
+      }
       const auto row_at = [&](const Time& t, const State& teme) {
         const State st = in_frame(teme, frame, c.ut1_minus_utc, eop.get());
         if (!written) return;
-        row.clear();
-        row.push_back(number);
-        row.push_back(t.iso_utc(d));
-        row.push_back(t.seconds_since(epoch) / 60.0L);
-        append_state(row, st.position, st.velocity);
-        row.push_back(s.name);
-        if (tagged) {
-          row.push_back(std::string(theory_name(theory.theory)));
-          row.push_back(std::string(out_frame_name(frame)));
+        row[1] = t.iso_utc(d);
+        row[2] = t.seconds_since(epoch) / 60.0L;
+        for (std::size_t i = 0; i < 3; ++i) {
+          row[3 + i] = st.position[i];
+          row[6 + i] = st.velocity[i];
         }
         rows.row(k, cx.format, columns, row);
       };

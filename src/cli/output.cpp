@@ -63,7 +63,14 @@ void append_json_string(std::string& out, std::string_view s) {
 }
 
 void append_csv_field(std::string& out, std::string_view s) {
-  if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // Nothing to quote? (By a table: find_first_of searches its set once a character.)
+  static constexpr struct Quoted {
+    bool is[256];
+    constexpr Quoted() : is() { is[','] = is['"'] = is['\r'] = is['\n'] = true; }
+  } QUOTED;
+  bool plain = true;
+  for (const char ch : s) plain &= !QUOTED.is[static_cast<unsigned char>(ch)];
+  if (plain) {
     out += s;
     return;
   }
@@ -202,6 +209,19 @@ struct PowersOfTen {
 };
 constexpr PowersOfTen POW10;
 
+// 10^k as 80-bit reals (rounded where not exact), k = -low to high.
+struct PowersOfTenReal {
+  static constexpr int low = 210, high = 63;
+  long double p[low + high + 1];
+  constexpr PowersOfTenReal() : p() {
+    p[low] = 1.0L;
+    for (int k = 1; k <= high; ++k) p[low + k] = p[low + k - 1] * 10.0L;
+    for (int k = 1; k <= low; ++k) p[low - k] = p[low - k + 1] / 10.0L;
+  }
+  constexpr long double at(int k) const { return p[low + k]; }
+};
+constexpr PowersOfTenReal TENS;
+
 // "00" to "99", the two digits of each number below 100 in turn.
 struct DigitPairs {
   char p[200];
@@ -242,33 +262,46 @@ char* general_digits(char* out, long double x, int n) {
     const int sh = 63 - b;  // 1 to 263
     // X, floor(log10 |x|): floor(b log10 2) or one more.
     int X = (b * 78913) >> 18;  // b log10 2 to below 1e-6 over this range (the shift floors)
+    // Most often the first power of ten above tells; the exact test below
+    // settles the rest.
+    if (X + 1 >= -TENS.low && X + 1 <= TENS.high && (negative ? -x : x) >= TENS.at(X + 1)) ++X;
     std::uint64_t d = 0;
     for (int tries = 0;; ++tries) {
       if (tries == 2) return nullptr;
       const int s = n - 1 - X;
       if (s < 0 || s > 38) return nullptr;
-      const U128 p = POW10.p[s];
-      const U128 lo = static_cast<U128>(m) * static_cast<std::uint64_t>(p);
-      const U128 hi = static_cast<U128>(m) * static_cast<std::uint64_t>(p >> 64);
-      const U128 mid = (lo >> 64) + static_cast<std::uint64_t>(hi);
-      const std::uint64_t limb[3] = {static_cast<std::uint64_t>(lo), static_cast<std::uint64_t>(mid),
-                                     static_cast<std::uint64_t>((hi >> 64) + (mid >> 64))};
-      if (sh >= 192) return nullptr;
-      // q = product >> sh; the bit below it (half) and whether any bit under that is set (sticky).
-      const int w = sh / 64, r = sh % 64;
-      std::uint64_t shifted[3];
-      for (int k = 0; k < 3; ++k) {
-        const std::uint64_t low = k + w < 3 ? limb[k + w] : 0U;
-        const std::uint64_t high = k + w + 1 < 3 ? limb[k + w + 1] : 0U;
-        shifted[k] = r == 0 ? low : (low >> r) | (high << (64 - r));
+      U128 q = 0;
+      bool half = false, sticky = false;
+      if (s <= 19 && sh <= 127) {
+        // The common case: 10^s in 64 bits, the product in 128.
+        const U128 product = static_cast<U128>(m) * static_cast<std::uint64_t>(POW10.p[s]);
+        const U128 bit = static_cast<U128>(1) << (sh - 1);
+        q = product >> sh;
+        half = (product & bit) != 0;
+        sticky = (product & (bit - 1U)) != 0;
+      } else {
+        const U128 p = POW10.p[s];
+        const U128 lo = static_cast<U128>(m) * static_cast<std::uint64_t>(p);
+        const U128 hi = static_cast<U128>(m) * static_cast<std::uint64_t>(p >> 64);
+        const U128 mid = (lo >> 64) + static_cast<std::uint64_t>(hi);
+        const std::uint64_t limb[3] = {static_cast<std::uint64_t>(lo), static_cast<std::uint64_t>(mid),
+                                       static_cast<std::uint64_t>((hi >> 64) + (mid >> 64))};
+        if (sh >= 192) return nullptr;
+        // q = product >> sh; the bit below it (half) and whether any bit under that is set (sticky).
+        const int w = sh / 64, r = sh % 64;
+        std::uint64_t shifted[3];
+        for (int k = 0; k < 3; ++k) {
+          const std::uint64_t low = k + w < 3 ? limb[k + w] : 0U;
+          const std::uint64_t high = k + w + 1 < 3 ? limb[k + w + 1] : 0U;
+          shifted[k] = r == 0 ? low : (low >> r) | (high << (64 - r));
+        }
+        if (shifted[2] != 0) return nullptr;  // q past 128 bits: not this magnitude
+        q = static_cast<U128>(shifted[1]) << 64 | shifted[0];
+        const int hbit = sh - 1;
+        half = (limb[hbit / 64] >> (hbit % 64)) & 1U;
+        for (int k = 0; k < hbit / 64; ++k) sticky = sticky || limb[k] != 0;
+        if (hbit % 64 != 0) sticky = sticky || (limb[hbit / 64] & ((std::uint64_t{1} << (hbit % 64)) - 1U)) != 0;
       }
-      if (shifted[2] != 0) return nullptr;  // q past 128 bits: not this magnitude
-      const U128 q = static_cast<U128>(shifted[1]) << 64 | shifted[0];
-      const int hbit = sh - 1;
-      const bool half = (limb[hbit / 64] >> (hbit % 64)) & 1U;
-      bool sticky = false;
-      for (int k = 0; k < hbit / 64; ++k) sticky = sticky || limb[k] != 0;
-      if (hbit % 64 != 0) sticky = sticky || (limb[hbit / 64] & ((std::uint64_t{1} << (hbit % 64)) - 1U)) != 0;
       if (q >= POW10.p[n]) {
         ++X;
         continue;
@@ -287,8 +320,16 @@ char* general_digits(char* out, long double x, int n) {
     }
     char digits[20];
     int k = n;
-    for (; k >= 2; k -= 2, d /= 100U) std::memcpy(digits + k - 2, PAIRS.p + 2 * (d % 100U), 2);
-    if (k == 1) digits[0] = static_cast<char>('0' + d);
+    // Eight digits at a time in 32 bits, two by two.
+    while (k >= 8) {
+      std::uint32_t low = static_cast<std::uint32_t>(d % 100000000U);
+      d /= 100000000U;
+      for (int j = 0; j < 4; ++j, low /= 100U) std::memcpy(digits + k - 2 - 2 * j, PAIRS.p + 2 * (low % 100U), 2);
+      k -= 8;
+    }
+    std::uint32_t rest = static_cast<std::uint32_t>(d);
+    for (; k >= 2; k -= 2, rest /= 100U) std::memcpy(digits + k - 2, PAIRS.p + 2 * (rest % 100U), 2);
+    if (k == 1) digits[0] = static_cast<char>('0' + rest);
     int kept = n;  // significant digits up to the last that is not zero
     while (kept > 1 && digits[kept - 1] == '0') --kept;
     char* o = out;

@@ -533,8 +533,18 @@ namespace {
 // leap_s seconds: with leap the MJD is one of the repeated last leap_s
 // seconds of the day, read as 23:59:60 on; without, a time rounded up to
 // midnight reads 23:59:60. The text ends with suffix (the scale's mark).
-std::string iso_of(long double mjd, int decimals, bool leap, long double leap_s, std::string_view suffix) {
+// leap_s is that of UTC's table at the day's end (table null: none), looked
+// up only where it matters: in a leap second, or at a time rounded up to
+// midnight.
+std::string iso_of(long double mjd, int decimals, bool leap, const LeapSecondTable* table, std::string_view suffix) {
   long double day = std::floor(mjd);
+  const long double leap_day = day;
+  const auto leap_seconds = [table, leap_day] {
+    if (table == nullptr) return 0.0L;
+    const long double step = step_after_day(*table, leap_day);
+    return step > 0.0L ? step : 0.0L;
+  };
+  long double leap_s = leap ? leap_seconds() : 0.0L;
   long double sod = (mjd - day) * SECDAY;
   if (leap) sod += leap_s;  // 23:59:(60 - n).x of the repeated seconds reads 23:59:60.x on
   long double scale = 1.0L;
@@ -549,6 +559,7 @@ std::string iso_of(long double mjd, int decimals, bool leap, long double leap_s,
   for (int k = 0; k < decimals; ++k) unit *= 10;
   const U128 dayunits = static_cast<U128>(86400) * unit;
   if (!leap && units >= dayunits) {
+    leap_s = leap_seconds();
     if (leap_s > 0.0L) {
       leap = true;
       units = dayunits;  // 23:59:60.000...
@@ -624,14 +635,13 @@ void check_decimals(const char* who, int decimals) {
 
 std::string Time::iso_utc(int decimals) const {
   check_decimals("Time::iso_utc", decimals);
-  const long double step = step_after_day(*table_, std::floor(utc_));
-  return iso_of(utc_, decimals, in_leap_second_, step > 0.0L ? step : 0.0L, "Z");
+  return iso_of(utc_, decimals, in_leap_second_, table_.get(), "Z");
 }
 
 std::string Time::iso(Scale scale, int decimals) const {
   check_decimals("Time::iso", decimals);
   if (scale == Scale::UTC) return iso_utc(decimals);
-  return iso_of(mjd(scale), decimals, false, 0.0L, std::string(" ") + scale_name(scale));
+  return iso_of(mjd(scale), decimals, false, nullptr, std::string(" ") + scale_name(scale));
 }
 
 }  // namespace satastro
