@@ -536,8 +536,16 @@ namespace {
 // leap_s is that of UTC's table at the day's end (table null: none), looked
 // up only where it matters: in a leap second, or at a time rounded up to
 // midnight.
+// floor(x) without switching the x87 rounding mode (std::floor switches it
+// there and back, which stalls the unit): the nearest integer in the mode in
+// force, less one where that is above x; exact whatever the mode.
+long double floor_in_place(long double x) {
+  const long double r = std::rint(x);
+  return r > x ? r - 1.0L : r;
+}
+
 std::string iso_of(long double mjd, int decimals, bool leap, const LeapSecondTable* table, std::string_view suffix) {
-  long double day = std::floor(mjd);
+  long double day = floor_in_place(mjd);
   const long double leap_day = day;
   const auto leap_seconds = [table, leap_day] {
     if (table == nullptr) return 0.0L;
@@ -550,11 +558,12 @@ std::string iso_of(long double mjd, int decimals, bool leap, const LeapSecondTab
   long double scale = 1.0L;
   for (int k = 0; k < decimals; ++k) scale *= 10.0L;
   __extension__ typedef unsigned __int128 U128;
-  // (Below 2^64, as with up to 13 decimals, the 64-bit conversion and
-  // divisions are exact and many times quicker than the 128-bit ones.)
-  constexpr long double TWO64 = 18446744073709551616.0L;
-  const long double rounded = std::floor(sod * scale + 0.5L);
-  U128 units = rounded < TWO64 ? static_cast<U128>(static_cast<std::uint64_t>(rounded)) : static_cast<U128>(rounded);
+  // (Below 2^63, as with up to 13 decimals, the 64-bit conversion of the
+  // whole number, in the rounding mode in force, and the 64-bit divisions
+  // are exact and many times quicker than the 128-bit ones.)
+  constexpr long double TWO63 = 9223372036854775808.0L;
+  const long double rounded = floor_in_place(sod * scale + 0.5L);
+  U128 units = rounded < TWO63 ? static_cast<U128>(std::llrint(rounded)) : static_cast<U128>(rounded);
   U128 unit = 1;
   for (int k = 0; k < decimals; ++k) unit *= 10;
   const U128 dayunits = static_cast<U128>(86400) * unit;
@@ -588,7 +597,7 @@ std::string iso_of(long double mjd, int decimals, bool leap, const LeapSecondTab
     ss = sec % 60;
   }
   long long y, m, d;
-  civil_from_days(static_cast<long long>(day) - MJDOF1970, y, m, d);
+  civil_from_days(std::llrint(day) - MJDOF1970, y, m, d);  // day is whole: exact
   // Digits formed here, not by the C library's formatting: no locale.
   char text[48];  // "YYYY-MM-DDTHH:MM:SS" and at most 18 decimals
   char* o = text;
