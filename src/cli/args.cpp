@@ -46,6 +46,11 @@ std::shared_ptr<const LeapSecondTable> Common::table() const {
   return table_;
 }
 
+Time with_own_handle(const Time& t) {
+  const std::shared_ptr<const LeapSecondTable>& table = t.table();
+  return t.with_table_handle(std::shared_ptr<const LeapSecondTable>(table.get(), [keep = table](const LeapSecondTable*) {}));
+}
+
 Time Common::in_run_table(const Time& t) const { return Time::from_mjd(t.mjd(Scale::UTC), Scale::UTC, table()); }
 
 void Common::note_moment(const Time& t) const {

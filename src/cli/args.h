@@ -109,6 +109,12 @@ std::vector<std::string> split_commas(const std::string& text);
 /// A moment: ISO 8601 in the --scale (UTC by default) or an MJD with --mjd.
 Time parse_moment(const std::string& text, const Common& common, const std::string& argument);
 
+/// t holding its leap-second table through a handle of its own (the same
+/// table, a reference count of its own; Time::with_table_handle): the
+/// moments one thread makes from it copy without writing the count that
+/// the other threads' moments share.
+Time with_own_handle(const Time& t);
+
 /// A moment followed by n comma-separated reals, "EPOCH,x,...".
 std::pair<Time, std::vector<long double>> parse_epoch_reals(const std::string& text, std::size_t n,
                                                              const std::string& names, const Common& common,

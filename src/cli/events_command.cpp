@@ -346,8 +346,9 @@ void run_events(Context& cx, const EventsArgs& a) {
   for_each_index(orbits.size(), c.thread_count(), [&](std::size_t k) {
     const Orbit& o = orbits[k];
     const std::pair<Time, Time> span = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
-    const Time& first = span.first;
-    const Time& last = span.second;
+    // The search's moments on handles of the orbit's own (with_own_handle).
+    const Time first = with_own_handle(span.first);
+    const Time last = with_own_handle(span.second);
     // The events found are kept when the search fails on the way.
     EventFinder finder(dets);
     std::optional<State> start;  // where a search that did not fail began
@@ -497,8 +498,9 @@ void run_passes(Context& cx, const PassesArgs& a) {
   for_each_index(orbits.size(), c.thread_count(), [&](std::size_t k) {
     const Orbit& o = orbits[k];
     const std::pair<Time, Time> span = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
-    const Time& first = span.first;
-    const Time& last = span.second;
+    // The search's moments on handles of the orbit's own (with_own_handle).
+    const Time first = with_own_handle(span.first);
+    const Time last = with_own_handle(span.second);
     std::vector<PassList> lists;
     if (o.sgp4) {
       failures.search(o, [&] { lists = pass_lists(*o.sgp4, stations, first, last, opt); });

@@ -503,7 +503,8 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
     const TwoLineElements& s = entry.elements;
     try {
       const Time epoch = c.in_run_table(s.epoch());
-      const Time start = at ? *at : epoch;
+      // The set's moments on a handle of its own (with_own_handle).
+      const Time start = with_own_handle(at ? *at : epoch);
       const Time end = for_argument("--span", [&] { return start.plus_seconds(span); });
       c.note_moment(end);
       const MomentPlan m = plan_moments(start, end, span, every);

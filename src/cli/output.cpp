@@ -318,7 +318,10 @@ char* general_digits(char* out, long double x, int n) {
       }
       break;
     }
-    char digits[20];
+    // The digits, then room for the fixed-size copies below (40 characters
+    // read from digits, at most 2 + 3 + 20 + 20 written at out, within
+    // REAL_CHARS).
+    char digits[40] = {};
     int k = n;
     // Eight digits at a time in 32 bits, two by two.
     while (k >= 8) {
@@ -334,25 +337,29 @@ char* general_digits(char* out, long double x, int n) {
     while (kept > 1 && digits[kept - 1] == '0') --kept;
     char* o = out;
     if (negative) *o++ = '-';
+    // Copies of a fixed 20 characters, the pointer advanced by the ones kept.
     if (X >= -4 && X < n) {
       if (X >= 0) {
         const int whole = X + 1;
-        for (int k = 0; k < whole; ++k) *o++ = digits[k];
+        std::memcpy(o, digits, 20);
+        o += whole;
         if (kept > whole) {
           *o++ = '.';
-          for (int k = whole; k < kept; ++k) *o++ = digits[k];
+          std::memcpy(o, digits + whole, 20);
+          o += kept - whole;
         }
       } else {
-        *o++ = '0';
-        *o++ = '.';
-        for (int k = 0; k < -X - 1; ++k) *o++ = '0';
-        for (int k = 0; k < kept; ++k) *o++ = digits[k];
+        std::memcpy(o, "0.000", 5);
+        o += 1 - X;  // "0." and -X - 1 zeros
+        std::memcpy(o, digits, 20);
+        o += kept;
       }
     } else {
       *o++ = digits[0];
       if (kept > 1) {
         *o++ = '.';
-        for (int k = 1; k < kept; ++k) *o++ = digits[k];
+        std::memcpy(o, digits + 1, 20);
+        o += kept - 1;
       }
       *o++ = 'e';
       *o++ = X < 0 ? '-' : '+';
@@ -665,15 +672,21 @@ void OrderedRows::hand_over(std::size_t k) {
   if (pending.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (k == next_) sink_.write(pending);
-    else if (waiting_[k].empty()) waiting_[k].swap(pending);
-    else waiting_[k] += pending;
+    if (k == next_) {
+      sink_.write(pending);
+    } else {
+      // The block itself waits (moved, not copied: the lock is held briefly).
+      waiting_[k].push_back(std::move(pending));
+      pending = std::string();
+    }
   }
   pending.clear();
+  pending.reserve(BLOCK + BLOCK / 8);
 }
 
 void OrderedRows::finish(std::size_t k) {
   hand_over(k);
+  std::string().swap(pending_[k].text);
   std::lock_guard<std::mutex> lock(mutex_);
   done_[k] = true;
   while (next_ < done_.size() && (done_[next_] || next_ == k)) {
@@ -684,8 +697,8 @@ void OrderedRows::finish(std::size_t k) {
 }
 
 void OrderedRows::write_waiting(std::size_t k) {
-  sink_.write(waiting_[k]);
-  std::string().swap(waiting_[k]);
+  for (const std::string& block : waiting_[k]) sink_.write(block);
+  std::vector<std::string>().swap(waiting_[k]);
 }
 
 }  // namespace satastro::cli

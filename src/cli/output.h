@@ -175,7 +175,7 @@ class OrderedRows {
   Sink& sink_;
   std::mutex mutex_;
   std::vector<Pending> pending_;
-  std::vector<std::string> waiting_;
+  std::vector<std::vector<std::string>> waiting_;  // an object's blocks, in order
   std::vector<bool> done_;
   std::size_t next_ = 0;
 };

@@ -519,6 +519,14 @@ Time Time::plus_seconds(long double seconds) const {
   return from_mjd(tt_ + seconds / SECDAY, Scale::TT, table_);
 }
 
+Time Time::with_table_handle(std::shared_ptr<const LeapSecondTable> handle) const {
+  if (handle == nullptr || handle.get() != table_.get())
+    throw error("Time::with_table_handle: the handle does not point to the moment's own leap-second table");
+  Time t = *this;
+  t.table_ = std::move(handle);
+  return t;
+}
+
 long double Time::seconds_since(const Time& other) const { return (tt_ - other.tt_) * SECDAY; }
 
 bool Time::operator==(const Time& other) const {

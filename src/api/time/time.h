@@ -213,6 +213,21 @@ class Time {
   bool past_expiry() const;
   /// The leap-second table of the moment.
   const std::shared_ptr<const LeapSecondTable>& table() const { return table_; }
+  /// This moment, holding its table through another handle.
+  ///
+  /// Given:
+  ///  - handle: a shared pointer to this moment's own table (the same
+  ///    object), typically one with a reference count of its own (a
+  ///    shared_ptr made with a deleter that keeps table()).
+  ///
+  /// Notes:
+  ///  - The same bits in every scale; the Times made from the result (by
+  ///    plus_seconds, by copies) count their references on handle's count.
+  ///    Threads that each make many Times from their own moments, each
+  ///    with a handle of its own, then never meet on one count (whose cache
+  ///    line every copy of a Time writes).
+  ///  - Throws satastro::error when handle points to another table or none.
+  Time with_table_handle(std::shared_ptr<const LeapSecondTable> handle) const;
 
   /// A copy. A Time is a value: a move copies too, so a Time moved from
   /// keeps its moment and table and stays usable.
