@@ -139,6 +139,7 @@ TMOMENTFEED::TMOMENTFEED(TFEEDSTEPFUNC STEPS, int RING, int READERS, int HELPERS
   for (int J = 0; J < HELPERSWANTED_; ++J) WAKEAT_[static_cast<std::size_t>(J)].store(LONGMAX);
 #if defined(SATASTRO_NO_FEED_HELPERS)
   // A build for measuring the trajectories without their helpers.
+  static_cast<void>(&USABLECORES);
   const bool HELPERSWANTED = false;
 #else
   const bool HELPERSWANTED = USABLECORES() > 1;
