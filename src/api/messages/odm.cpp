@@ -325,7 +325,7 @@ std::array<long double, 36> Reader::covariance(const Node& block) const {
   return m;
 }
 
-std::vector<KvnLine> kvn_lines(const Reader& reader, std::string_view text) {
+std::vector<KvnLine> kvn_lines(std::string_view text) {
   std::vector<KvnLine> out;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::size_t start = 0;
@@ -339,29 +339,38 @@ std::vector<KvnLine> kvn_lines(const Reader& reader, std::string_view text) {
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
     l = trim(l);
     if (l.empty()) continue;
-    if (l.size() > LONGEST_VALUE + 100) reader.fail(number, "", "a line of more than 1100 characters");
+    if (l.size() > LONGEST_VALUE + 100) {
+      out.push_back({"", "", "", number, "a line of more than 1100 characters"});
+      continue;
+    }
     if (l.substr(0, 7) == "COMMENT" && (l.size() == 7 || is_space(l[7]))) {
-      out.push_back({"COMMENT", std::string(trim(l.substr(7))), "", number});
+      out.push_back({"COMMENT", std::string(trim(l.substr(7))), "", number, ""});
       continue;
     }
     const std::size_t eq = l.find('=');
     if (eq == std::string_view::npos) {
       // A structural keyword alone on its line, or a data line.
-      if (is_keyword(l) && !is_digit(l[0])) out.push_back({std::string(l), "", "", number});
-      else out.push_back({"", std::string(l), "", number});
+      if (is_keyword(l) && !is_digit(l[0])) out.push_back({std::string(l), "", "", number, ""});
+      else out.push_back({"", std::string(l), "", number, ""});
       continue;
     }
     const std::string key(trim(l.substr(0, eq)));
-    if (!is_keyword(key)) reader.fail(number, "", quoted(key) + " is not a keyword (KEYWORD = value)");
+    if (!is_keyword(key)) {
+      out.push_back({"", "", "", number, quoted(key) + " is not a keyword (KEYWORD = value)"});
+      continue;
+    }
     std::string_view value = trim(l.substr(eq + 1));
     std::string units;
     if (!value.empty() && value.back() == ']') {
       const std::size_t open = value.rfind('[');
-      if (open == std::string_view::npos) reader.fail(number, key, "units without their '['");
+      if (open == std::string_view::npos) {
+        out.push_back({key, "", "", number, "units without their '['"});
+        continue;
+      }
       units = std::string(trim(value.substr(open + 1, value.size() - open - 2)));
       value = trim(value.substr(0, open));
     }
-    out.push_back({key, std::string(value), units, number});
+    out.push_back({key, std::string(value), units, number, ""});
   }
   return out;
 }

@@ -53,7 +53,7 @@ std::vector<std::string> words(std::string_view s) {
 
 // The KVN form as the tree of the XML form.
 Node kvn_tree(std::string_view text) {
-  const std::vector<KvnLine> lines = kvn_lines(R, text);
+  const std::vector<KvnLine> lines = kvn_lines(text);
   Node root = block("oem", 1);
   root.children.push_back(block("header", 1));
   root.children.push_back(block("body", 1));
@@ -65,6 +65,7 @@ Node kvn_tree(std::string_view text) {
   int last = 1;
   for (const KvnLine& l : lines) {
     last = l.line;
+    if (!l.fault.empty()) R.fail(l.line, l.key, l.fault);
     if (l.key == "META_START") {
       if (at == Meta || at == Cov) R.fail(l.line, l.key, at == Meta ? "within the metadata (META_STOP missing)" : "within a covariance (COVARIANCE_STOP missing)");
       body.children.push_back(block("segment", l.line));

@@ -68,7 +68,7 @@ Node make(const std::string& tag, int line, bool leaf) {
 }
 
 Node kvn_tree(std::string_view text) {
-  const std::vector<KvnLine> lines = kvn_lines(R, text);
+  const std::vector<KvnLine> lines = kvn_lines(text);
   Node root = make("opm", 1, false);
   root.children.push_back(make("header", 1, false));
   root.children.push_back(make("body", 1, false));
@@ -87,6 +87,7 @@ Node kvn_tree(std::string_view text) {
   };
   for (const KvnLine& l : lines) {
     last = l.line;
+    if (!l.fault.empty()) R.fail(l.line, l.key, l.fault);
     if (l.key == "COMMENT") {
       pending.push_back(make("COMMENT", l.line, true));
       pending.back().value = l.value;

@@ -86,8 +86,9 @@ const char* covariance_units(int i, int j);
 struct KvnLine {
   std::string key, value, units;
   int line = 0;
+  std::string fault;  // what is wrong with the line ("" nothing), told when it is reached
 };
-std::vector<KvnLine> kvn_lines(const Reader& reader, std::string_view text);
+std::vector<KvnLine> kvn_lines(std::string_view text);
 
 // Writing: a real in the shortest text that reads back as the same 80-bit
 // value (a fault naming key for a NaN or infinity), a text value without a
