@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -473,14 +474,12 @@ TEST(Odm, TimeSystems) {
 // The conjunction messages' RTN covariances turned into the fixed system
 // by Covariance: the sum of both objects' position blocks, projected on
 // the encounter plane, is the plane covariance of the probability (each
-// term within 1e-12 of the plane's largest).
+// term within 1e-12 of the plane's largest), for each of the 53 messages.
 TEST(Odm, CdmCovariancesInTheFixedSystem) {
   int read = 0;
-  for (const char* name : {"000020580_conj_000002017_20230613_001923_20230608_063715.cdm",
-                           "000025994_conj_000026132_20220224_100307_20220221_225515.cdm",
-                           "000027424_conj_000041740_20220530_042037_20220525_221911.cdm",
-                           "000029108_conj_000034995_20220706_165058_20220705_143113.cdm",
-                           "000029479_conj_000054630_20230725_134006_20230718_222924.cdm"}) {
+  for (const auto& entry : std::filesystem::directory_iterator(CDM)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".cdm" || name.find("NonPD") != std::string::npos) continue;
     const Cdm cdm = read_cdm_file(CDM + "/" + name);
     const PlaneOfCdm plane = plane_of_cdm(cdm);
     long double combined[3][3] = {};
@@ -504,5 +503,5 @@ TEST(Odm, CdmCovariancesInTheFixedSystem) {
       }
     ++read;
   }
-  EXPECT_EQ(read, 5);
+  EXPECT_EQ(read, 53);  // every message of the directory but the one whose covariance is not one
 }
