@@ -14,9 +14,13 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
                     (groups & OMM_JSON) ? "output format: text (aligned, with units), csv, json (one object a line), "
                                           "omm-json (the sets as an OMM JSON array), or none (the run without its "
                                           "output, for timing)"
+                    : (groups & OEM)    ? "output format: text (aligned, with units), csv, json (one object a line), "
+                                          "oem (a CCSDS orbit ephemeris message, KVN), or none (the run without its "
+                                          "output, for timing)"
                                         : "output format: text (aligned, with units), csv, json (one object a line), "
                                           "or none (the run without its output, for timing)")
         ->check((groups & OMM_JSON) ? CLI::IsMember({"text", "csv", "json", "omm-json", "none"})
+                : (groups & OEM)    ? CLI::IsMember({"text", "csv", "json", "oem", "none"})
                                     : CLI::IsMember({"text", "csv", "json", "none"}))
         ->default_str("text");
     sub->add_option("--digits", common.digits, "significant digits of the numbers, 1 to 21 (21: every bit of 80-bit reals)")
