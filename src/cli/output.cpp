@@ -62,15 +62,27 @@ void append_json_string(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// Whether a CSV field must be quoted: a comma, a quote or a line break in it.
+// Eight bytes at a time: a byte of w equal to c makes (w ^ c...c) hold a zero
+// byte, which the classic test below finds.
+bool csv_quoted(std::string_view s) {
+  constexpr std::uint64_t ONES = 0x0101010101010101ULL, HIGHS = 0x8080808080808080ULL;
+  const auto has_zero = [](std::uint64_t v) { return ((v - ONES) & ~v & HIGHS) != 0; };
+  std::size_t k = 0;
+  for (; k + 8 <= s.size(); k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + k, 8);
+    if (has_zero(w ^ (ONES * ',')) || has_zero(w ^ (ONES * '"')) || has_zero(w ^ (ONES * '\r')) ||
+        has_zero(w ^ (ONES * '\n')))
+      return true;
+  }
+  for (; k < s.size(); ++k)
+    if (s[k] == ',' || s[k] == '"' || s[k] == '\r' || s[k] == '\n') return true;
+  return false;
+}
+
 void append_csv_field(std::string& out, std::string_view s) {
-  // Nothing to quote? (By a table: find_first_of searches its set once a character.)
-  static constexpr struct Quoted {
-    bool is[256];
-    constexpr Quoted() : is() { is[','] = is['"'] = is['\r'] = is['\n'] = true; }
-  } QUOTED;
-  bool plain = true;
-  for (const char ch : s) plain &= !QUOTED.is[static_cast<unsigned char>(ch)];
-  if (plain) {
+  if (!csv_quoted(s)) {
     out += s;
     return;
   }
@@ -81,6 +93,43 @@ void append_csv_field(std::string& out, std::string_view s) {
   }
   out += '"';
 }
+
+// A line gathered in a buffer on the stack and appended to its string in
+// pieces of up to its size, rather than a character or a cell at a time.
+class LineBuffer {
+ public:
+  explicit LineBuffer(std::string& out) : out_(out) {}
+  ~LineBuffer() { flush(); }
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  // Room for n characters at at(), n up to SIZE.
+  char* room(std::size_t n) {
+    if (static_cast<std::size_t>(buf_ + SIZE - o_) < n) flush();
+    return o_;
+  }
+  void advance(char* to) { o_ = to; }
+  void put(char c) { *room(1) = c, ++o_; }
+  void put(std::string_view s) {
+    if (s.size() > SIZE / 2) {
+      flush();
+      out_ += s;
+      return;
+    }
+    std::memcpy(room(s.size()), s.data(), s.size());
+    o_ += s.size();
+  }
+  void flush() {
+    out_.append(buf_, o_);
+    o_ = buf_;
+  }
+  static constexpr std::size_t SIZE = 512;
+
+ private:
+  std::string& out_;
+  char buf_[SIZE];
+  char* o_ = buf_;
+};
 
 std::string text_label(const Column& c) {
   std::string s = c.label;
@@ -512,15 +561,27 @@ void Formatter::append_row(std::string& out, const Columns& columns, const Row& 
         out += "\n";
       }
       break;
-    case Format::Csv:
+    case Format::Csv: {
+      LineBuffer line(out);
       for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (k) out += ',';
-        const std::string_view text = cell_chars(buf, scratch, cells[k], columns[k].key);
-        if (std::holds_alternative<std::string>(cells[k])) append_csv_field(out, text);
-        else out += text;  // a number, a yes/no: nothing to quote
+        if (k) line.put(',');
+        const Cell& cell = cells[k];
+        if (const auto* x = std::get_if<long double>(&cell)) {
+          line.advance(real_chars(line.room(REAL_CHARS), *x, columns[k].key));
+        } else if (const auto* t = std::get_if<std::string>(&cell)) {
+          if (csv_quoted(*t)) {
+            line.flush();
+            append_csv_field(out, *t);
+          } else {
+            line.put(*t);
+          }
+        } else {
+          line.put(cell_chars(buf, scratch, cell, columns[k].key));  // an integer, a yes/no: nothing to quote
+        }
       }
-      out += '\n';
+      line.put('\n');
       break;
+    }
     case Format::Json:
       out += '{';
       for (std::size_t k = 0; k < columns.size(); ++k) {
