@@ -736,9 +736,15 @@ void OrderedRows::hand_over(std::size_t k) {
     if (k == next_) {
       sink_.write(pending);
     } else {
-      // The block itself waits (moved, not copied: the lock is held briefly).
+      // The block itself waits (moved, not copied: the lock is held
+      // briefly); the next is gathered in a block written before, whose
+      // memory is in place (fresh memory costs a page fault every 4 KB).
       waiting_[k].push_back(std::move(pending));
       pending = std::string();
+      if (!spare_.empty()) {
+        pending.swap(spare_.back());
+        spare_.pop_back();
+      }
     }
   }
   pending.clear();
@@ -758,7 +764,10 @@ void OrderedRows::finish(std::size_t k) {
 }
 
 void OrderedRows::write_waiting(std::size_t k) {
-  for (const std::string& block : waiting_[k]) sink_.write(block);
+  for (std::string& block : waiting_[k]) {
+    sink_.write(block);
+    if (spare_.size() < SPARE) spare_.push_back(std::move(block));
+  }
   std::vector<std::string>().swap(waiting_[k]);
 }
 

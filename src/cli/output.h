@@ -176,6 +176,8 @@ class OrderedRows {
   std::mutex mutex_;
   std::vector<Pending> pending_;
   std::vector<std::vector<std::string>> waiting_;  // an object's blocks, in order
+  static constexpr std::size_t SPARE = 256;        // blocks written, kept for their memory
+  std::vector<std::string> spare_;
   std::vector<bool> done_;
   std::size_t next_ = 0;
 };
