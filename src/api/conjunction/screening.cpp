@@ -669,9 +669,9 @@ ScreeningResult conjunctions(const std::vector<std::shared_ptr<ScreenedObject>>&
       res.failures.push_back({i, objects[i]->number(), objects[i]->name(), unready[i]});
     else if (first_failure[i] >= 0)
       res.failures.push_back({i, objects[i]->number(), objects[i]->name(),
-                              objects[i]->failure(failure_code[i]) + " (from " +
+                              objects[i]->failure(failure_code[i]) + " (first at " +
                                   moment(from, static_cast<long double>(first_failure[i]) * run.h).iso_utc(0) +
-                                  " on, at least)"});
+                                  ")"});
   }
   res.stats.failed = res.failures.size();
   if (opt.progress) opt.progress(1.0);
@@ -686,6 +686,7 @@ Cdm conjunction_cdm(const CloseApproach& ap, const ScreenedObject& primary, cons
     x.object = which;
     x.designator = std::to_string(o.number());
     x.name = o.name();
+    if (const Sgp4* s = o.sgp4()) x.international_designator = s->elements().international_designator;
     x.position_km = satastro::apply(m, r);
     x.velocity_kms = satastro::apply(m, v);
     x.covariance_method = "DEFAULT";
