@@ -56,12 +56,14 @@ inline std::vector<TwoLineElements> synthetic_catalogue(std::size_t n, std::uint
   };
   const std::size_t shell = n * 30 / 100, sso = n * 22 / 100, clouds = n * 15 / 100, transfer = n * 8 / 100,
                     geo = n * 8 / 100;
-  // The constellation: 72 planes at 53 degrees, 550 km.
-  // Evenly spaced in each plane, the planes' phases staggered.
+  // The constellation: 72 planes at 53 degrees about 550 km, evenly spaced
+  // in each plane, the planes' phases staggered and their heights 6 km apart
+  // in turn (as operators keep crossing planes apart).
   const std::size_t per_plane = (shell + 71) / 72;
   for (std::size_t k = 0; k < shell; ++k) {
     const double plane = static_cast<double>(k % 72), slot = static_cast<double>(k / 72);
-    add("SHELL", RE + 550.0 + d.uniform(-1.0, 1.0), 0.0001, 53.0, plane * 5.0, 90.0,
+    add("SHELL", RE + 538.0 + 6.0 * static_cast<double>(k % 72 % 5) + d.uniform(-0.5, 0.5), 0.0001, 53.0,
+        plane * 5.0, 90.0,
         slot * 360.0 / static_cast<double>(per_plane) + plane * 360.0 / static_cast<double>(per_plane) / 72.0 * 17.0,
         2e-5);
   }
@@ -74,14 +76,15 @@ inline std::vector<TwoLineElements> synthetic_catalogue(std::size_t n, std::uint
     add("SSO", a, d.uniform(0.0, 0.003), inc, d.uniform(0.0, 360.0), d.uniform(0.0, 360.0), d.uniform(0.0, 360.0),
         5e-5);
   }
-  // Three fragmentation clouds: pieces of a parent with up to 150 m/s.
+  // Three fragmentation clouds some years old: pieces of a parent with up to
+  // 150 m/s, spread along its orbit and, by their differing precession, in node.
   const double parents[3][3] = {{RE + 780.0, 86.4, 40.0}, {RE + 850.0, 98.8, 200.0}, {RE + 500.0, 74.0, 300.0}};
   for (std::size_t k = 0; k < clouds; ++k) {
     const double* p = parents[k % 3];
     const double dv = d.uniform(0.0, 0.15) / 7.5;  // fraction of the orbital speed
     add("DEBRIS", p[0] * (1.0 + d.uniform(-2.0, 2.0) * dv), d.uniform(0.0, 1.0) * dv + 0.001,
-        p[1] + d.uniform(-1.0, 1.0) * dv * 57.3, p[2] + d.uniform(-1.0, 1.0) * dv * 57.3, d.uniform(0.0, 360.0),
-        d.uniform(0.0, 20.0), 1e-4);
+        p[1] + d.uniform(-1.0, 1.0) * dv * 57.3, p[2] + d.uniform(-8.0, 8.0), d.uniform(0.0, 360.0),
+        d.uniform(0.0, 360.0), 1e-4);
   }
   // Transfer orbits: GTO and Molniya.
   for (std::size_t k = 0; k < transfer; ++k) {

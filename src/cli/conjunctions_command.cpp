@@ -26,7 +26,7 @@ namespace satastro::cli {
 namespace {
 
 struct ConjunctionArgs {
-  std::string tle, primary, span, threshold, from, hbr = "20", sigmas, precision = "extended", step = "20";
+  std::string tle, primary, span, threshold, from, hbr = "20", sigmas, precision = "extended", step = "45";
   bool stats = false, omm = false;
 };
 
@@ -186,7 +186,7 @@ void add_conjunctions_command(CLI::App& app, Common& common, Action& action) {
                   "times faster; the approaches are refined in 80 bits either way)")
       ->check(CLI::IsMember({"extended", "double"}))
       ->default_str("extended");
-  sub->add_option("--step", a->step, "the time search's step, s (1 to 600)")->type_name("S")->default_str("20");
+  sub->add_option("--step", a->step, "the time search's step, s (1 to 600)")->type_name("S")->default_str("45");
   sub->add_flag("--stats", a->stats,
                 "the counts of the sieve's stages: a last JSON record with --format json, else on standard error");
   add_common(sub, common, OUTPUT | CDM | MOMENTS | THREADS | PROGRESS);

@@ -302,8 +302,13 @@ void search_step(const Run& run, const Sample* buf, std::size_t n, std::size_t q
   }
   if (widest == 0.0) return;
   const double cell = 2.0 * widest;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
-  entries.reserve(n);
+  // Scratch kept by each thread from step to step.
+  thread_local std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
+  thread_local std::vector<std::uint64_t> keys;
+  thread_local std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+  thread_local std::vector<std::size_t> starts;
+  entries.clear();
+  starts.clear();
   for (std::size_t i = 0; i < n; ++i) {
     const Sample& s = buf[i * BLOCK + q];
     if (s.ok) entries.emplace_back(cell_of(s.p, cell), static_cast<std::uint32_t>(i));
@@ -312,9 +317,8 @@ void search_step(const Run& run, const Sample* buf, std::size_t n, std::size_t q
   // The cells: key -> [begin, end) of entries, open addressing.
   std::size_t size = 16;
   while (size < 2 * entries.size()) size *= 2;
-  std::vector<std::uint64_t> keys(size, ~std::uint64_t{0});
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs(size);
-  std::vector<std::size_t> starts;
+  keys.assign(size, ~std::uint64_t{0});
+  runs.resize(size);
   for (std::size_t e = 0; e < entries.size();) {
     std::size_t f = e;
     while (f < entries.size() && entries[f].first == entries[e].first) ++f;

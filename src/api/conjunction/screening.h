@@ -114,7 +114,7 @@ struct ScreeningOptions {
   /// Indices into the objects of the primaries: only pairs with at least one
   /// of them are screened. Empty: every pair (all on all).
   std::vector<std::size_t> primaries;
-  long double step_s = 20.0L;       ///< the time search's step, s (in [1, 600]); another step finds the same approaches (their TCAs within the refinement's 1E-5 s)
+  long double step_s = 45.0L;       ///< the time search's step, s (in [1, 600]); another step finds the same approaches (their TCAs within the refinement's 1E-5 s)
   /// The arithmetic of the two-line sets' samples in the time search
   /// (Double: the double lane). The refinement is always in 80 bits from the
   /// objects' own models; the results do not depend on it.
