@@ -225,7 +225,16 @@ TEST(Screening, ProbabilityAndMessageOfAnApproach) {
   ASSERT_FALSE(r.approaches.empty());
   for (const auto& a : r.approaches) {
     EXPECT_TRUE(a.pc >= 0.0L && a.pc <= 1.0L) << static_cast<double>(a.pc);
-    EXPECT_GT(a.covariance1[1][1], a.covariance1[2][2]);
+    const long double s = f.objects[a.primary]->number() == f.sets[0].satellite_number ? 30.0L : 300.0L;
+    EXPECT_EQ(a.covariance1[1][1], s * s);
+  }
+  // Deviations at the epochs, carried through SGP4: the along-track one grows.
+  o.sigmas_at_epoch = true;
+  const ScreeningResult carried = conjunctions(f.objects, FROM, o);
+  ASSERT_EQ(carried.approaches.size(), r.approaches.size());
+  for (std::size_t k = 0; k < r.approaches.size(); ++k) {
+    if (carried.approaches[k].primary == f.objects.size() - 1) continue;  // the numerical orbit's stand
+    EXPECT_GT(carried.approaches[k].covariance1[1][1], r.approaches[k].covariance1[1][1]);
   }
   const CloseApproach& a = r.approaches[0];
   const Cdm cdm = conjunction_cdm(a, *f.objects[a.primary], *f.objects[a.secondary], o.hbr_m, "SATASTRO", "T-1");

@@ -359,11 +359,12 @@ CONJUNCTION_DTYPE = _np.dtype([
     ("cov1", "g", (6, 6)), ("cov2", "g", (6, 6)),
 ])
 
-#: A screening's result: approaches (a structured array of
-#: CONJUNCTION_DTYPE, ordered by TCA, then by the indices), stats (the
-#: counts of the sieve's stages), failures (index, number, name, why) of
-#: the objects that failed, and start (the span's start).
-Conjunctions = _collections.namedtuple("Conjunctions", ["approaches", "stats", "failures", "start"])
+ScreeningResult = _collections.namedtuple("ScreeningResult", ["approaches", "stats", "failures", "start"])
+ScreeningResult.__doc__ = """A screening's result: approaches (a structured array of
+satastro.CONJUNCTION_DTYPE, ordered by TCA, then by the indices), stats (the
+counts of the sieve's stages: objects, failed, pairs, apogee_perigee,
+windows, step_s, grid, time_filter, refined, approaches), failures (index,
+number, name, why) of the objects that failed, and start (the span's start)."""
 
 
 def _approaches(ints, reals, states, cov, tca):
@@ -383,9 +384,9 @@ def _approaches(ints, reals, states, cov, tca):
 
 
 def conjunctions(sets, span_s, threshold_km, start=None, *, primaries=None, orbits=None, step_s=45,
-                 precision="extended", threads=None, sigmas_m=None, object_sigmas_m=None, hbr_m=20, windows=None,
-                 pairs=None):
-    """The close approaches of a catalogue over a span: a Conjunctions.
+                 precision="extended", threads=None, sigmas_m=None, object_sigmas_m=None, sigmas_at_epoch=False,
+                 hbr_m=20, windows=None, pairs=None):
+    """The close approaches of a catalogue over a span: a ScreeningResult.
 
     sets: Sgp4 or TwoLineElements; orbits: numerical objects as (number,
     name, ForceModel, State) tuples, after the sets. span_s: the span, s,
@@ -394,8 +395,9 @@ def conjunctions(sets, span_s, threshold_km, start=None, *, primaries=None, orbi
     (only their pairs with the others); step_s: the time search's step;
     precision: 'extended' or 'double' (the samples of the search; the
     approaches are refined in 80 bits either way); sigmas_m: RTN position
-    deviations (m) at each object's epoch, object_sigmas_m a dict of them by
-    catalogue number, for the probability with the hard-body radius hbr_m;
+    deviations (m) at the TCA (with sigmas_at_epoch, at each set's epoch,
+    carried through SGP4), object_sigmas_m a dict of them by catalogue
+    number, for the probability with the hard-body radius hbr_m;
     windows, pairs: (begin, end) blocks of the time steps and of the pairs'
     smaller indices (the pieces of satastro.dask.conjunctions). The GIL is
     released; Ctrl-C stops the screening (KeyboardInterrupt).
@@ -403,8 +405,8 @@ def conjunctions(sets, span_s, threshold_km, start=None, *, primaries=None, orbi
     threads = 0 if threads is None else _positive_threads("conjunctions", threads)
     ints, reals, states, cov, tca, stats, failures, first, _ = _conjunctions(
         sets, orbits, span_s, threshold_km, start, primaries, step_s, precision, threads, sigmas_m,
-        object_sigmas_m, hbr_m, windows, pairs)
-    return Conjunctions(_approaches(ints, reals, states, cov, tca), stats, failures, first)
+        object_sigmas_m, bool(sigmas_at_epoch), hbr_m, windows, pairs)
+    return ScreeningResult(_approaches(ints, reals, states, cov, tca), stats, failures, first)
 
 
 def screening_windows(span_s, step_s=45):
@@ -412,4 +414,4 @@ def screening_windows(span_s, step_s=45):
     return _screening_windows(span_s, step_s)
 
 
-__all__ += ["CONJUNCTION_DTYPE", "Conjunctions", "conjunctions", "screening_windows"]
+__all__ += ["ScreeningResult", "conjunctions", "screening_windows"]

@@ -12,14 +12,15 @@ import satastro as _sa
 
 
 def conjunctions(client, sets, span_s, threshold_km, start=None, *, time_blocks=None, pair_blocks=1, retries=3,
-                 **options):
+                 _piece=None, **options):
     """satastro.conjunctions(sets, span_s, threshold_km, start, **options) on
-    the cluster of client: a Conjunctions.
+    the cluster of client: a ScreeningResult.
 
     The span's time steps are cut into time_blocks blocks (default three per
     worker) and the pairs, by their smaller index, into pair_blocks blocks;
     each piece is a task (retried up to retries times when its worker dies).
-    The approaches are the local call's, bit for bit and in its order; the
+    _piece stands in for satastro.conjunctions on the workers (the tests'
+    hook). The approaches are the local call's, bit for bit and in its order; the
     counts are the sums of the pieces' (pairs and apogee_perigee over the
     pieces of pairs of the first block of time; apogee_perigee from that
     block's samples only, so it may exceed the local count).
@@ -41,7 +42,7 @@ def conjunctions(client, sets, span_s, threshold_km, start=None, *, time_blocks=
     pieces = [((cuts_t[a], cuts_t[a + 1]), (cuts_p[b], cuts_p[b + 1]))
               for a in range(time_blocks) for b in range(pair_blocks)]
     sets_future = client.scatter(sets, broadcast=True)
-    futures = [client.submit(_sa.conjunctions, sets_future, span_s, threshold_km, start, windows=w, pairs=p,
+    futures = [client.submit(_piece or _sa.conjunctions, sets_future, span_s, threshold_km, start, windows=w, pairs=p,
                              retries=retries, pure=False, **options) for w, p in pieces]
     parts = client.gather(futures)
     approaches = _np.concatenate([r.approaches for r in parts]) if parts else \
@@ -67,4 +68,4 @@ def conjunctions(client, sets, span_s, threshold_km, start=None, *, time_blocks=
             failures.setdefault(f[0], f)
     stats["failed"] = len(failures)
     stats["approaches"] = len(approaches)
-    return _sa.Conjunctions(approaches, stats, [failures[k] for k in sorted(failures)], start)
+    return _sa.ScreeningResult(approaches, stats, [failures[k] for k in sorted(failures)], start)

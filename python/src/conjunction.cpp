@@ -256,7 +256,7 @@ void bind_screening(py::module_& m) {
   m.def("_conjunctions", [](py::handle sets, py::handle orbits, py::handle span, py::handle threshold,
                             std::optional<Times> start, py::handle primaries, py::handle step,
                             const std::string& precision, unsigned threads, py::handle sigmas, py::handle object_sigmas,
-                            py::handle hbr, py::handle windows, py::handle pairs) {
+                            bool sigmas_at_epoch, py::handle hbr, py::handle windows, py::handle pairs) {
     const auto objects = screened_objects(sets, orbits);
     if (objects.empty()) throw satastro::error("conjunctions: no objects");
     satastro::ScreeningOptions o;
@@ -266,6 +266,7 @@ void bind_screening(py::module_& m) {
     o.hbr_m = to_ld(hbr, "hbr_m");
     o.precision = satastro::sgp4_precision_from_name(precision);
     o.threads = threads;
+    o.sigmas_at_epoch = sigmas_at_epoch;
     if (!sigmas.is_none()) o.sigmas_m = three(sigmas, "sigmas_m");
     if (!object_sigmas.is_none())
       for (const auto& [k, v] : py::reinterpret_borrow<py::dict>(object_sigmas))

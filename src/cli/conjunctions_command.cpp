@@ -27,7 +27,7 @@ namespace {
 
 struct ConjunctionArgs {
   std::string tle, primary, span, threshold, from, hbr = "20", sigmas, precision = "extended", step = "45";
-  bool stats = false, omm = false;
+  bool stats = false, omm = false, sigmas_at_epoch = false;
 };
 
 std::string stats_json(const ScreeningStats& s, const Formatter& f) {
@@ -57,6 +57,8 @@ void run_conjunctions(Context& cx, const ConjunctionArgs& a) {
       if (!(x >= 0.0L)) throw BadInput("--sigmas", "'" + a.sigmas + "' has a negative deviation");
     o.sigmas_m = std::array<long double, 3>{s[0], s[1], s[2]};
   }
+  o.sigmas_at_epoch = a.sigmas_at_epoch;
+  if (a.sigmas_at_epoch && a.sigmas.empty()) throw BadInput("--sigmas-at-epoch", "is for --sigmas");
   o.precision = for_argument("--precision", [&] { return sgp4_precision_from_name(a.precision); });
   o.threads = cx.common.thread_count();
   std::vector<long> primaries;
@@ -178,9 +180,12 @@ void add_conjunctions_command(CLI::App& app, Common& common, Action& action) {
   sub->add_option("--from", a->from, "the span's start (default: the catalogue's latest epoch)")->type_name("T");
   sub->add_option("--hbr", a->hbr, "hard-body radius of the probability, m")->type_name("M")->default_str("20");
   sub->add_option("--sigmas", a->sigmas,
-                  "position standard deviations R,T,N (m) of every object at its epoch, carried to the TCA through "
-                  "SGP4: the probability of collision of each approach")
+                  "position standard deviations R,T,N (m) of every object at the TCA: the probability of collision "
+                  "of each approach")
       ->type_name("R,T,N");
+  sub->add_flag("--sigmas-at-epoch", a->sigmas_at_epoch,
+                "the --sigmas are at each set's epoch, carried to the TCA through SGP4 (uncorrelated, they grow "
+                "along the track by tens of km a day)");
   sub->add_option("--precision", a->precision,
                   "the arithmetic of the search's samples: extended (80 bits) or double (the double lane, several "
                   "times faster; the approaches are refined in 80 bits either way)")

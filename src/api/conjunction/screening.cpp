@@ -68,7 +68,8 @@ class Sgp4Object final : public ScreenedObject {
     return "error " + std::to_string(code) + ": " + sgp4_error_message(code);
   }
   const Sgp4* sgp4() const override { return &sgp4_; }
-  Mat66 covariance_at(long double t_s, const std::array<long double, 3>& s) const override {
+  Mat66 covariance_at(long double t_s, const std::array<long double, 3>& s, bool at_epoch) const override {
+    if (!at_epoch) return ScreenedObject::covariance_at(t_s, s, false);
     return detail::sgp4_sigmas_carried(sgp4_, moment(from_, t_s), s);
   }
 
@@ -189,7 +190,7 @@ struct Candidate {
 
 }  // namespace
 
-Mat66 ScreenedObject::covariance_at(long double t_s, const std::array<long double, 3>& s) const {
+Mat66 ScreenedObject::covariance_at(long double t_s, const std::array<long double, 3>& s, bool) const {
   Vec3 r{}, v{};
   long double n = 0.0L;
   if (state(t_s, r, v) == 0) {
@@ -651,8 +652,8 @@ ScreeningResult conjunctions(const std::vector<std::shared_ptr<ScreenedObject>>&
       const auto sp = sigmas_of(P), ss = sigmas_of(S);
       if (!sp || !ss) return;
       try {
-        ap.covariance1 = P.covariance_at(ap.tca_s, *sp);
-        ap.covariance2 = S.covariance_at(ap.tca_s, *ss);
+        ap.covariance1 = P.covariance_at(ap.tca_s, *sp, opt.sigmas_at_epoch);
+        ap.covariance2 = S.covariance_at(ap.tca_s, *ss, opt.sigmas_at_epoch);
         const Mat33 m = frame_matrix(Frame::TEME, Frame::Fixed, ap.tca);
         EncounterObject e1, e2;
         e1.position_km = satastro::apply(m, ap.position1);

@@ -74,16 +74,20 @@ class ScreenedObject {
   /// samples it), else nullptr.
   virtual const Sgp4* sgp4() const { return nullptr; }
   /// The covariance at a moment of the span from RTN standard deviations of
-  /// the position at the object's epoch (m), 6 x 6 RTN, m and m/s.
+  /// the position (m), 6 x 6 RTN, m and m/s.
+  ///
+  /// Given:
+  ///  - t_s: the moment; sigmas_m: R, T, N deviations; at_epoch: whether
+  ///    they are the deviations at the object's epoch (else at t_s).
   ///
   /// Notes:
   ///  - The velocity's deviations are those of the position times the mean
   ///    motion (rad/s), the size of the velocity error of an orbit whose
   ///    position is off by them.
-  ///  - This default takes them as they stand at the moment (no growth);
-  ///    a two-line set carries them from its epoch through SGP4
-  ///    (sgp4_covariance).
-  virtual Mat66 covariance_at(long double t_s, const std::array<long double, 3>& sigmas_m) const;
+  ///  - This default takes the deviations as they stand at t_s whatever
+  ///    at_epoch; a two-line set with at_epoch carries them from its epoch
+  ///    through SGP4 (sgp4_covariance).
+  virtual Mat66 covariance_at(long double t_s, const std::array<long double, 3>& sigmas_m, bool at_epoch) const;
 };
 
 /// A two-line set (or OMM) through SGP4/SDP4 for a screening.
@@ -130,10 +134,17 @@ struct ScreeningOptions {
   /// covering [(k - 1/2) step_s, (k + 1/2) step_s) of the span (clipped to it).
   std::size_t window_begin = 0;
   std::size_t window_end = std::numeric_limits<std::size_t>::max();  ///< see window_begin
-  /// Position standard deviations R, T, N (m) at the epoch of every object,
-  /// for the probability; none: no probability.
+  /// Position standard deviations R, T, N (m) of every object at the TCA
+  /// (or at its epoch, sigmas_at_epoch), for the probability; none: no
+  /// probability.
   std::optional<std::array<long double, 3>> sigmas_m;
   std::map<long, std::array<long double, 3>> object_sigmas_m;  ///< by catalogue number, over sigmas_m
+  /// Whether the sigmas are at each object's epoch, carried to the TCA
+  /// through SGP4 (two-line sets), instead of at the TCA. Deviations
+  /// without correlations carried so grow along the track by some
+  /// 3 n sigma_R per unit of time (tens of km a day in LEO): a real orbit's
+  /// covariance holds the correlations that keep it small.
+  bool sigmas_at_epoch = false;
   long double hbr_m = 20.0L;        ///< the hard-body radius of the probability, m (> 0)
 };
 
