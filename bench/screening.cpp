@@ -4,7 +4,9 @@
 //   satastro_screening time N DAYS KM [THREADS]  the screening of N sets over DAYS at KM (double lane), the
 //                                                seconds and the counts of each stage
 //   satastro_screening recall N HOURS KM         the screening against a brute-force search over every pair,
-//                                                every second (80-bit states), refined; prints what it misses
+//                                                every second (80-bit states kept as floats): each sampled
+//                                                minimum below the threshold must be an approach the
+//                                                screening found; prints what it misses
 #include <satastro/screening.h>
 
 #include <algorithm>
@@ -73,9 +75,9 @@ int recall(std::size_t n, double hours, double km) {
       });
     for (auto& t : pool) t.join();
   }
-  // Positions as floats (some 1E-3 km at GEO): a sampled minimum below the
-  // threshold less 0.01 km is a true approach below it.
-  std::vector<std::vector<std::pair<std::size_t, long double>>> missed(n);
+  // Positions as floats: a sampled minimum below the threshold less
+  // 0.01 km is a true approach below it.
+  std::vector<std::vector<std::pair<std::size_t, long double>>> minima(n);
   std::vector<std::size_t> found(n, 0);
   {
     std::vector<std::thread> pool;
@@ -96,12 +98,7 @@ int recall(std::size_t n, double hours, double km) {
               const double next = dist(k + 1);
               if (cur < km - 0.01 && cur <= prev && cur < next) {
                 ++found[i];
-                bool in = false;
-                for (const auto& ap : r.approaches)
-                  if (std::minmax(ap.primary, ap.secondary) == std::minmax(i, j) &&
-                      std::fabs(ap.tca_s - static_cast<long double>(k)) <= 1.0L)
-                    in = true;
-                if (!in) missed[i].push_back({j, static_cast<long double>(k)});
+                minima[i].push_back({j, static_cast<long double>(k)});
               }
               prev = cur;
               cur = next;
@@ -111,16 +108,83 @@ int recall(std::size_t n, double hours, double km) {
       });
     for (auto& t : pool) t.join();
   }
-  std::size_t brute = 0, miss = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    brute += found[i];
-    for (const auto& [j, k] : missed[i]) {
-      ++miss;
-      std::printf("missed: %ld %ld at %.0Lf s\n", objects[i]->number(), objects[j]->number(), k);
+  // Each sampled minimum refined: golden-section search of the 80-bit range
+  // over the two seconds about it; the screening must have the same
+  // minimum of the pair (TCA within 10 ms, miss within 1E-6 km).
+  std::vector<std::array<std::size_t, 2>> pairs;
+  std::vector<long double> at_k;
+  for (std::size_t i = 0; i < n; ++i)
+    for (const auto& [j, k] : minima[i]) {
+      pairs.push_back({i, j});
+      at_k.push_back(k);
     }
+  std::vector<long double> t_best(pairs.size()), d_best(pairs.size());
+  std::vector<char> matched(pairs.size(), 0);
+  {
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        for (std::size_t q = t; q < pairs.size(); q += threads) {
+          const auto range = [&](long double tt) {
+            Vec3 p1{}, v1{}, p2{}, v2{};
+            objects[pairs[q][0]]->state(tt, p1, v1);
+            objects[pairs[q][1]]->state(tt, p2, v2);
+            long double s2 = 0.0L;
+            for (int c = 0; c < 3; ++c) s2 += (p2[c] - p1[c]) * (p2[c] - p1[c]);
+            return std::sqrt(s2);
+          };
+          const long double g = 0.6180339887498948482L;
+          // Two seconds about the sample; thirty where the minimum is so
+          // flat that the floats' noise put the sample off it.
+          long double lo = 0, hi = 0;
+          for (const long double half : {1.0L, 30.0L}) {
+          lo = std::max(0.0L, at_k[q] - half);
+          hi = std::min(span, at_k[q] + half);
+          const long double lo0 = lo, hi0 = hi;
+          long double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = range(x1), f2 = range(x2);
+          for (int it = 0; it < 90; ++it) {
+            if (f1 < f2) {
+              hi = x2;
+              x2 = x1;
+              f2 = f1;
+              x1 = hi - g * (hi - lo);
+              f1 = range(x1);
+            } else {
+              lo = x1;
+              x1 = x2;
+              f1 = f2;
+              x2 = lo + g * (hi - lo);
+              f2 = range(x2);
+            }
+          }
+          if (lo - lo0 > 1e-6L && hi0 - hi > 1e-6L) break;
+          }
+          t_best[q] = 0.5L * (lo + hi);
+          d_best[q] = range(t_best[q]);
+          for (const auto& ap : r.approaches)
+            if (std::minmax(ap.primary, ap.secondary) == std::minmax(pairs[q][0], pairs[q][1]) &&
+                std::fabs(ap.tca_s - t_best[q]) <= 1e-3L && std::fabs(ap.miss_km - d_best[q]) <= 1e-9L)
+              matched[q] = 1;
+        }
+      });
+    for (auto& t : pool) t.join();
   }
-  std::printf("brute force: %zu approaches below %.3g km; screening: %zu; missed by the screening: %zu\n", brute, km,
-              r.approaches.size(), miss);
+  std::size_t brute = 0, miss = 0;
+  for (std::size_t i = 0; i < n; ++i) brute += found[i];
+  for (std::size_t q = 0; q < pairs.size(); ++q) {
+    if (matched[q]) continue;
+    ++miss;
+    std::printf("missed: %ld %ld at %.3Lf s, %.6Lf km", objects[pairs[q][0]]->number(),
+                objects[pairs[q][1]]->number(), t_best[q], d_best[q]);
+    for (const auto& ap : r.approaches)
+      if (std::minmax(ap.primary, ap.secondary) == std::minmax(pairs[q][0], pairs[q][1]) &&
+          std::fabs(ap.tca_s - t_best[q]) < 600.0L)
+        std::printf(" (the screening's: %.3Lf s, %.6Lf km, %.4Lf km/s)", ap.tca_s, ap.miss_km, ap.vrel_kms);
+    std::printf("\n");
+  }
+  std::printf("brute force: %zu sampled minima below %.3g km, each refined; screening: %zu approaches; missed by "
+              "the screening: %zu\n",
+              brute, km, r.approaches.size(), miss);
   return miss == 0 ? 0 : 1;
 }
 

@@ -114,19 +114,18 @@ TEST(Screening, FindsEveryApproachABruteForceSearchFinds) {
       }
   EXPECT_GE(r.approaches.size(), brute);
   EXPECT_TRUE(numerical_met);
-  // Each approach a minimum of the range: the range rate changes sign
-  // within a millisecond of the TCA.
+  // Each approach a minimum of the range to a millisecond.
   for (const auto& a : r.approaches) {
-    const auto rate = [&](long double t) {
+    const auto range = [&](long double t) {
       Vec3 r1{}, v1{}, r2{}, v2{};
       f.objects[a.primary]->state(t, r1, v1);
       f.objects[a.secondary]->state(t, r2, v2);
       long double s = 0.0L;
-      for (int c = 0; c < 3; ++c) s += (r2[c] - r1[c]) * (v2[c] - v1[c]);
-      return s;
+      for (int c = 0; c < 3; ++c) s += (r2[c] - r1[c]) * (r2[c] - r1[c]);
+      return std::sqrt(s);
     };
-    EXPECT_LE(rate(a.tca_s - 1e-3L), 0.0L);
-    EXPECT_GE(rate(a.tca_s + 1e-3L), 0.0L);
+    EXPECT_LE(a.miss_km, range(a.tca_s - 1e-3L));
+    EXPECT_LE(a.miss_km, range(a.tca_s + 1e-3L));
     EXPECT_LT(a.miss_km, D);
     const long double rtn = std::sqrt(a.miss_rtn_km[0] * a.miss_rtn_km[0] + a.miss_rtn_km[1] * a.miss_rtn_km[1] +
                                       a.miss_rtn_km[2] * a.miss_rtn_km[2]);

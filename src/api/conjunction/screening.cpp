@@ -246,11 +246,20 @@ struct Run {
   }
 };
 
-// The range rate (r2 - r1).(v2 - v1) at t, km^2/s; false where a state fails.
+// The range rate times the range, (r2 - r1).d(r2 - r1)/dt at t, km^2/s;
+// false where a state fails. The rate is the central difference of the
+// models' positions over +-10 ms, not the models' velocities: SGP4's
+// velocity differs from the rate of its position by up to some 1E-5 km/s,
+// which would move the TCA of a slow pair by a good part of a second. The
+// difference's own error is below 1E-9 km/s.
 bool range_rate(const ScreenedObject& a, const ScreenedObject& b, long double t, long double& f) {
-  Vec3 r1{}, v1{}, r2{}, v2{};
+  constexpr long double H = 1.0E-2L;
+  Vec3 r1{}, v1{}, r2{}, v2{}, p1{}, q1{}, p2{}, q2{};
   if (a.state(t, r1, v1) != 0 || b.state(t, r2, v2) != 0) return false;
-  f = dot(sub(r2, r1), sub(v2, v1));
+  if (a.state(t + H, p1, v1) != 0 || b.state(t + H, p2, v2) != 0) return false;
+  if (a.state(t - H, q1, v1) != 0 || b.state(t - H, q2, v2) != 0) return false;
+  f = 0.0L;
+  for (int c = 0; c < 3; ++c) f += (r2[c] - r1[c]) * ((p2[c] - p1[c]) - (q2[c] - q1[c])) / (2.0L * H);
   return true;
 }
 

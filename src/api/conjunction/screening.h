@@ -17,8 +17,9 @@
 ///  2. the apogee/perigee filter: the pair's ranges of radius over the span
 ///     (each object's, from its samples, padded as above) must come within
 ///     the threshold;
-///  3. the refinement: the range rate (r2 - r1).(v2 - v1) is evaluated in
-///     80 bits from the objects' own models across the step, and each root
+///  3. the refinement: the range rate (of the models' positions, by a
+///     central difference) is evaluated in 80 bits from the objects' own
+///     models across the step, and each root
 ///     where the range has a minimum is found by the Illinois method to
 ///     better than 1E-5 s; the minimum is kept when it is below the threshold.
 ///
