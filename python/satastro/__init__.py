@@ -415,3 +415,28 @@ def screening_windows(span_s, step_s=45):
 
 
 __all__ += ["ScreeningResult", "conjunctions", "screening_windows"]
+
+# ---- covariances and the orbit data messages (OEM, OPM)
+from ._satastro import (  # noqa: E402
+    Covariance,
+    OdmCovariance,
+    Oem,
+    OemSegment,
+    OemState,
+    OemTrajectory,
+    Opm,
+    oem_kvn,
+    oem_of_states,
+    oem_xml,
+    opm_kvn,
+    opm_of_state,
+    opm_xml,
+    parse_oem,
+    parse_opm,
+    read_oem,
+    read_opm,
+)
+
+__all__ += ["Covariance", "OdmCovariance", "Oem", "OemSegment", "OemState", "OemTrajectory", "Opm", "oem_kvn",
+            "oem_of_states", "oem_xml", "opm_kvn", "opm_of_state", "opm_xml", "parse_oem", "parse_opm", "read_oem",
+            "read_opm"]

@@ -13,10 +13,13 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
     sub->add_option("--format", common.format,
                     (groups & OMM_JSON) ? "output format: text (aligned, with units), csv, json (one object a line), "
                                           "or omm-json (the sets as an OMM JSON array)"
+                    : (groups & OEM)    ? "output format: text (aligned, with units), csv, json (one object a line), "
+                                          "or oem (a CCSDS orbit ephemeris message, KVN)"
                     : (groups & CDM)    ? "output format: text (aligned, with units), csv, json (one object a line), "
                                           "or cdm (a conjunction data message, KVN, for each approach)"
                                         : "output format: text (aligned, with units), csv, or json (one object a line)")
         ->check((groups & OMM_JSON) ? CLI::IsMember({"text", "csv", "json", "omm-json"})
+                : (groups & OEM)    ? CLI::IsMember({"text", "csv", "json", "oem"})
                 : (groups & CDM)    ? CLI::IsMember({"text", "csv", "json", "cdm"})
                                     : CLI::IsMember({"text", "csv", "json"}))
         ->default_str("text");
@@ -26,7 +29,13 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
     sub->add_option("-o,--output", common.output,
                     "write to FILE instead of standard output: a regular file (a link's target) through a temporary "
                     "file beside it, renamed when complete, its mode kept; a device or FIFO directly")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(CLI::Validator(
+            [](std::string& file) {
+              return file.empty() ? std::string("an empty file name: give a FILE, or no -o for standard output")
+                                  : std::string();
+            },
+            "FILE"));
   }
   if (groups & MOMENTS) {
     sub->add_option("--scale", common.scale, "time scale of the moments given: utc, tt or tdb")->default_str("utc");

@@ -73,7 +73,7 @@ void run_conjunctions(Context& cx, const ConjunctionArgs& a) {
   if (!a.from.empty()) from = parse_moment(a.from, cx.common, "--from");
 
   CatalogueRun run(tle_source_name(a.tle), false);
-  const std::vector<CatalogueEntry> entries = run.read(read_tle_file(a.tle), a.omm);
+  const std::vector<CatalogueEntry> entries = run.read(read_input(a.tle, "--tle", cx.common, a.omm), a.omm);
   std::vector<std::shared_ptr<ScreenedObject>> objects;
   std::vector<std::size_t> entry_of;
   for (std::size_t k = 0; k < entries.size(); ++k) {
