@@ -13,10 +13,11 @@
 #include <utility>
 
 #include <satastro/astro.h>
+#include <satastro/covariance.h>
 #include <satastro/error.h>
+#include <satastro/sgp4_covariance.h>
 #include <satastro/unmathfn.h>
 
-#include "internal/sgp4_sigmas.h"
 
 namespace satastro {
 
@@ -49,6 +50,23 @@ Time moment(const Time& from, long double t_s) {
   return Time::from_mjd(from.mjd(Scale::UTC) + t_s / 86400.0L, Scale::UTC);
 }
 
+// The 6 x 6 covariance at `at` in the RTN axes of the model's state there
+// (m, m/s), from RTN position deviations at the set's epoch and velocity
+// deviations of those times the mean motion (rad/s), by sgp4_covariance
+// (whose Covariance is in km and km/s).
+Mat66 sgp4_sigmas_carried(const Sgp4& sgp4, const Time& at, const std::array<long double, 3>& s) {
+  const long double n = sgp4.elements().mean_motion * 2.0L * 3.14159265358979323846L / 86400.0L;
+  const State reference = sgp4.at_minutes(0.0L);
+  const Covariance at_epoch = Covariance::from_sigmas(
+      reference, CovarianceFrame::RTN,
+      {s[0] / 1000.0L, s[1] / 1000.0L, s[2] / 1000.0L, s[0] * n / 1000.0L, s[1] * n / 1000.0L, s[2] * n / 1000.0L});
+  const std::vector<Covariance> c = sgp4_covariance(sgp4, at_epoch, std::span<const Time>(&at, 1));
+  Mat66 m{};
+  for (std::size_t i = 0; i < 6; ++i)
+    for (std::size_t j = 0; j < 6; ++j) m[i][j] = c[0](i, j) * 1.0E6L;  // km^2 to m^2
+  return m;
+}
+
 class Sgp4Object final : public ScreenedObject {
  public:
   Sgp4Object(const TwoLineElements& e, Sgp4Options options) : sgp4_(e, options), from_(sgp4_.epoch()) {}
@@ -70,7 +88,7 @@ class Sgp4Object final : public ScreenedObject {
   const Sgp4* sgp4() const override { return &sgp4_; }
   Mat66 covariance_at(long double t_s, const std::array<long double, 3>& s, bool at_epoch) const override {
     if (!at_epoch) return ScreenedObject::covariance_at(t_s, s, false);
-    return detail::sgp4_sigmas_carried(sgp4_, moment(from_, t_s), s);
+    return sgp4_sigmas_carried(sgp4_, moment(from_, t_s), s);
   }
 
  private:
