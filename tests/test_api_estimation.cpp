@@ -1,0 +1,230 @@
+// Orbit determination: the measurement models' partials against finite
+// differences and their light time, the simulator's visibility and noise,
+// and the batch estimator on simulated data (a low orbit seen by three
+// stations, a reduced Monte Carlo of its covariance, a geostationary object
+// by angles alone) with its failures.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <satastro/batch.h>
+#include <satastro/elements.h>
+#include <satastro/measurements.h>
+#include <satastro/propagator.h>
+#include <satastro/uncontyp.h>
+
+#include "test_errors.h"
+
+using namespace satastro;
+
+namespace {
+
+const Time T0 = Time::parse("2026-03-20T00:00:00Z");
+const State LEO = from_elements(T0, GEOR0 + 500.0L, 0.001L, 51.6L, 40.0L, 250.0L, 10.0L);
+
+std::vector<Station> three_stations() {
+  return {Station::from_degrees(48.2L, 16.37L, 0.2L, Ellipsoid::wgs84(), "VIE", HorizonMask::constant(5.0L * GRARAD)),
+          Station::from_degrees(-31.0L, 116.0L, 0.3L, Ellipsoid::wgs84(), "PER", HorizonMask::constant(5.0L * GRARAD)),
+          Station::from_degrees(35.0L, -106.0L, 1.6L, Ellipsoid::wgs84(), "ABQ", HorizonMask::constant(5.0L * GRARAD))};
+}
+
+std::vector<Time> every(const Time& t0, long double span_s, long double step_s) {
+  std::vector<Time> t;
+  for (long double s = 0.0L; s <= span_s; s += step_s) t.push_back(t0.plus_seconds(s));
+  return t;
+}
+
+State shifted(const State& s, std::size_t i, long double h) {
+  State o = s;
+  if (i < 3)
+    o.position[i] += h;
+  else
+    o.velocity[i - 3] += h;
+  return o;
+}
+
+}  // namespace
+
+// Each model's partials against central differences of the model itself
+// (the light time included), in the kinds' own units.
+TEST(Measurements, PartialsMatchFiniteDifferences) {
+  const Station st = three_stations()[0];
+  Propagator prop(ForceModel::central(), 60.0L);
+  const std::vector<Time> ts = every(T0, 86400.0L, 30.0L);
+  const std::vector<State> traj = prop.ephemeris(LEO, ts);
+  // A moment the satellite is high over the station.
+  std::size_t best = 0;
+  long double el = -10.0L;
+  for (std::size_t k = 0; k < traj.size(); ++k) {
+    const long double e = look_angles(st, traj[k]).elevation_rad;
+    if (e > el) el = e, best = k;
+  }
+  ASSERT_GT(el, 0.2L);
+  const State s = traj[best];
+  struct Case {
+    Measurement m;
+    long double tol;  // relative to the largest partial of the row: the light time's own
+                      // dependence on the state (order v/c = 2.5e-5) is left out of the partials
+  };
+  const Case cases[] = {
+      {Measurement::range(st, s.epoch, 0.0L, 0.01L), 5e-5L},
+      {Measurement::range_rate(st, s.epoch, 0.0L, 1e-5L), 1e-4L},
+      {Measurement::az_el(st, s.epoch, 0.0L, 0.0L, 1e-4L), 5e-5L},
+      {Measurement::ra_dec(st, s.epoch, 0.0L, 0.0L, 1e-4L, Frame::True), 5e-5L},
+      {Measurement::position_velocity(s.epoch, {}, {}, 0.01L, 1e-5L, Frame::Terrestrial), 1e-9L},
+      {Measurement::position(s.epoch, {}, 0.01L, Frame::TEME), 1e-9L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(measurement_type_name(c.m.type));
+    const Prediction p = predict(c.m, s);
+    for (std::size_t j = 0; j < 6; ++j) {
+      const long double h = j < 3 ? 1e-3L : 1e-6L;
+      const std::vector<long double> plus = predict(c.m, shifted(s, j, h)).value;
+      const std::vector<long double> minus = predict(c.m, shifted(s, j, -h)).value;
+      for (std::size_t i = 0; i < p.value.size(); ++i) {
+        long double scale = 0.0L;
+        for (std::size_t q = (j < 3 ? 0 : 3); q < (j < 3 ? 3u : 6u); ++q)
+          scale = std::max(scale, std::fabs(p.partials[i][q]));
+        long double d = plus[i] - minus[i];
+        if (i == 0 && (c.m.type == MeasurementType::AzEl || c.m.type == MeasurementType::RaDec))
+          d -= PI22 * std::round(d / PI22);
+        EXPECT_NEAR(static_cast<double>(d / (2.0L * h)), static_cast<double>(p.partials[i][j]),
+                    static_cast<double>(c.tol * scale + 1e-12L))
+            << "component " << i << " by " << j;
+      }
+    }
+  }
+}
+
+// The two-way range is the geometric range at reception less the range
+// the satellite moves in the light time, to the metre; the angles and
+// range agree with look_angles to within what the light time moves them.
+TEST(Measurements, LightTimeAndLookAngles) {
+  const Station st = three_stations()[0];
+  Propagator prop(ForceModel::central(), 60.0L);
+  const std::vector<State> traj = prop.ephemeris(LEO, every(T0, 86400.0L, 30.0L));
+  int seen = 0;
+  for (const State& s : traj) {
+    const LookAngles look = look_angles(st, s);
+    if (look.elevation_rad < 0.1L) continue;
+    ++seen;
+    const long double tau = look.range_km / VELOFLIGHT;
+    const long double range = predict(Measurement::range(st, s.epoch, 0.0L, 0.01L), s).value[0];
+    // Down leg about rho - rho_dot tau, up leg about rho - rho_dot tau -
+    // (station motion): the sum within a few metres of 2 (rho - rho_dot tau).
+    EXPECT_NEAR(static_cast<double>(range), static_cast<double>(look.range_km - look.range_rate_km_s * tau), 0.005);
+    const Prediction ae = predict(Measurement::az_el(st, s.epoch, 0.0L, 0.0L, 1e-4L), s);
+    EXPECT_NEAR(static_cast<double>(ae.value[1]), static_cast<double>(look.elevation_rad), 6e-5);
+    const Prediction rr = predict(Measurement::range_rate(st, s.epoch, 0.0L, 1e-5L), s);
+    EXPECT_NEAR(static_cast<double>(rr.value[0]), static_cast<double>(look.range_rate_km_s), 2e-4);
+  }
+  EXPECT_GT(seen, 3);
+}
+
+TEST(Measurements, Refusals) {
+  const Station st = three_stations()[0];
+  EXPECT_NE(MESSAGEOF([&] { Measurement::range(st, T0, 1000.0L, 0.0L); }).find("sigma[0] = 0"), std::string::npos);
+  EXPECT_NE(MESSAGEOF([&] { Measurement::ra_dec(st, T0, 0, 0, 1e-5L, Frame::ITRF); }).find("not celestial"),
+            std::string::npos);
+  Measurement m = Measurement::range(st, T0, 1000.0L, 0.01L);
+  m.station.reset();
+  EXPECT_NE(MESSAGEOF([&] { check_measurement(m); }).find("needs its station"), std::string::npos);
+  m = Measurement::range(st, T0, 1000.0L, 0.01L);
+  m.value.push_back(1.0L);
+  EXPECT_NE(MESSAGEOF([&] { check_measurement(m); }).find("1 values, not 2"), std::string::npos);
+  EXPECT_NE(MESSAGEOF([&] { predict(Measurement::range(st, T0.plus_seconds(1.0L), 1.0L, 0.01L), LEO); })
+                .find("not at the observation's moment"),
+            std::string::npos);
+  EXPECT_NE(MESSAGEOF([&] { measurement_type_from_name("sonar"); }).find("\"sonar\""), std::string::npos);
+  EXPECT_EQ(measurement_type_from_name("Range_Rate"), MeasurementType::RangeRate);
+}
+
+// The simulator sees only above the mask, and the same seed gives the same
+// noise, whose spread is the sigma.
+TEST(Measurements, SimulatorMaskAndNoise) {
+  const std::vector<Station> st = three_stations();
+  Propagator prop(ForceModel::central(), 60.0L);
+  const std::vector<State> traj = prop.ephemeris(LEO, every(T0, 86400.0L, 60.0L));
+  SimulationOptions o;
+  o.types = {MeasurementType::Range, MeasurementType::AzEl};
+  const std::vector<Measurement> exact = simulate(traj, st, o);
+  ASSERT_GT(exact.size(), 50u);
+  for (const Measurement& m : exact)
+    if (m.type == MeasurementType::AzEl) {
+      EXPECT_GE(m.value[1], 5.0L * GRARAD - 1e-4L);
+    }
+  o.noise_seed = 7;
+  const std::vector<Measurement> a = simulate(traj, st, o), b = simulate(traj, st, o);
+  ASSERT_EQ(a.size(), exact.size());
+  long double sum2 = 0.0L;
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    EXPECT_EQ(a[k].value, b[k].value);
+    if (a[k].type != MeasurementType::Range) continue;
+    const long double d = (a[k].value[0] - exact[k].value[0]) / o.sigma_range_km;
+    sum2 += d * d;
+    ++n;
+  }
+  EXPECT_NEAR(static_cast<double>(std::sqrt(static_cast<double>(sum2 / n))), 1.0, 0.15);
+}
+
+namespace {
+
+struct Scenario {
+  std::vector<Measurement> data;
+  State truth;
+};
+
+// The low orbit of 500 km seen by three stations in range (10 m), range
+// rate (1 cm/s) and angles (0.01 deg) every minute over span_s.
+Scenario leo_scenario(Propagator& prop, long double span_s, std::optional<std::uint64_t> seed) {
+  const std::vector<State> traj = prop.ephemeris(LEO, every(T0, span_s, 60.0L));
+  SimulationOptions o;
+  o.types = {MeasurementType::Range, MeasurementType::RangeRate, MeasurementType::AzEl};
+  o.noise_seed = seed;
+  return {simulate(traj, three_stations(), o), LEO};
+}
+
+State off(const State& s, long double dr_km, long double dv_km_s) {
+  State o = s;
+  o.position[0] += dr_km * 0.6L;
+  o.position[1] -= dr_km * 0.8L;
+  o.velocity[2] += dv_km_s;
+  return o;
+}
+
+long double distance(const Vec3& a, const Vec3& b) {
+  return std::sqrt(static_cast<double>((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                       (a[2] - b[2]) * (a[2] - b[2])));
+}
+
+}  // namespace
+
+// Started 10 km and 10 m/s away, two days of data bring the estimate within
+// 3 m in at most 10 iterations, whatever the steps (fixed or adaptive).
+TEST(Batch, LeoThreeStationsConverges) {
+  Propagator fixed(ForceModel::geopotential(), 60.0L);
+  const Scenario sc = leo_scenario(fixed, 2.0L * 86400.0L, 11);
+  ASSERT_GT(sc.data.size(), 300u);
+  const BatchResult r = batch_least_squares(fixed, sc.data, off(LEO, 10.0L, 0.010L));
+  EXPECT_TRUE(r.converged) << r.message;
+  EXPECT_LE(r.iterations, 10);
+  EXPECT_LT(distance(r.estimate.position, LEO.position), 0.003L);
+  EXPECT_NEAR(static_cast<double>(r.rms.back()), 1.0, 0.1);
+  EXPECT_GT(r.rms.front(), 100.0L);
+  EXPECT_EQ(r.residuals.size(), r.accepted + r.edited);
+  EXPECT_LT(r.edited, r.accepted / 100);
+  // The covariance's position sigma is of the size of the error.
+  const auto sig = r.covariance.sigmas();
+  EXPECT_LT(sig[0], 0.003L);
+  EXPECT_FALSE(fixed.variational());
+  Tolerance tol;
+  tol.relative = 1e-9L;
+  Propagator adaptive(ForceModel::geopotential(), tol);
+  const BatchResult ra = batch_least_squares(adaptive, sc.data, off(LEO, 10.0L, 0.010L));
+  EXPECT_TRUE(ra.converged) << ra.message;
+  EXPECT_LT(distance(ra.estimate.position, LEO.position), 0.003L);
+}
