@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <satastro/astro.h>
 #include <satastro/batch.h>
 #include <satastro/elements.h>
 #include <satastro/measurements.h>
@@ -227,4 +228,104 @@ TEST(Batch, LeoThreeStationsConverges) {
   const BatchResult ra = batch_least_squares(adaptive, sc.data, off(LEO, 10.0L, 0.010L));
   EXPECT_TRUE(ra.converged) << ra.message;
   EXPECT_LT(distance(ra.estimate.position, LEO.position), 0.003L);
+}
+
+// A reduced Monte Carlo of the covariance's consistency: 12 noise seeds on
+// half a day of the three stations (the whole, 100 seeds on two days, is
+// bench/od_monte_carlo.cpp). The squared Mahalanobis distances of a
+// consistent 6x6 covariance are chi-square of 6 degrees: mean 6 (the mean
+// of 12 within 6 +- 2.5, 3.5 of its sigmas), and the 3-sigma ellipsoid of
+// six dimensions (d^2 <= 20.06, 99.73 %) holds the truth.
+TEST(Batch, MonteCarloConsistency) {
+  Propagator prop(ForceModel::geopotential(), 60.0L);
+  long double sum = 0.0L;
+  int inside = 0;
+  const int seeds = 12;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    const Scenario sc = leo_scenario(prop, 43200.0L, static_cast<std::uint64_t>(seed));
+    const BatchResult r = batch_least_squares(prop, sc.data, off(LEO, 0.5L, 0.0005L));
+    ASSERT_TRUE(r.converged) << r.message;
+    const long double d2 = mahalanobis_squared(LEO, r.estimate, r.covariance);
+    sum += d2;
+    inside += d2 <= 20.06L ? 1 : 0;
+  }
+  EXPECT_NEAR(static_cast<double>(sum / seeds), 6.0, 2.5);
+  EXPECT_GE(inside, seeds - 1);
+}
+
+// A geostationary object by right ascension and declination alone (1
+// arcsec) from three observatories over three nights: the estimate within
+// 1 km of the truth and its covariance of that size.
+TEST(Batch, GeoByOpticalAngles) {
+  // Over longitude 20 degrees west.
+  const State geo = from_elements(T0, 42164.2L, 0.0002L, 0.05L, 0.0L, 0.0L, gmst(T0) * RADGRA - 20.0L);
+  const std::vector<Station> obs = {
+      Station::from_degrees(28.3L, -16.5L, 2.4L, Ellipsoid::wgs84(), "TFE", HorizonMask::constant(15.0L * GRARAD)),
+      Station::from_degrees(-29.3L, -70.7L, 2.4L, Ellipsoid::wgs84(), "LSC", HorizonMask::constant(15.0L * GRARAD)),
+      Station::from_degrees(-32.4L, 20.8L, 1.8L, Ellipsoid::wgs84(), "SAA", HorizonMask::constant(15.0L * GRARAD))};
+  Propagator prop(ForceModel::geopotential(), 300.0L);
+  const std::vector<State> traj = prop.ephemeris(geo, every(T0, 3.0L * 86400.0L, 600.0L));
+  SimulationOptions o;
+  o.types = {MeasurementType::RaDec};
+  o.sigma_angle_rad = SECRAD;
+  o.sun_below_rad = -12.0L * GRARAD;
+  o.noise_seed = 5;
+  const std::vector<Measurement> data = simulate(traj, obs, o);
+  ASSERT_GT(data.size(), 100u);
+  for (const Measurement& m : data)
+    ASSERT_LT(sun_look_angles(*m.station, m.epoch).elevation_rad, -12.0L * GRARAD);
+  const BatchResult r = batch_least_squares(prop, data, off(geo, 10.0L, 0.001L));
+  EXPECT_TRUE(r.converged) << r.message;
+  EXPECT_LE(r.iterations, 10);
+  const long double err = distance(r.estimate.position, geo.position);
+  EXPECT_LT(err, 1.0L);
+  EXPECT_LT(mahalanobis_squared(geo, r.estimate, r.covariance), 20.06L);
+  std::printf("GEO by angles: %.1f m error, position sigmas %.1f %.1f %.1f m, %zu observations, %d iterations\n",
+              static_cast<double>(err * 1000.0L), static_cast<double>(r.covariance.sigmas()[0] * 1000.0L),
+              static_cast<double>(r.covariance.sigmas()[1] * 1000.0L),
+              static_cast<double>(r.covariance.sigmas()[2] * 1000.0L), data.size(), r.iterations);
+}
+
+// Biases are estimated per name; and the failures name their reason.
+TEST(Batch, BiasesAndFailures) {
+  Propagator prop(ForceModel::central(), 60.0L);
+  Scenario sc = leo_scenario(prop, 43200.0L, 3);
+  const std::string biased = sc.data.front().station->name();
+  for (Measurement& m : sc.data)
+    if (m.type == MeasurementType::Range && m.station->name() == biased) {
+      m.value[0] += 0.050L;  // 50 m of range bias at one station
+      m.bias_name = biased + "-range";
+    }
+  const BatchResult r = batch_least_squares(prop, sc.data, off(LEO, 1.0L, 0.001L));
+  ASSERT_TRUE(r.converged) << r.message;
+  ASSERT_EQ(r.bias_names, std::vector<std::string>{biased + "-range[0]"});
+  EXPECT_NEAR(static_cast<double>(r.biases[0]), 0.050, 0.005);
+  EXPECT_EQ(r.full_covariance.size(), 49u);
+
+  // Too few: two ranges for six parameters.
+  const std::vector<Measurement> two(sc.data.begin(), sc.data.begin() + 2);
+  try {
+    batch_least_squares(prop, two, LEO);
+    ADD_FAILURE() << "no error";
+  } catch (const estimation_error& e) {
+    EXPECT_EQ(e.reason(), EstimationFailure::TooFewMeasurements);
+    EXPECT_NE(std::string(e.what()).find("for 7 estimated parameters"), std::string::npos) << e.what();
+  }
+  // Singular: positions at the epoch alone say nothing of the velocity.
+  const std::vector<Measurement> at_epoch(3, Measurement::position(T0, LEO.position, 0.01L));
+  try {
+    batch_least_squares(prop, at_epoch, LEO);
+    ADD_FAILURE() << "no error";
+  } catch (const estimation_error& e) {
+    EXPECT_EQ(e.reason(), EstimationFailure::SingularNormalMatrix);
+    EXPECT_NE(std::string(e.what()).find("determines vx"), std::string::npos) << e.what();
+  }
+  // A bias name shared by two kinds, and bad options.
+  std::vector<Measurement> mixed = {sc.data[0], sc.data[1]};
+  mixed[0].bias_name = mixed[1].bias_name = "b";
+  EXPECT_NE(MESSAGEOF([&] { batch_least_squares(prop, mixed, LEO); }).find("the bias \"b\""), std::string::npos);
+  BatchOptions bad;
+  bad.rms_tolerance = -1.0L;
+  EXPECT_NE(MESSAGEOF([&] { batch_least_squares(prop, sc.data, LEO, bad); }).find("rms_tolerance = -1"),
+            std::string::npos);
 }
