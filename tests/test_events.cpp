@@ -4,6 +4,7 @@
 // limit of a search, the fixed-interval handler, and the errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -262,6 +263,20 @@ TEST(Events, BadDetectorsAndArguments) {
        "EventFinder: detector \"apsis\": threshold_s = nan is not a finite positive number"},
       {[&] { user_detector("u", nullptr); }, "user_detector: detector \"u\" has no event function"},
       {[&] { node_detector(-1); }, "node_detector: detector \"node\": max_check_s = -1 is not a finite positive number"},
+      // Below the floor a search would not end: refused by every factory and the finder.
+      {[&] { node_detector(1e-30L); },
+       "node_detector: detector \"node\": max_check_s = 1e-30 s is below 0.001 s, the shortest interval between "
+       "samples (a finer one would sample a day more than 86 million times)"},
+      {[&] { elevation_detector(Station::from_degrees(0, 0, 0), {}, 0, 9e-4L); },
+       "elevation_detector: detector \"elevation\": max_check_s = 0.0009 s is below 0.001 s, the "
+       "shortest interval between samples (a finer one would sample a day more than 86 million times)"},
+      {[&] {
+         EventDetector d = node_detector();
+         d.max_check_s = 1e-9L;
+         EventFinder f({d});
+       },
+       "EventFinder: detector \"node\": max_check_s = 1e-09 s is below 0.001 s, the shortest interval between "
+       "samples (a finer one would sample a day more than 86 million times)"},
       {[&] { height_detector(nan); }, "height_detector: height_km = nan is not a finite number"},
       {[&] { find_events(k, T0, T0, {}, 0); }, "find_events: view_s = 0 is not a finite positive number"},
       {[&] { find_events(TrajectoryFunction{}, T0, T0, {}); }, "find_events: the trajectory function is empty"},
@@ -272,6 +287,43 @@ TEST(Events, BadDetectorsAndArguments) {
       {[&] { fixed_interval_handler(T0, 1, nullptr); }, "fixed_interval_handler: the function is empty"},
   };
   for (const Bad& b : bad) EXPECT_EQ(MESSAGEOF<error>(b.call), b.message);
+}
+
+// A trajectory that fails on the way (a decay) keeps, in the finder's log,
+// the events found before the failure: all of them with one detector, and
+// with several those every detector searched past (none of the failing
+// step's with the failure in the first).
+TEST(Events, AFailureKeepsTheEventsBefore) {
+  const Kepler k{T0, 7000, 0.01L, 51.6L, 30, 40, 10};
+  const long double fail_at = 20000.0L;
+  const TrajectoryFunction failing = [&](const Time& t) {
+    if (t.seconds_since(T0) > fail_at) throw error("decayed at " + t.iso_utc(3));
+    return k(t);
+  };
+  const EventLog whole = find_events(k, T0, T0.plus_seconds(30000), {node_detector(), apsis_detector()});
+  struct Case {
+    long double view_s;
+    std::vector<EventDetector> detectors;
+    long double kept_to_s;  // every event of the whole search before this is kept, none after fail_at
+  };
+  const Case cases[] = {
+      {30000.0L, {node_detector()}, 19980.0L},                  // one view: up to its last sample before the failure
+      {600.0L, {node_detector(), apsis_detector()}, 19800.0L},  // the views before the failing one
+  };
+  for (const Case& c : cases) {
+    EventFinder finder(c.detectors);
+    EXPECT_EQ(MESSAGEOF<error>([&] { finder.run(failing, T0, T0.plus_seconds(30000), c.view_s); }).rfind("decayed at", 0),
+              0U);
+    std::vector<std::string> labels;
+    for (const EventDetector& d : c.detectors) labels.insert(labels.end(), {d.increasing_label, d.decreasing_label});
+    std::vector<long double> expected, kept;
+    for (const Event& e : whole.events)
+      if (std::count(labels.begin(), labels.end(), e.label) && e.time().seconds_since(T0) < c.kept_to_s)
+        expected.push_back(e.time().seconds_since(T0));
+    for (const Event& e : finder.log().events) kept.push_back(e.time().seconds_since(T0));
+    EXPECT_EQ(kept, expected) << c.view_s;
+    EXPECT_GE(kept.size(), 6U);
+  }
 }
 
 // The detectors' Earth orientation and Sun, interpolated between the nodes

@@ -29,6 +29,7 @@
 #include "catalogue_run.h"
 #include "look_command.h"
 #include "progress.h"
+#include "tle_input.h"
 
 namespace satastro::cli {
 
@@ -121,61 +122,7 @@ void run_elements(Context& cx, const ElementsArgs& a) {
 
 // ---- two-line sets ----------------------------------------------------------
 
-// The name of an input in messages about its contents.
-std::string input_name(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
-
-// The bounds of an input of two-line sets: a line (a set's line has 69
-// characters, a name line a few dozen) and the whole (a catalogue of every
-// object in orbit is a few MB). What passes either is no catalogue.
-constexpr std::size_t LINE_MOST = std::size_t{1} << 16;
-constexpr std::size_t INPUT_MOST = std::size_t{256} << 20;
-
-// The whole of an input (a file, or '-' for standard input), read in blocks
-// and refused once a line or the whole passes its bound. OMM's JSON and XML
-// are often one line: with omm only the whole is bounded.
-std::string read_input(const std::string& path, const std::string& argument, const Common& c, bool omm = false) {
-  const std::string name = input_name(path);
-  int fd = STDIN_FILENO;
-  if (path == "-") {
-    if (c.stdin_closed) throw BadInput(argument, "standard input is closed");
-  } else {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw BadInput(argument + " " + path, std::string("cannot open: ") + std::strerror(errno));
-  }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd != STDIN_FILENO) ::close(fd);
-    }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-    throw BadInput(argument + " " + name, "is a directory, not a file of two-line sets");
-  std::string text;
-  std::size_t line = 1, line_length = 0;
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw BadInput(argument + " " + name, std::string("cannot be read: ") + std::strerror(errno));
-    }
-    if (n == 0) return text;
-    const auto count = static_cast<std::size_t>(n);
-    for (std::size_t k = 0; k < count; ++k) {
-      if (block[k] == '\n') {
-        ++line;
-        line_length = 0;
-      } else if (++line_length > LINE_MOST && !omm) {
-        throw BadInput(name, "line " + std::to_string(line) + " is longer than " + std::to_string(LINE_MOST) +
-                                 " bytes: not two-line sets");
-      }
-    }
-    if (text.size() + count > INPUT_MOST)
-      throw BadInput(name, "more than " + std::to_string(INPUT_MOST >> 20) + " MiB, the bound of an input of two-line sets");
-    text.append(block, count);
-  }
-}
+std::string input_name(const std::string& path) { return tle_source_name(path); }
 
 // ---- propagate ---------------------------------------------------------------
 
@@ -228,70 +175,62 @@ ForceModel force_model(const PropagateArgs& a) {
 // The output moments of one start: from the epoch every `every` seconds
 // towards the end, and the end itself; with each, its seconds from the
 // epoch as formed (k * every, and the end's), not as the difference of two
-// moments, which carries their rounding (3600.0000000001023).
+// moments, which carries their rounding (3600.0000000001023). The moments
+// between are formed one at a time (offset), as a run reaches them.
+struct MomentPlan {
+  Time epoch, end;
+  long double end_offset_s = 0.0L;
+  long double total_s = 0.0L;  // |end - epoch|
+  long double dir = 1.0L;
+  long double step = 0.0L;
+
+  // The offset of moment k >= 1 between the epoch and the end, none once
+  // k reaches the end (within a microsecond).
+  std::optional<long double> offset(long k) const {
+    const long double t = static_cast<long double>(k) * step;
+    if (t >= total_s - 1e-6L) return std::nullopt;
+    return dir * t;
+  }
+  // Whether the end is the epoch: the epoch alone is the output.
+  bool single() const { return total_s == 0.0L; }
+};
+
+MomentPlan plan_moments(const Time& epoch, const Time& end, long double end_offset_s, std::optional<long double> every) {
+  MomentPlan p{epoch, end, end_offset_s};
+  const long double total = end.seconds_since(epoch);
+  p.total_s = std::fabs(total);
+  if (total == 0.0L) return p;
+  p.dir = total > 0.0L ? 1.0L : -1.0L;
+  p.step = every ? *every : p.total_s;
+  constexpr long double MOST = 10000000.0L;
+  if (p.total_s / p.step > MOST)
+    throw BadInput("--every", "gives more than 10000000 output moments over " +
+                                  std::to_string(static_cast<long long>(p.total_s)) + " s");
+  return p;
+}
+
+// Every output moment of a plan at once (the sets of one epoch run
+// together take them so).
 struct Moments {
   std::vector<Time> at;
   std::vector<long double> offset_s;
 };
 
-Moments moments(const Time& epoch, const Time& end, long double end_offset_s, std::optional<long double> every) {
-  const long double total = end.seconds_since(epoch);
+Moments moments(const MomentPlan& p) {
   Moments out;
-  out.at.push_back(epoch);
+  out.at.push_back(p.epoch);
   out.offset_s.push_back(0.0L);
-  if (total == 0.0L) return out;
-  const long double dir = total > 0.0L ? 1.0L : -1.0L;
-  const long double step = every ? *every : std::fabs(total);
-  constexpr long double MOST = 10000000.0L;
-  if (std::fabs(total) / step > MOST)
-    throw BadInput("--every", "gives more than 10000000 output moments over " +
-                                  std::to_string(static_cast<long long>(std::fabs(total))) + " s");
+  if (p.single()) return out;
   for (long k = 1;; ++k) {
-    const long double t = static_cast<long double>(k) * step;
-    if (t >= std::fabs(total) - 1e-6L) break;
-    out.at.push_back(epoch.plus_seconds(dir * t));
-    out.offset_s.push_back(dir * t);
+    const std::optional<long double> t = p.offset(k);
+    if (!t) break;
+    out.at.push_back(p.epoch.plus_seconds(*t));
+    out.offset_s.push_back(*t);
   }
-  out.at.push_back(end);
-  out.offset_s.push_back(end_offset_s);
+  out.at.push_back(p.end);
+  out.offset_s.push_back(p.end_offset_s);
   return out;
 }
-
-// The rows of several starts in the order of the starts, while the starts
-// run on threads: the rows of the first start not yet written out go
-// straight to the sink; those of later starts wait in their own text until
-// every start before them is written.
-class OrderedRows {
- public:
-  OrderedRows(Sink& sink, std::size_t starts) : sink_(sink), waiting_(starts), done_(starts, false) {}
-
-  void row(std::size_t k, const std::string& line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (k == next_) sink_.write(line);
-    else waiting_[k] += line;
-  }
-
-  void finish(std::size_t k) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    done_[k] = true;
-    while (next_ < done_.size() && (done_[next_] || next_ == k)) {
-      write_waiting(next_);
-      ++next_;
-    }
-    if (next_ < done_.size()) write_waiting(next_);  // it streams from here on
-  }
-
- private:
-  void write_waiting(std::size_t k) {
-    sink_.write(waiting_[k]);
-    std::string().swap(waiting_[k]);
-  }
-  Sink& sink_;
-  std::mutex mutex_;
-  std::vector<std::string> waiting_;
-  std::vector<bool> done_;
-  std::size_t next_ = 0;
-};
 
 // ---- catalogues --------------------------------------------------------------
 
@@ -566,16 +505,15 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       const Time start = at ? *at : epoch;
       const Time end = for_argument("--span", [&] { return start.plus_seconds(span); });
       c.note_moment(end);
-      const Moments m = moments(start, end, span, every);
+      const MomentPlan m = plan_moments(start, end, span, every);
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
-      // The double lane takes the set's moments together.
+      // The double lane takes the set's moments together; otherwise they are
+      // formed one at a time, as the rows are written.
       const bool lane = theory.theory == Theory::Sgp4 && theory.precision == Sgp4Precision::Double;
-      const DoubleStates teme = lane ? double_states(*model, m.at) : DoubleStates{};
-      for (std::size_t j = 0; j < m.at.size(); ++j) {
-        const State st = in_frame(lane ? double_state(*model, teme, j) : teme_state(s, model, theory.theory, m.at[j]),
-                                  frame, c.ut1_minus_utc, eop.get());
-        Row row = {std::to_string(s.satellite_number), m.at[j].iso_utc(d), m.at[j].seconds_since(epoch) / 60.0L};
+      const auto row_at = [&](const Time& t, const State& teme) {
+        const State st = in_frame(teme, frame, c.ut1_minus_utc, eop.get());
+        Row row = {std::to_string(s.satellite_number), t.iso_utc(d), t.seconds_since(epoch) / 60.0L};
         append_state(row, st.position, st.velocity);
         row.push_back(s.name);
         if (tagged) {
@@ -583,6 +521,23 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
           row.push_back(std::string(out_frame_name(frame)));
         }
         rows.row(k, cx.format.row(columns, row, false, true));
+      };
+      const auto state_at = [&](const Time& t) { return teme_state(s, model, theory.theory, t); };
+      if (lane) {
+        const Moments all = moments(m);
+        const DoubleStates teme = double_states(*model, all.at);
+        for (std::size_t j = 0; j < all.at.size(); ++j) row_at(all.at[j], double_state(*model, teme, j));
+      } else {
+        row_at(start, state_at(start));
+        if (!m.single()) {
+          for (long j = 1;; ++j) {
+            const std::optional<long double> t = m.offset(j);
+            if (!t) break;
+            const Time moment = start.plus_seconds(*t);
+            row_at(moment, state_at(moment));
+          }
+          row_at(end, state_at(end));
+        }
       }
     } catch (const BadInput&) {
       throw;
@@ -826,7 +781,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       end_offset = *span;
     }
     c.note_moment(end);
-    return moments(s.state.epoch, end, end_offset, every);
+    return plan_moments(s.state.epoch, end, end_offset, every);
   };
   // With --tle-drag each set's B* is its drag; a B* the model refuses is
   // a failed object of the catalogue.
@@ -838,11 +793,11 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return std::nullopt;
     }
   };
-  const auto emit = [&](std::size_t k, const Moments& at, std::size_t j, const State& st) {
+  const auto emit = [&](std::size_t k, long double offset_s, const State& st) {
     Row row;
     if (several) row.push_back(starts[k]->object);
     row.push_back(st.epoch.iso_utc(d));
-    row.push_back(at.offset_s[j]);
+    row.push_back(offset_s);
     append_state(row, st.position, st.velocity);
     if (tagged) {
       row.push_back(a.theory);
@@ -937,7 +892,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     return static_cast<unsigned>(std::clamp<unsigned long long>(share, 1ULL, c.thread_count()));
   };
   const auto run_group = [&](Group& g) {
-    const Moments at = moments_of(*starts[g.sets.front()]);
+    const Moments at = moments(moments_of(*starts[g.sets.front()]));
     std::vector<std::size_t> sets;  // those with a model
     std::vector<ForceModel> models;
     std::vector<State> states;
@@ -955,7 +910,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     const std::vector<OrbitRun> runs = ephemeris_many(
         models, states, at.at, step, group_threads(g.sets.size()),
         [&](std::size_t i, std::size_t j, const State& st) {
-          emit(sets[i], at, j, st);
+          emit(sets[i], at.offset_s[j], st);
           progress.update(sets[i], static_cast<double>(j + 1) / static_cast<double>(at.at.size()));
         },
         a.error_bound.empty() ? 1.0L : bound);
@@ -1004,7 +959,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return;
     }
     const Start& s = *starts[k];
-    const Moments at = moments_of(s);
+    const MomentPlan plan = moments_of(s);
     const std::optional<ForceModel> set_model = model_of(k);
     if (!set_model) {
       rows.finish(k);
@@ -1018,7 +973,36 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
     try {
-      p.ephemeris(s.state, at.at, [&](std::size_t j, const State& st) { emit(k, at, j, st); });
+      if (every && !plan.single()) {
+        // The moments of --every as the run reaches them (the propagator's
+        // interval handler, at the epoch + k every, the same moments and
+        // states as an ephemeris of them), then the end.
+        long j = 0;
+        p.set_interval_handler(*every, [&](const State& st) {
+          if (j == 0) emit(k, 0.0L, st);
+          else if (const std::optional<long double> t = plan.offset(j)) emit(k, *t, st);
+          ++j;
+          return true;
+        });
+        // Its failures read as those of the ephemeris of the moments.
+        const auto as_ephemeris = [](const std::string& what) {
+          const std::string from = "Propagator::propagate: ";
+          return what.rfind(from, 0) == 0 ? "Propagator::ephemeris: " + what.substr(from.size()) : what;
+        };
+        try {
+          const State end = p.propagate(s.state, plan.end);
+          emit(k, plan.end_offset_s, end);
+        } catch (const cancelled_error&) {
+          throw;
+        } catch (const reentry_error& e) {
+          throw reentry_error(as_ephemeris(e.what()));
+        } catch (const error& e) {
+          throw error(as_ephemeris(e.what()));
+        }
+      } else {
+        const Moments at = moments(plan);
+        p.ephemeris(s.state, at.at, [&](std::size_t j, const State& st) { emit(k, at.offset_s[j], st); });
+      }
     } catch (const WriteError&) {
       throw;
     } catch (...) {
