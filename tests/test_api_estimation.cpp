@@ -5,7 +5,10 @@
 // by angles alone) with its failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +18,9 @@
 #include <satastro/elements.h>
 #include <satastro/measurements.h>
 #include <satastro/propagator.h>
+#include <satastro/sgp4.h>
+#include <satastro/tle.h>
+#include <satastro/tle_fit.h>
 #include <satastro/uncontyp.h>
 
 #include "test_errors.h"
@@ -327,5 +333,101 @@ TEST(Batch, BiasesAndFailures) {
   BatchOptions bad;
   bad.rms_tolerance = -1.0L;
   EXPECT_NE(MESSAGEOF([&] { batch_least_squares(prop, sc.data, LEO, bad); }).find("rms_tolerance = -1"),
+            std::string::npos);
+}
+
+namespace {
+
+std::vector<TwoLineElements> verification_sets() {
+  std::ifstream in("/usr/lib/python3/dist-packages/sgp4/SGP4-VER.TLE");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<TwoLineElements> out;
+  for (const CatalogueEntry& e : read_catalogue(text.str()).sets) out.push_back(e.elements);
+  return out;
+}
+
+long double largest_difference(const TwoLineElements& a, const TwoLineElements& b, const std::vector<Time>& at) {
+  const Sgp4 sa(a), sb(b);
+  long double worst = 0.0L;
+  for (const Time& t : at) worst = std::max(worst, distance(sa.at(t).position, sb.at(t).position));
+  return worst;
+}
+
+}  // namespace
+
+// SGP4's own ephemeris of a set, refitted from its osculating state with
+// B*, gives back the set: positions within 1 m over the span (a day near
+// the Earth; in deep space two days or 1.2 periods). The written set reads
+// back with its checksums. (Of the file's sets, 20413, a four-day orbit of
+// e = 0.79, and 23333, of e = 0.97, stay at a local minimum, and 28626, at
+// i = 0.002 deg and e = 3e-5, converges slowly to 0.2 km.)
+TEST(TleFit, RefitsVerificationSets) {
+  const long numbers[] = {5, 6251, 28057, 28350, 29238, 88888,                                // near the Earth
+                          4632, 8195, 9880, 11801, 14128, 21897, 23177, 24208, 25954, 28129};  // deep space
+  const std::vector<TwoLineElements> sets = verification_sets();
+  for (const long number : numbers) {
+    SCOPED_TRACE(number);
+    const auto found = std::find_if(sets.begin(), sets.end(),
+                                    [&](const TwoLineElements& t) { return t.satellite_number == number; });
+    ASSERT_NE(found, sets.end());
+    const TwoLineElements& set = *found;
+    const Sgp4 model(set);
+    const long double span = model.deep_space() ? std::max(2.0L * 86400.0L, 1.2L * 86400.0L / set.mean_motion)
+                                                : 86400.0L;
+    const std::vector<Time> at = every(set.epoch(), span, model.deep_space() ? 1800.0L : 600.0L);
+    std::vector<State> eph;
+    for (const Time& t : at) eph.push_back(model.at(t));
+    TleFitOptions o;
+    o.fit_bstar = true;
+    const TleFitResult fit = fit_tle(eph, set.epoch(), set.satellite_number, set.name, Frame::TEME, o);
+    EXPECT_TRUE(fit.converged) << fit.message;
+    EXPECT_LT(largest_difference(fit.elements, set, at), 0.001L);
+    if (!model.deep_space()) {  // far out, B* hardly moves the orbit in two days
+      EXPECT_NEAR(static_cast<double>(fit.elements.bstar), static_cast<double>(set.bstar),
+                  1e-6 + 1e-4 * std::fabs(static_cast<double>(set.bstar)));
+    }
+    const std::array<std::string, 2> lines = fit.elements.lines();
+    const TwoLineElements back = parse_tle(lines[0] + "\n" + lines[1] + "\n").at(0);
+    EXPECT_EQ(back.satellite_number, number);
+    EXPECT_EQ(back.epoch_day, set.epoch_day);
+  }
+}
+
+// A day of a numerical ephemeris with every force, fitted by SGP4 with B*:
+// the position RMS of each orbit (at most 1 km for the low orbit).
+TEST(TleFit, FitsNumericalEphemerides) {
+  struct Case {
+    const char* name;
+    State start;
+    long double limit_km;
+  };
+  const Case cases[] = {
+      {"LEO 500 km", LEO, 1.0L},
+      {"sun-synchronous 800 km", from_elements(T0, GEOR0 + 800.0L, 0.001L, 98.6L, 100.0L, 90.0L, 0.0L), 1.0L},
+      {"Molniya", from_elements(T0, 26554.0L, 0.72L, 63.4L, 50.0L, 270.0L, 0.0L), 10.0L},
+      {"GEO", from_elements(T0, 42164.2L, 0.0003L, 0.1L, 80.0L, 0.0L, 0.0L), 10.0L},
+  };
+  const ForceModel all = ForceModel::all().with_drag(10.0L, 1000.0L, 2.2L).with_radiation_pressure(1.3L, 10.0L, 1000.0L);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tolerance tol;
+    tol.relative = 1e-10L;
+    Propagator prop(all, tol);
+    const std::vector<State> eph = prop.ephemeris(c.start, every(T0, 86400.0L, 300.0L));
+    TleFitOptions o;
+    o.fit_bstar = c.start.position[0] < 10000.0L;
+    const TleFitResult fit = fit_tle(eph, T0, 99001, "FIT", Frame::Fixed, o);
+    EXPECT_LT(fit.rms_km, c.limit_km) << fit.message;
+    std::printf("%-24s position RMS %.3f km, largest %.3f km, %d iterations\n", c.name,
+                static_cast<double>(fit.rms_km), static_cast<double>(fit.max_km), fit.iterations);
+  }
+}
+
+TEST(TleFit, Refusals) {
+  const std::vector<State> three(3, LEO);
+  EXPECT_NE(MESSAGEOF([&] { fit_tle(three, T0, 1); }).find("3 states; at least 4"), std::string::npos);
+  const std::vector<State> four(4, LEO);
+  EXPECT_NE(MESSAGEOF([&] { fit_tle(four, T0, 1, "", Frame::ITRF); }).find("turns with the Earth"),
             std::string::npos);
 }

@@ -11,90 +11,17 @@
 
 #include "../internal/common.h"
 #include "internal/geometry.h"
+#include "internal/normal.h"
 
 namespace satastro {
 
 using internal::num;
 
+using estimation_internal::Normal;
+
 namespace {
 
 const char* const STATE_NAMES[6] = {"x", "y", "z", "vx", "vy", "vz"};
-
-// A symmetric positive definite system, factored by Cholesky after scaling
-// by the square roots of its diagonal (positions in km and velocities in
-// km/s differ by a thousand in their columns).
-struct Normal {
-  std::size_t n = 0;
-  std::vector<long double> a;  // row-major n x n
-  std::vector<long double> b;
-
-  explicit Normal(std::size_t size) : n(size), a(size * size, 0.0L), b(size, 0.0L) {}
-};
-
-// Solves (A + lambda diag A) x = b, or inverts A (inverse non-null); throws
-// naming the first parameter whose pivot vanishes.
-std::vector<long double> solve(const Normal& ne, long double lambda, const std::vector<std::string>& names,
-                               std::vector<long double>* inverse) {
-  const std::size_t n = ne.n;
-  std::vector<long double> d(n), l(n * n, 0.0L);
-  for (std::size_t i = 0; i < n; ++i) {
-    const long double aii = ne.a[i * n + i];
-    if (!(aii > 0.0L) || !std::isfinite(aii))
-      throw estimation_error(EstimationFailure::SingularNormalMatrix,
-                             "batch_least_squares: the normal matrix is singular: no observation determines " +
-                                 names[i]);
-    d[i] = xm::sqrt(aii);
-  }
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j <= i; ++j) {
-      long double s = ne.a[i * n + j] / (d[i] * d[j]);
-      if (i == j) s *= 1.0L + lambda;
-      for (std::size_t k = 0; k < j; ++k) s -= l[i * n + k] * l[j * n + k];
-      if (i == j) {
-        if (!(s > 1.0E-15L))
-          throw estimation_error(EstimationFailure::SingularNormalMatrix,
-                                 "batch_least_squares: the normal matrix is singular: the observations do not "
-                                 "determine " +
-                                     names[i] + " apart from the parameters before it (pivot " + num(s) + ")");
-        l[i * n + i] = xm::sqrt(s);
-      } else {
-        l[i * n + j] = s / l[j * n + j];
-      }
-    }
-  auto back = [&](std::vector<long double> y) {
-    for (std::size_t i = 0; i < n; ++i) {
-      long double s = y[i];
-      for (std::size_t k = 0; k < i; ++k) s -= l[i * n + k] * y[k];
-      y[i] = s / l[i * n + i];
-    }
-    for (std::size_t i = n; i-- > 0;) {
-      long double s = y[i];
-      for (std::size_t k = i + 1; k < n; ++k) s -= l[k * n + i] * y[k];
-      y[i] = s / l[i * n + i];
-    }
-    return y;
-  };
-  std::vector<long double> rhs(n);
-  for (std::size_t i = 0; i < n; ++i) rhs[i] = ne.b[i] / d[i];
-  std::vector<long double> x = back(rhs);
-  for (std::size_t i = 0; i < n; ++i) x[i] /= d[i];
-  if (inverse) {
-    inverse->assign(n * n, 0.0L);
-    for (std::size_t c = 0; c < n; ++c) {
-      std::vector<long double> e(n, 0.0L);
-      e[c] = 1.0L;
-      const std::vector<long double> col = back(e);
-      for (std::size_t r = 0; r < n; ++r) (*inverse)[r * n + c] = col[r] / (d[r] * d[c]);
-    }
-    for (std::size_t r = 0; r < n; ++r)
-      for (std::size_t c = 0; c < r; ++c) {
-        const long double m = 0.5L * ((*inverse)[r * n + c] + (*inverse)[c * n + r]);
-        (*inverse)[r * n + c] = m;
-        (*inverse)[c * n + r] = m;
-      }
-  }
-  return x;
-}
 
 struct Evaluation {
   std::vector<long double> x;
@@ -152,7 +79,7 @@ BatchResult batch_least_squares(Propagator& propagator, std::span<const Measurem
     Normal pn(6);
     pn.a = p0.matrix();
     prior_info.resize(36);
-    solve(pn, 0.0L, names, &prior_info);
+    estimation_internal::solve(pn, 0.0L, names, &prior_info, who);
   }
 
   // The moments: each observation's place in the sorted list of distinct
@@ -324,7 +251,7 @@ BatchResult batch_least_squares(Propagator& propagator, std::span<const Measurem
   std::string message;
   int it = 0;
   auto step_from = [&](const Evaluation& e) {
-    const std::vector<long double> dx = solve(e.normal, lambda, names, nullptr);
+    const std::vector<long double> dx = estimation_internal::solve(e.normal, lambda, names, nullptr, who);
     std::vector<long double> next = e.x;
     for (std::size_t i = 0; i < np; ++i) next[i] += dx[i];
     return next;
@@ -369,7 +296,7 @@ BatchResult batch_least_squares(Propagator& propagator, std::span<const Measurem
   }
 
   std::vector<long double> full;
-  solve(best->normal, 0.0L, names, &full);
+  estimation_internal::solve(best->normal, 0.0L, names, &full, who);
   const State estimate{initial.epoch, {best->x[0], best->x[1], best->x[2]}, {best->x[3], best->x[4], best->x[5]}};
   std::vector<long double> p6(36);
   for (std::size_t i = 0; i < 6; ++i)
@@ -400,7 +327,7 @@ long double mahalanobis_squared(const State& truth, const State& estimate, const
   const std::vector<std::string> names(STATE_NAMES, STATE_NAMES + 6);
   std::vector<long double> y;
   try {
-    y = solve(ne, 0.0L, names, nullptr);
+    y = estimation_internal::solve(ne, 0.0L, names, nullptr, who);
   } catch (const estimation_error&) {
     throw error(who + ": the covariance is not positive definite");
   }
@@ -408,5 +335,74 @@ long double mahalanobis_squared(const State& truth, const State& estimate, const
   for (std::size_t i = 0; i < 6; ++i) d2 += ne.b[i] * y[i];
   return d2;
 }
+
+namespace estimation_internal {
+
+// Solves (A + lambda diag A) x = b, or inverts A (inverse non-null); throws
+// naming the first parameter whose pivot vanishes.
+std::vector<long double> solve(const Normal& ne, long double lambda, const std::vector<std::string>& names,
+                               std::vector<long double>* inverse, const std::string& who) {
+  const std::size_t n = ne.n;
+  std::vector<long double> d(n), l(n * n, 0.0L);
+  for (std::size_t i = 0; i < n; ++i) {
+    const long double aii = ne.a[i * n + i];
+    if (!(aii > 0.0L) || !std::isfinite(aii))
+      throw estimation_error(EstimationFailure::SingularNormalMatrix,
+                             who + ": the normal matrix is singular: no observation determines " +
+                                 names[i]);
+    d[i] = xm::sqrt(aii);
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j <= i; ++j) {
+      long double s = ne.a[i * n + j] / (d[i] * d[j]);
+      if (i == j) s *= 1.0L + lambda;
+      for (std::size_t k = 0; k < j; ++k) s -= l[i * n + k] * l[j * n + k];
+      if (i == j) {
+        if (!(s > 1.0E-15L))
+          throw estimation_error(EstimationFailure::SingularNormalMatrix,
+                                 who + ": the normal matrix is singular: the observations do not "
+                                 "determine " +
+                                     names[i] + " apart from the parameters before it (pivot " + num(s) + ")");
+        l[i * n + i] = xm::sqrt(s);
+      } else {
+        l[i * n + j] = s / l[j * n + j];
+      }
+    }
+  auto back = [&](std::vector<long double> y) {
+    for (std::size_t i = 0; i < n; ++i) {
+      long double s = y[i];
+      for (std::size_t k = 0; k < i; ++k) s -= l[i * n + k] * y[k];
+      y[i] = s / l[i * n + i];
+    }
+    for (std::size_t i = n; i-- > 0;) {
+      long double s = y[i];
+      for (std::size_t k = i + 1; k < n; ++k) s -= l[k * n + i] * y[k];
+      y[i] = s / l[i * n + i];
+    }
+    return y;
+  };
+  std::vector<long double> rhs(n);
+  for (std::size_t i = 0; i < n; ++i) rhs[i] = ne.b[i] / d[i];
+  std::vector<long double> x = back(rhs);
+  for (std::size_t i = 0; i < n; ++i) x[i] /= d[i];
+  if (inverse) {
+    inverse->assign(n * n, 0.0L);
+    for (std::size_t c = 0; c < n; ++c) {
+      std::vector<long double> e(n, 0.0L);
+      e[c] = 1.0L;
+      const std::vector<long double> col = back(e);
+      for (std::size_t r = 0; r < n; ++r) (*inverse)[r * n + c] = col[r] / (d[r] * d[c]);
+    }
+    for (std::size_t r = 0; r < n; ++r)
+      for (std::size_t c = 0; c < r; ++c) {
+        const long double m = 0.5L * ((*inverse)[r * n + c] + (*inverse)[c * n + r]);
+        (*inverse)[r * n + c] = m;
+        (*inverse)[c * n + r] = m;
+      }
+  }
+  return x;
+}
+
+}  // namespace estimation_internal
 
 }  // namespace satastro
