@@ -21,6 +21,7 @@
 #include "events_command.h"
 #include "look_command.h"
 #include "orbit_commands.h"
+#include "od_commands.h"
 #include "pc_command.h"
 
 namespace {
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   add_look_command(app, common, action);
   add_events_commands(app, common, action);
   add_pc_command(app, common, action);
+  add_od_commands(app, common, action);
 
   try {
     app.parse(argc, argv);
