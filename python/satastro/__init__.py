@@ -338,3 +338,17 @@ from ._satastro import (  # noqa: E402
 )
 
 __all__ += ["Cdm", "CdmObject", "PcResult", "cdm_kvn", "cdm_xml", "make_cdm", "parse_cdm", "pc", "read_cdm"]
+
+# ---- orbit determination: measurements, the simulator, the batch estimator, two-line fits
+from ._satastro import (  # noqa: E402
+    BatchResult,
+    Measurement,
+    fit_tle,
+    measurements_from_tdm,
+    predict,
+    simulate,
+    tdm_text,
+)
+from . import od  # noqa: E402
+
+__all__ += ["BatchResult", "Measurement", "fit_tle", "measurements_from_tdm", "predict", "simulate", "tdm_text"]

@@ -57,6 +57,7 @@ void bind(py::module_& m) {
   bind_omm(m);
   bind_cdm(m);
   bind_conjunction(m);
+  bind_estimation(m);
 }
 
 }  // namespace satastro_py
