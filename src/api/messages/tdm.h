@@ -58,9 +58,9 @@ struct Tdm {
 ///  - KVN: the header (CCSDS_TDM_VERS first, CREATION_DATE, ORIGINATOR,
 ///    optional MESSAGE_ID and COMMENT), then for each segment META_START
 ///    ... META_STOP and DATA_START ... DATA_STOP; a data line is "KEYWORD =
-///    moment value". XML: <tdm> with <header> and <body> of <segment>s,
-///    each <metadata> and <data> of <observation>s (<EPOCH> and one
-///    keyword element).
+///    moment value". XML: the element tdm with header and body of
+///    segment elements, each with metadata and data of observation
+///    elements (EPOCH and one keyword element).
 ///  - TIME_SYSTEM must be UTC; every moment must read as Time::parse reads
 ///    it; every value must be a finite number.
 ///  - Throws satastro::error "parse_tdm: line N: KEYWORD: what" for the
