@@ -13,6 +13,7 @@
 
 #include <satastro/batch.h>
 #include <satastro/measurements.h>
+#include <satastro/oem.h>
 #include <satastro/propagator.h>
 #include <satastro/tdm.h>
 #include <satastro/tdm_measurements.h>
@@ -202,11 +203,64 @@ void run_od(Context& cx, const OdArgs& a) {
 }
 
 struct FitArgs {
-  std::string tle, span = "86400", every = "600", format = "tle";
+  std::string tle, oem, norad, epoch, span = "86400", every = "600", format = "tle";
   bool bstar = true;
 };
 
+// A set fitted to the states of an ephemeris message (every segment, in
+// UTC, of the fixed system, TEME or the GCRF).
+void run_fit_oem(Context& cx, const FitArgs& a) {
+  if (a.norad.empty()) throw BadInput("--norad", "fit-tle --oem needs the catalogue number of the set");
+  const long double number = parse_real(a.norad, "--norad");
+  if (!(number >= 0.0L && number <= 339999.0L) || number != std::floor(number))
+    throw BadInput("--norad", "'" + a.norad + "' is not a catalogue number 0 to 339999");
+  const Oem oem = for_argument("--oem", [&] { return read_oem_file(a.oem); });
+  std::vector<State> states;
+  Frame frame = Frame::Fixed;
+  std::string name;
+  for (std::size_t k = 0; k < oem.segments.size(); ++k) {
+    const OemSegment& seg = oem.segments[k];
+    const std::string where = "segment " + std::to_string(k + 1);
+    if (seg.metadata.time_system != "UTC")
+      throw BadInput("--oem", where + ": TIME_SYSTEM = " + seg.metadata.time_system + " (UTC is read)");
+    const std::string& f = seg.metadata.ref_frame;
+    const Frame here = f == "EME2000" || f == "J2000" ? Frame::Fixed
+                       : f == "TEME"                  ? Frame::TEME
+                       : f == "GCRF"                  ? Frame::GCRS
+                                                      : throw BadInput("--oem", where + ": REF_FRAME = " + f +
+                                                                                    " (EME2000, TEME or GCRF are read)");
+    if (k > 0 && here != frame) throw BadInput("--oem", where + ": REF_FRAME = " + f + " differs from the first's");
+    frame = here;
+    if (name.empty()) name = seg.metadata.object_name;
+    for (const OemState& st : seg.states)
+      states.push_back(State{for_argument("--oem", [&] { return Time::parse(st.epoch); }), st.position_km,
+                             st.velocity_kms});
+  }
+  if (states.size() < 4) throw BadInput("--oem", "the message has fewer than 4 states");
+  const Time epoch = a.epoch.empty() ? states.front().epoch : parse_moment(a.epoch, cx.common, "--epoch");
+  TleFitOptions o;
+  o.fit_bstar = a.bstar;
+  const TleFitResult f =
+      for_argument("--oem", [&] { return fit_tle(states, epoch, static_cast<long>(number), name, frame, o); });
+  if (a.format == "tle") {
+    const std::array<std::string, 2> lines = for_argument("--oem", [&] { return f.elements.lines(); });
+    cx.sink.write((name.empty() ? std::string() : name + "\n") + lines[0] + "\n" + lines[1] + "\n");
+    return;
+  }
+  const Columns columns{{"norad", "catalogue number", "", false},
+                        {"rms_m", "position RMS", "m", false},
+                        {"max_m", "largest difference", "m", false},
+                        {"iterations", "iterations", "", false},
+                        {"converged", "converged", "", true}};
+  cx.emit("a two-line set fitted to " + a.oem, columns,
+          {Row{static_cast<long long>(number), f.rms_km * 1000.0L, f.max_km * 1000.0L,
+               static_cast<long long>(f.iterations), std::string(f.converged ? "yes" : "no")}},
+          true);
+}
+
 void run_fit_tle(Context& cx, const FitArgs& a) {
+  if (a.tle.empty() == a.oem.empty()) throw BadInput("--tle", "give one of --tle and --oem");
+  if (!a.oem.empty()) return run_fit_oem(cx, a);
   const std::vector<Sgp4> sets = read_sgp4_sets(a.tle, cx.common);
   const long double span = positive(a.span, "--span", 1.0L);
   const long double every = positive(a.every, "--every", 1.0L);
@@ -314,9 +368,15 @@ void add_od_commands(CLI::App& app, Common& common, Action& action) {
     });
   }
   {
-    auto* sub = app.add_subcommand("fit-tle", "two-line sets refitted to their own SGP4 ephemeris over a span");
+    auto* sub = app.add_subcommand(
+        "fit-tle", "two-line sets refitted to their own SGP4 ephemeris over a span, or fitted to an ephemeris message");
     auto a = std::make_shared<FitArgs>();
-    sub->add_option("--tle", a->tle, "the sets ('-' for standard input)")->type_name("FILE")->required();
+    sub->add_option("--tle", a->tle, "the sets to refit to their own SGP4 ephemeris ('-' for standard input)")
+        ->type_name("FILE");
+    sub->add_option("--oem", a->oem, "fit one set to the states of an ephemeris message (OEM, UTC; EME2000, TEME or GCRF)")
+        ->type_name("FILE");
+    sub->add_option("--norad", a->norad, "with --oem: the set's catalogue number")->type_name("N");
+    sub->add_option("--epoch", a->epoch, "with --oem: the set's epoch (default: the first state's)")->type_name("T");
     sub->add_option("--span", a->span, "the span of the ephemeris from each set's epoch, s (default 86400)")
         ->type_name("SECONDS");
     sub->add_option("--every", a->every, "the interval of the ephemeris, s (default 600)")->type_name("SECONDS");
