@@ -17,10 +17,14 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
                     : (groups & OEM)    ? "output format: text (aligned, with units), csv, json (one object a line), "
                                           "oem (a CCSDS orbit ephemeris message, KVN), or none (the run without its "
                                           "output, for timing)"
+                    : (groups & CDM)    ? "output format: text (aligned, with units), csv, json (one object a line), "
+                                          "cdm (a conjunction data message, KVN, for each approach), or none (the run "
+                                          "without its output, for timing)"
                                         : "output format: text (aligned, with units), csv, json (one object a line), "
                                           "or none (the run without its output, for timing)")
         ->check((groups & OMM_JSON) ? CLI::IsMember({"text", "csv", "json", "omm-json", "none"})
                 : (groups & OEM)    ? CLI::IsMember({"text", "csv", "json", "oem", "none"})
+                : (groups & CDM)    ? CLI::IsMember({"text", "csv", "json", "cdm", "none"})
                                     : CLI::IsMember({"text", "csv", "json", "none"}))
         ->default_str("text");
     sub->add_option("--digits", common.digits, "significant digits of the numbers, 1 to 21 (21: every bit of 80-bit reals)")

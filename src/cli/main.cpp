@@ -21,7 +21,9 @@
 #include "events_command.h"
 #include "look_command.h"
 #include "orbit_commands.h"
+#include "od_commands.h"
 #include "pc_command.h"
+#include "conjunctions_command.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
   add_look_command(app, common, action);
   add_events_commands(app, common, action);
   add_pc_command(app, common, action);
+  add_conjunctions_command(app, common, action);
+  add_od_commands(app, common, action);
 
   try {
     app.parse(argc, argv);
