@@ -51,8 +51,8 @@ void append_state(Row& row, const Vec3& r, const Vec3& v) {
   for (const long double x : v) row.push_back(x);
 }
 
-State state_of(const Time& epoch, const std::vector<long double>& v) {
-  return State{epoch, {v[0], v[1], v[2]}, {v[3], v[4], v[5]}};
+State state_of(const Time& epoch, const std::vector<long double>& v, Frame frame = Frame::Fixed) {
+  return State{epoch, {v[0], v[1], v[2]}, {v[3], v[4], v[5]}, frame};
 }
 
 // ---- elements ---------------------------------------------------------------
@@ -395,7 +395,7 @@ struct TleArgs {
 void run_tle_from_state(Context& cx, const TleArgs& a) {
   const auto given = parse_epoch_reals(a.from_state, 6, "EPOCH,x,y,z,vx,vy,vz", cx.common, "--from-state");
   const TwoLineElements t = for_argument(
-      "--from-state", [&] { return tle_from_state(state_of(given.first, given.second), a.number, a.name); });
+      "--from-state", [&] { return tle_from_state(state_of(given.first, given.second, Frame::TEME), a.number, a.name); });
   const auto lines = for_argument("--from-state", [&] { return t.lines(); });
   if (cx.common.format == "omm-json") {
     // The set as written, so that its OMM is that of its two lines.

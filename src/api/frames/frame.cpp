@@ -24,6 +24,16 @@ const char* frame_name(Frame frame) {
   return "unknown";
 }
 
+bool is_earth_fixed(Frame frame) {
+  switch (frame) {
+    case Frame::Terrestrial:
+    case Frame::ITRF:
+      return true;
+    default:
+      return false;
+  }
+}
+
 Frame frame_from_name(std::string_view name) {
   std::string lower;
   for (const char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;  // ASCII, any locale

@@ -17,6 +17,11 @@ enum class Frame {
   ITRF,         ///< Earth-fixed with polar motion from an EopTable (without one: as Terrestrial)
 };
 
+/// Whether a frame turns with the Earth (its velocities relative to the
+/// rotating Earth): Frame::Terrestrial and Frame::ITRF. The others are
+/// inertial (of J2000.0 or of date).
+bool is_earth_fixed(Frame frame);
+
 /// The name of a frame: "fixed", "mean", "true", "terrestrial", "teme" or "itrf".
 const char* frame_name(Frame frame);
 

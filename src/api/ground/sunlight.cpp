@@ -36,7 +36,8 @@ long double illuminated_fraction(const Vec3& sat_km, const Vec3& sun_km) {
 }
 
 long double illuminated_fraction(const State& state) {
-  return illuminated_fraction(state.position, sun_position(state.epoch));
+  const State s = inertial_state("illuminated_fraction", state);
+  return illuminated_fraction(s.position, sun_position(s.epoch));
 }
 
 ShadowFunctions shadow_functions(const Vec3& sat_km, const Vec3& sun_km) {

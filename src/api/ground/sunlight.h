@@ -27,8 +27,12 @@ long double illuminated_fraction(const Vec3& sat_km, const Vec3& sun_km);
 ///
 /// Notes:
 ///  - The Sun is sun_position(state.epoch): Newcomb's series, geocentric,
-///    in the fixed system of the state's vectors (light time not applied).
-///  - Throws as illuminated_fraction(sat_km, sun_km).
+///    in the fixed system (light time not applied); a state of another
+///    inertial frame (TEME, mean, true) is carried into the fixed system
+///    first (inertial_state).
+///  - Throws satastro::error for a state in an Earth-fixed frame, naming
+///    it (convert it with State::in and the Earth orientation), and as
+///    illuminated_fraction(sat_km, sun_km).
 long double illuminated_fraction(const State& state);
 
 /// The penumbra and umbra functions of a position: their signs tell the

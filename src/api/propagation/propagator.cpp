@@ -26,7 +26,6 @@ using internal::Flight;
 using internal::DEFAULT_ERROR_BOUND;
 using internal::DEFAULT_STEP_LIMIT;
 using internal::check_height;
-using internal::check_start;
 using internal::clock_moments;
 using internal::clock_step_moments;
 using internal::from_lib;
@@ -189,9 +188,9 @@ struct Propagator::Impl {
   // One trajectory from start through the moments at (one direction); the
   // states of the moments reached (all of them unless a handler stopped).
   // With each, every state is handed to it as formed and none is kept.
-  std::vector<State> run(const State& start, std::span<const Time> at, const std::string& who,
+  std::vector<State> run(const State& given, std::span<const Time> at, const std::string& who,
                          const std::function<void(std::size_t, const State&)>* each = nullptr) {
-    check_start(who, start);
+    const State start = internal::fixed_start(who, given);
     const Clock clock(start.epoch);
     const long double x0 = clock.x_of(start.epoch);
     std::vector<long double> xs;

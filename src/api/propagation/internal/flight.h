@@ -252,6 +252,12 @@ struct Flight {
 
 // Throws satastro::error naming who for a start that is not finite.
 void check_start(const std::string& who, const State& s);
+// A start checked and carried into the fixed system (an inertial frame's
+// converted, an Earth-fixed one's refused naming its frame).
+State fixed_start(const std::string& who, const State& s);
+// Starts in the fixed system: starts itself when all are, else a copy in
+// store with the inertial ones converted.
+std::span<const State> fixed_starts(std::span<const State> starts, std::vector<State>& store);
 
 // A start below the reference ellipsoid is refused as the first step would
 // refuse it, also when no step is taken.
