@@ -289,7 +289,8 @@ void bind_propagation(py::module_& m) {
            }, py::arg("progress"), "Calls progress(steps_done, steps_total) after each step (None: off).");
 
   m.def("_propagate_many", [](const Forces& f, const Times& epoch, py::handle positions, py::handle velocities,
-                              const Times& to, py::handle step, unsigned threads) {
+                              const Times& to, py::handle step, unsigned threads, const std::string& frame_name) {
+        const satastro::Frame frame = satastro::frame_from_name(frame_name);
         const Time& e = epoch.only("propagate_many: epoch");
         const Time& t = to.only("propagate_many: to");
         const std::vector<Vec> p = to_vecs(positions, "propagate_many: positions", false);
@@ -305,7 +306,7 @@ void bind_propagation(py::module_& m) {
           py::gil_scoped_release release;
           std::vector<State> starts;
           starts.reserve(p.size());
-          for (std::size_t k = 0; k < p.size(); ++k) starts.push_back(State{e, p[k], v[k]});
+          for (std::size_t k = 0; k < p.size(); ++k) starts.push_back(State{e, p[k], v[k], frame});
           // The orbits run on a thread of their own while this one watches
           // for a signal (Ctrl-C), taking the GIL for a moment every 50 ms;
           // on one the run is cancelled between steps and joined before the
@@ -361,7 +362,7 @@ void bind_propagation(py::module_& m) {
         }
         return py::make_tuple(vecs(po), vecs(vo));
       }, py::arg("model"), py::arg("epoch"), py::arg("positions"), py::arg("velocities"), py::arg("to"),
-      py::arg("step_s") = 300, py::arg("threads") = 0);
+      py::arg("step_s") = 300, py::arg("threads") = 0, py::arg("frame") = "fixed");
 
 }
 
