@@ -139,10 +139,11 @@ void run_look(Context& cx, const LookArgs& a) {
   });
   std::vector<State> states;
   if (set) {
-    // SGP4 at each moment, the TEME state turned into the fixed system.
+    // SGP4 at each moment: TEME states, which the look angles turn into the
+    // terrestrial system.
     states.reserve(at.size());
     for (std::size_t k = 0; k < at.size(); ++k) {
-      states.push_back(for_argument(tle_source_name(a.tle), [&] { return sgp4_fixed_at(set->sgp4, at[k]); }));
+      states.push_back(for_argument(tle_source_name(a.tle), [&] { return set->sgp4.at(at[k]); }));
       progress.update(0, static_cast<double>(k + 1) / static_cast<double>(at.size()));
     }
     back.clear();
@@ -158,18 +159,23 @@ void run_look(Context& cx, const LookArgs& a) {
   }
   progress.finish();
 
-  const Columns columns = {{"utc", "UTC", "", true},
-                           {"azimuth_deg", "azimuth", "deg"},
-                           {"elevation_deg", "elevation", "deg"},
-                           {"range_km", "range", "km"},
-                           {"range_rate_km_s", "range rate", "km/s"}};
+  Columns columns = {{"utc", "UTC", "", true},
+                     {"azimuth_deg", "azimuth", "deg"},
+                     {"elevation_deg", "elevation", "deg"},
+                     {"range_km", "range", "km"},
+                     {"range_rate_km_s", "range rate", "km/s"}};
+  // CSV and JSON name the frame of the states the angles are of (SGP4's
+  // TEME, or the fixed system of the propagation).
+  const bool tagged = cx.format.format() != Format::Text;
+  const std::string frame = set ? "TEME" : "J2000";
+  if (tagged) columns.push_back({"frame", "frame", "", true});
   const int d = std::max(3, c.digits - 10);
   std::string title = "Look angles from " + cx.format.real(station.geodetic().latitude_rad * DEG, "--site") + " deg, " +
                       cx.format.real(station.geodetic().longitude_rad * DEG, "--site") + " deg, " +
                       cx.format.real(station.geodetic().height_km, "--site") + " km (" + station.ellipsoid().name +
                       "); " +
                       (set ? "SGP4/SDP4 of set " + std::to_string(set->sgp4.elements().satellite_number) +
-                                 " (TEME turned into the fixed system); "
+                                 " (TEME, turned into the terrestrial system); "
                            : "forces: " + a.forces + ", step " + cx.format.real(step, "--step") + " s; ") +
                       (orient.eop ? "UT1 - UTC and the pole from " + orient.eop->source() + " (ITRF)"
                                   : "UT1 - UTC = " + cx.format.real(c.ut1_minus_utc, "--ut1") + " s, no polar motion") +
@@ -182,8 +188,9 @@ void run_look(Context& cx, const LookArgs& a) {
     LookAngles l = for_argument("--eop", [&] { return look_angles(station, states[k], orient); });
     if (a.refraction) l = refracted(l);
     if (orient.eop) held = held || orient.eop->at(states[k].epoch).held;
-    const Row row = {states[k].epoch.iso_utc(d), l.azimuth_rad * DEG, l.elevation_rad * DEG, l.range_km,
-                     l.range_rate_km_s};
+    Row row = {states[k].epoch.iso_utc(d), l.azimuth_rad * DEG, l.elevation_rad * DEG, l.range_km,
+               l.range_rate_km_s};
+    if (tagged) row.push_back(frame);
     text += cx.format.row(columns, row, false, k == 0);
   }
   cx.sink.write(cx.format.header(title, columns, false));

@@ -662,12 +662,10 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   columns.push_back({"utc", "UTC", "", true});
   columns.push_back({"t_s", "t", "s"});
   append(columns, state_columns("J2000"));
-  // With --tle, CSV and JSON name the theory of the starts and the frame.
-  const bool tagged = several && cx.format.format() != Format::Text;
-  if (tagged) {
-    columns.push_back({"start_theory", "start theory", "", true});
-    columns.push_back({"frame", "frame", "", true});
-  }
+  // CSV and JSON name the frame; with --tle, the theory of the starts.
+  const bool tagged = cx.format.format() != Format::Text;
+  if (tagged && several) columns.push_back({"start_theory", "start theory", "", true});
+  if (tagged) columns.push_back({"frame", "frame", "", true});
 
   std::string title = "Propagation, forces: " + a.forces +
                       (adaptive ? ", adaptive steps, tolerance " + cx.format.real(tolerance, "--tolerance")
@@ -716,10 +714,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     row.push_back(st.epoch.iso_utc(d));
     row.push_back(at.offset_s[j]);
     append_state(row, st.position, st.velocity);
-    if (tagged) {
-      row.push_back(a.theory);
-      row.push_back(std::string("J2000"));
-    }
+    if (tagged && several) row.push_back(a.theory);
+    if (tagged) row.push_back(std::string("J2000"));
     rows.row(k, cx.format.row(columns, row, false, true));
   };
   // Set k's run ended by failure: with --tle a failed object, unless the
