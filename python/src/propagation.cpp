@@ -104,11 +104,11 @@ unsigned propagator_threads(py::handle h) {
 py::tuple pickle_propagator(const PyPropagator& p) {
   const py::object tol = p.p.adaptive() ? py::object(ld_bytes(p.p.tolerance().relative)) : py::object(py::none());
   return py::make_tuple(pickle_forces(p.forces), ld_bytes(p.p.step_s()), tol, ld_bytes(p.p.error_bound()),
-                        p.p.step_limit(), p.p.threads());
+                        p.p.step_limit(), p.p.threads(), ld_bytes(p.p.max_error_m()));
 }
 
 std::unique_ptr<PyPropagator> unpickle_propagator(const py::tuple& s) {
-  if (s.size() != 6) throw py::value_error("Propagator: a bad pickle");
+  if (s.size() != 6 && s.size() != 7) throw py::value_error("Propagator: a bad pickle");
   const Forces f = unpickle_forces(s[0].cast<py::tuple>());
   std::unique_ptr<PyPropagator> p;
   if (s[2].is_none()) {
@@ -121,6 +121,7 @@ std::unique_ptr<PyPropagator> unpickle_propagator(const py::tuple& s) {
   p->p.set_error_bound(ld_from_bytes(s[3]));
   p->p.set_step_limit(s[4].cast<long>());
   p->p.set_threads(s[5].cast<unsigned>());
+  if (s.size() == 7) p->p.set_max_error(ld_from_bytes(s[6]));
   return p;
 }
 
@@ -206,7 +207,7 @@ void bind_propagation(py::module_& m) {
       "threads forming the moment work of the coming fixed steps (at most 3), every state the same bits. "
       "A pickle holds the model and the settings, not the handlers.")
       .def(py::init([](const Forces& f, py::object step, py::object tolerance, py::object error_bound,
-                       py::object step_limit, py::handle threads) {
+                       py::object step_limit, py::handle threads, py::object max_error) {
              if (!step.is_none() && !tolerance.is_none())
                throw py::value_error("Propagator: give one of step_s (fixed steps) and tolerance (adaptive steps)");
              std::unique_ptr<PyPropagator> p;
@@ -218,6 +219,12 @@ void bind_propagation(py::module_& m) {
                p = std::make_unique<PyPropagator>(f, t);
              }
              if (!error_bound.is_none()) p->p.set_error_bound(to_ld(error_bound, "Propagator: error_bound"));
+             if (!max_error.is_none()) {
+               if (!tolerance.is_none())
+                 throw py::value_error("Propagator: max_error_m bounds the estimated error of fixed steps; tolerance "
+                                       "sets the adaptive ones");
+               p->p.set_max_error(to_ld(max_error, "Propagator: max_error_m"));
+             }
              if (!step_limit.is_none()) {
                if (!py::isinstance<py::int_>(step_limit) || py::isinstance<py::bool_>(step_limit))
                  type_error("Propagator: step_limit: expected an int");
@@ -226,7 +233,8 @@ void bind_propagation(py::module_& m) {
              p->p.set_threads(propagator_threads(threads));
              return p;
            }), py::arg("model"), py::arg("step_s") = py::none(), py::arg("tolerance") = py::none(),
-           py::arg("error_bound") = py::none(), py::arg("step_limit") = py::none(), py::arg("threads") = 1)
+           py::arg("error_bound") = py::none(), py::arg("step_limit") = py::none(), py::arg("threads") = 1,
+           py::arg("max_error_m") = py::none())
       .def("propagate", [](PyPropagator& p, const State& start, const Times& to) -> py::object {
              auto lock = p.lock();
              if (!to.scalar) type_error("Propagator.propagate: expected one moment; use ephemeris for an array");
@@ -262,6 +270,13 @@ void bind_propagation(py::module_& m) {
              return p.p.adaptive() ? ld(p.p.tolerance().relative) : py::object(py::none());
            })
       .def_property_readonly("evaluations", [](PyPropagator& p) { auto l = p.lock(); return p.p.evaluations(); })
+      .def_property_readonly("error_estimate_m", [](PyPropagator& p) {
+             auto l = p.lock();
+             return ld(p.p.error_estimate_m());
+           }, "The estimated position error at the last moment of the last fixed-step call, m (its steps against "
+              "half steps; 0 for adaptive steps; NaN when not formed). A call above max_error_m (1000 m by "
+              "default) raises ValueError instead of returning.")
+      .def_property_readonly("max_error_m", [](const PyPropagator& p) { return ld(p.p.max_error_m()); })
       .def_property_readonly("largest_error_estimate", [](PyPropagator& p) {
              auto l = p.lock();
              return ld(p.p.largest_error_estimate());

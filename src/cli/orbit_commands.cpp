@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <condition_variable>
 #include <memory>
@@ -171,7 +172,7 @@ std::string read_input(const std::string& path, const std::string& argument, con
 
 struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
-  std::string atmosphere, error_bound;
+  std::string atmosphere, error_bound, max_error;
   bool rotating = false, shadow = false, tle_drag = false;
   std::string theory = "sgp4", gravity = "wgs72", mode = "i";
   bool strict = false;
@@ -597,11 +598,15 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   if (adaptive && !a.error_bound.empty())
     throw BadInput("--error-bound", "bounds the estimate of fixed steps; --tolerance bounds the adaptive ones");
   const long double bound = a.error_bound.empty() ? 0.0L : parse_real(a.error_bound, "--error-bound");
+  if (adaptive && !a.max_error.empty())
+    throw BadInput("--max-error", "bounds the estimated error of fixed steps; --tolerance sets the adaptive ones");
+  const long double max_error = a.max_error.empty() ? 1000.0L : parse_real(a.max_error, "--max-error");
   const auto make_propagator = [&](const ForceModel& m) {
     Propagator p = for_argument(steps_option, [&] {
       return adaptive ? Propagator(m, Tolerance{tolerance}) : Propagator(m, step);
     });
     if (!a.error_bound.empty()) for_argument("--error-bound", [&] { p.set_error_bound(bound); });
+    if (!adaptive) for_argument("--max-error", [&] { p.set_max_error(max_error); });
     return p;
   };
   make_propagator(model);
@@ -666,6 +671,12 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   const bool tagged = cx.format.format() != Format::Text;
   if (tagged && several) columns.push_back({"start_theory", "start theory", "", true});
   if (tagged) columns.push_back({"frame", "frame", "", true});
+  // One orbit of fixed steps: its estimated position error at the end (its
+  // steps against half steps, taken first), in the header and in each
+  // record; a run past --max-error is refused before any row.
+  const bool single_fixed = !several && !adaptive && std::isfinite(max_error) && starts.front();
+  if (single_fixed && tagged) columns.push_back({"error_estimate_m", "error estimate", "m"});
+  long double estimate_m = std::numeric_limits<long double>::quiet_NaN();
 
   std::string title = "Propagation, forces: " + a.forces +
                       (adaptive ? ", adaptive steps, tolerance " + cx.format.real(tolerance, "--tolerance")
@@ -674,7 +685,6 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   if (several)
     title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode)) + " at its epoch" +
              (a.tle_drag ? " (its B* as the drag)" : " (the sets' drag terms are not in the force model)");
-  cx.sink.write(cx.format.header(title, columns, false));
   const int d = iso_decimals(c);
   OrderedRows rows(cx.sink, starts.size());
   // The largest error estimate of a fixed step over the runs, for the
@@ -716,6 +726,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     append_state(row, st.position, st.velocity);
     if (tagged && several) row.push_back(a.theory);
     if (tagged) row.push_back(std::string("J2000"));
+    if (single_fixed && tagged) row.push_back(estimate_m);
     rows.row(k, cx.format.row(columns, row, false, true));
   };
   // Set k's run ended by failure: with --tle a failed object, unless the
@@ -738,6 +749,12 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       const std::string api = "adaptive steps (a Tolerance)";
       if (const auto at_api = what.find(api); at_api != std::string::npos)
         what.replace(at_api, api.size(), "adaptive steps (--tolerance REL)");
+      const std::string bound_api = "above max_error_m = ";
+      if (const auto at_bound = what.find(bound_api); at_bound != std::string::npos)
+        what.replace(at_bound, bound_api.size(), "above --max-error ");
+      const std::string raise = "raise the bound (set_max_error)";
+      if (const auto at_raise = what.find(raise); at_raise != std::string::npos)
+        what.replace(at_raise, raise.size(), "raise the bound (--max-error METRES)");
       const bool of_steps = what.find("step_s") != std::string::npos || what.find("steps") != std::string::npos ||
                             what.find("--tolerance") != std::string::npos ||
                             what.find("error estimate") != std::string::npos;
@@ -749,6 +766,27 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     const std::lock_guard<std::mutex> hold(largest_lock);
     if (e > largest) largest = e;
   };
+
+  if (single_fixed) {
+    // The orbit's run to its end with every check of its steps (the number
+    // of steps, each step's estimate, then the error in metres against half
+    // steps), before the header.
+    const Start& s0 = *starts.front();
+    const Time end = to ? *to : for_argument("--span", [&] { return s0.state.epoch.plus_seconds(*span); });
+    Propagator check = make_propagator(model);
+    try {
+      check.propagate(s0.state, end);
+    } catch (const WriteError&) {
+      throw;
+    } catch (...) {
+      failed(0, std::current_exception());
+    }
+    estimate_m = check.error_estimate_m();
+    char e[32];
+    const auto r = std::to_chars(e, e + sizeof e, estimate_m, std::chars_format::general, 3);
+    title += "; estimated position error at the end " + std::string(e, r.ptr) + " m (steps against half steps)";
+  }
+  cx.sink.write(cx.format.header(title, columns, false));
 
   // Sets of one epoch, with fixed steps, run together: their moments' work
   // is formed once for all of them (ephemeris_many), each set's rows and
@@ -872,6 +910,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return;
     }
     Propagator p = make_propagator(*set_model);
+    // The estimate of one orbit is formed above, before its header.
+    if (single_fixed) p.set_max_error(std::numeric_limits<long double>::infinity());
     // The cores the sets leave free form the moment work of their steps
     // ahead (the same bits on any number of threads).
     p.set_threads(cores_per_set);
@@ -1004,6 +1044,10 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                     "adaptive steps instead: the relative tolerance of a step's error estimate (1e-5: about a "
                     "millimetre in 7 days from LEO to GEO with every force)")
         ->type_name("REL");
+    sub->add_option("--max-error", a->max_error,
+                    "refuse a fixed-step run whose estimated position error at the end (its steps against half "
+                    "steps) exceeds METRES (default 1000), before any row is written")
+        ->type_name("METRES");
     sub->add_option("--error-bound", a->error_bound,
                     "refuse a fixed step whose error estimate exceeds this (default 1; 1e-3 refuses steps of "
                     "metres a day in LEO)")

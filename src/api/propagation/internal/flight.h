@@ -29,6 +29,8 @@ namespace satastro::internal {
 // and the most steps of a call.
 inline constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
 inline constexpr long DEFAULT_STEP_LIMIT = 10000000L;
+// The default bound of a fixed-step call's estimated position error, m.
+inline constexpr long double DEFAULT_MAX_ERROR_M = 1000.0L;
 
 // The integrator's clock of one trajectory. It counts uniform days from the
 // start's UTC MJD: x = UTC + (TAI - UTC at x  -  TAI - UTC at the start)/86400,
