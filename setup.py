@@ -65,11 +65,23 @@ def generated_include(build_temp):
     return str(inc)
 
 
+# Sources compiled for more than the baseline instructions (the processor
+# is asked at run time before they run), as the CMake build does.
+EXTRA_FLAGS = {"sgp4_double_avx2.cpp": ["-mavx2"]}
+
+
 class BuildExt(build_ext):
     def build_extensions(self):
         inc = generated_include(self.build_temp)
         for ext in self.extensions:
             ext.include_dirs.insert(0, inc)
+        compile_one = self.compiler._compile
+
+        def compile_with_extra(obj, src, ext, cc_args, extra_postargs, pp_opts):
+            extra = EXTRA_FLAGS.get(os.path.basename(src), [])
+            compile_one(obj, src, ext, cc_args, list(extra_postargs) + extra, pp_opts)
+
+        self.compiler._compile = compile_with_extra
         super().build_extensions()
 
 

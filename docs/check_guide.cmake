@@ -42,7 +42,8 @@ endfunction()
 
 check(index.html "The satastro guide" "Installing" "A first program" "Time and its scales" "Reference frames"
   "Two-line sets through SGP4/SDP4" "Catalogues and OMM" "Propagation" "Choosing the step, and the forces"
-  "Stations and Earth orientation" "Events and passes" "The command line" "Python" "The routine-level library"
+  "Stations and Earth orientation" "Events and passes" "Conjunctions and the probability of collision"
+  "The command line" "Python" "The routine-level library"
   "Accuracy against independent truth" "Performance")
 check(guide_install.html "find_package(satastro 0.1 REQUIRED)" "target_link_libraries(first_program PRIVATE satastro::satastro)"
   "pkg-config --cflags --libs satastro" "python3 -m venv --system-site-packages" "pip install --no-build-isolation"
@@ -71,6 +72,8 @@ check(guide_events.html "passes(sgp4, paris, start" "2024-03-01T06:28:22 271.5 0
 check(guide_performance.html "BM_SGP4_NEAR_EARTH" "SatrecArray" "BM_EVENTS_LEO_7D" "BM_PASSES_1000" "EopTable::at"
   "satastro_step_control")
 check(guide_cli.html "Usage: satastro look" "Usage: satastro events" "Usage: satastro passes")
+check(guide_conjunctions.html "collision_probability(" "satastro pc --cdm" "covariance_repaired" "long_encounter"
+  "6.474713e-168" "sa.pc(")
 check(guide_accuracy.html "eraMoon98" "tcppver.out" "a brute-force scan of the same trajectory")
 check(guide_sgp4.html "Which theory each path uses" "TwoLineElements::state_at" "TEME" "tcppver.out" "Error codes" "const Sgp4 sat(vanguard);"
   "sgp4_catalogue_minutes({sat, minotaur}, {0.0L, 30.0L, 60.0L}, 2);")

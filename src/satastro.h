@@ -19,6 +19,8 @@
 #include <satastro/unforpnm.h>
 #include <satastro/unforrom.h>
 #include <satastro/unforsit.h>
+#include <satastro/iau2006_series.h>
+#include <satastro/iau2006.h>
 
 #include <satastro/unformun.h>
 #include <satastro/unformup.h>
@@ -51,6 +53,7 @@
 #include <satastro/frame.h>
 #include <satastro/state.h>
 #include <satastro/astro.h>
+#include <satastro/iau2006_frames.h>
 // propagation
 #include <satastro/elements.h>
 #include <satastro/force_model.h>
@@ -60,6 +63,7 @@
 // sgp4
 #include <satastro/tle.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 // ground
 #include <satastro/station.h>
 #include <satastro/events.h>
@@ -67,3 +71,6 @@
 #include <satastro/sunlight.h>
 // messages
 #include <satastro/omm.h>
+#include <satastro/cdm.h>
+// conjunction
+#include <satastro/probability.h>

@@ -114,6 +114,7 @@ struct Exact {
   Vec3 r{}, v{};
   TerrestrialState terr;
   Vec3 sun{}, sun_terr{};
+  Vec3 shadow_sun{};  // the apparent Sun of the Earth's shadow
   void at(const State& s) {
     if (s.epoch.mjd(Scale::TT) == tt && s.position == r && s.velocity == v) return;
     tt = s.epoch.mjd(Scale::TT);
@@ -121,6 +122,7 @@ struct Exact {
     v = s.velocity;
     terr = to_terrestrial(s);
     sun = sun_position(s.epoch);
+    shadow_sun = shadow_sun_position(s.epoch);
     sun_terr = satastro::apply(frame_matrix(Frame::Fixed, Frame::Terrestrial, s.epoch), sun);
   }
 };
@@ -157,7 +159,7 @@ inline long double elevation_rate(const Station& st, const State& s) {
 inline long double umbra_g(const State& s) {
   long double a, b, c;
   exact.at(s);
-  const Vec3 sun = exact.sun;
+  const Vec3 sun = exact.shadow_sun;
   SHADOWANGLES(TVECT3{{s.position[0], s.position[1], s.position[2]}}, TVECT3{{sun[0], sun[1], sun[2]}}, a, b, c);
   return c - (b - a);
 }

@@ -426,7 +426,8 @@ TEST(ApiAstroErrors, BadArgumentsThrowNamingThem) {
   };
   const Case cases[] = {
       {[] { frame_from_name("galactic"); },
-       "frame_from_name: frame = \"galactic\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme, itrf, itrs"},
+       "frame_from_name: frame = \"galactic\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme, itrf, "
+       "gcrs, cirs, tirs, itrs, eme2000"},
       {[] { frame_from_name(""); }, "frame_from_name: frame = \"\" is not one of"},
       {[&] { frame_matrix(Frame::Fixed, Frame::Terrestrial, t, NAN80); },
        "frame_matrix: ut1_minus_utc_s = nan is not a finite number"},

@@ -256,6 +256,13 @@ const char* VANGUARD_JSON = R"([{"CCSDS_OMM_VERS":"2.0","OBJECT_NAME":"VANGUARD 
 "EPHEMERIS_TYPE":"0","CLASSIFICATION_TYPE":"U","NORAD_CAT_ID":"5","ELEMENT_SET_NO":"999","REV_AT_EPOCH":"21814",
 "BSTAR":"-0.22483E-4","MEAN_MOTION_DOT":-1.6e-7,"MEAN_MOTION_DDOT":0,"DECAY_DATE":null,"TLE_LINE0":"0 VANGUARD 1"}])";
 
+// A JSON array of one set of Vanguard's elements at the given EPOCH.
+std::string with_epoch(const std::string& epoch) {
+  return R"([{"NORAD_CAT_ID":5,"EPOCH":")" + epoch +
+         R"(","MEAN_MOTION":10.84869164,"ECCENTRICITY":0.1845686,"INCLINATION":34.2443,"RA_OF_ASC_NODE":225.5254,)"
+         R"("ARG_OF_PERICENTER":162.2516,"MEAN_ANOMALY":205.2356}])";
+}
+
 }  // namespace
 
 // The four forms of the same set give the set of the same digits.
@@ -416,4 +423,193 @@ TEST(Omm, LargeCataloguesInEveryForm) {
     EXPECT_EQ(cat.sets.back().elements.epoch_day, v.epoch_day) << form;
     EXPECT_EQ(cat.sets.back().elements.mean_motion, v.mean_motion) << form;
   }
+}
+
+// Each writer's text read back by its reader (the form told or given):
+// every field the same bits, for the verification sets and for sets at the
+// edges of the forms (a name with a comma, quotes and brackets, a blank
+// classification, an Alpha-5 number, no designator, an epoch of many
+// digits and one computed, a mean motion of 1.5E-9 rev/d).
+TEST(Omm, EveryWriterIsReadBackBitForBit) {
+  std::vector<TwoLineElements> sets;
+  for (const auto& e : read_catalogue(file(SGP4_DIR + "SGP4-VER.TLE")).sets) sets.push_back(e.elements);
+  TwoLineElements v = vanguard_tle();
+  v.name = "SL-8, R/B \"A\" <1> & [DEB]";
+  v.classification = ' ';
+  v.satellite_number = 270000;
+  v.international_designator = "";
+  sets.push_back(v);
+  v = vanguard_tle();
+  v.epoch_day = parse_omm(with_epoch("2020-10-13T04:52:48.123456789012"))[0].epoch_day;
+  v.mean_motion = 1.5e-9L;
+  v.bstar = -1e-300L;
+  sets.push_back(v);
+  v.epoch_year = 2020;
+  v.epoch_day = 366.0L + 1.0L / 3.0L;
+  sets.push_back(v);
+  v.epoch_day = 1.0L + 0x1p-63L;  // the least step of a day
+  sets.push_back(v);
+  for (const OmmFormat form : {OmmFormat::Json, OmmFormat::Xml, OmmFormat::Kvn, OmmFormat::Csv}) {
+    const std::string text = write_omm(sets, form);
+    for (const OmmFormat how : {form, OmmFormat::Auto}) {
+      const Catalogue back = read_omm(text, how);
+      EXPECT_TRUE(back.errors.empty()) << static_cast<int>(form) << ": "
+                                       << (back.errors.empty() ? "" : back.errors[0].what);
+      ASSERT_EQ(back.sets.size(), sets.size()) << static_cast<int>(form);
+      for (std::size_t k = 0; k < sets.size(); ++k) expect_same_fields(back.sets[k].elements, sets[k]);
+    }
+  }
+  // The XML and KVN of one set, as written.
+  const std::vector<TwoLineElements> one{vanguard_tle()};
+  EXPECT_EQ(omm_kvn(one),
+            "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = VANGUARD 1\nOBJECT_ID = 1958-002B\nCENTER_NAME = EARTH\n"
+            "REF_FRAME = TEME\nTIME_SYSTEM = UTC\nMEAN_ELEMENT_THEORY = SGP4\nEPOCH = 2020-10-13T04:52:48.472320\n"
+            "MEAN_MOTION = 10.84869164\nECCENTRICITY = 0.1845686\nINCLINATION = 34.2443\nRA_OF_ASC_NODE = 225.5254\n"
+            "ARG_OF_PERICENTER = 162.2516\nMEAN_ANOMALY = 205.2356\nEPHEMERIS_TYPE = 0\nCLASSIFICATION_TYPE = U\n"
+            "NORAD_CAT_ID = 5\nELEMENT_SET_NO = 999\nREV_AT_EPOCH = 21814\nBSTAR = -2.2483e-05\n"
+            "MEAN_MOTION_DOT = -1.6e-07\nMEAN_MOTION_DDOT = 0\n");
+  EXPECT_EQ(omm_csv(one),
+            "OBJECT_NAME,OBJECT_ID,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+            "MEAN_ANOMALY,EPHEMERIS_TYPE,CLASSIFICATION_TYPE,NORAD_CAT_ID,ELEMENT_SET_NO,REV_AT_EPOCH,BSTAR,"
+            "MEAN_MOTION_DOT,MEAN_MOTION_DDOT\nVANGUARD 1,1958-002B,2020-10-13T04:52:48.472320,10.84869164,0.1845686,"
+            "34.2443,225.5254,162.2516,205.2356,0,U,5,999,21814,-2.2483e-05,-1.6e-07,0\n");
+  const std::string xml = omm_xml(one);
+  EXPECT_NE(xml.find("<metadata>\n          <OBJECT_NAME>VANGUARD 1</OBJECT_NAME>\n"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<tleParameters>\n            <EPHEMERIS_TYPE>0</EPHEMERIS_TYPE>\n"), std::string::npos) << xml;
+  EXPECT_EQ(write_omm({}, OmmFormat::Json), "[]\n");
+  EXPECT_EQ(write_omm({}, OmmFormat::Kvn), "");
+}
+
+// The EPOCH is written with the digits it was read with (six decimals of
+// the second at least), and a day of the year computed, not read, with
+// the fewest that give it back.
+TEST(Omm, TheEpochIsWrittenWithEveryDigit) {
+  const std::pair<const char*, const char*> epochs[] = {
+      {"2020-10-13T04:52:48.4723201", "2020-10-13T04:52:48.4723201"},
+      {"2020-10-13T04:52:48.472320123", "2020-10-13T04:52:48.472320123"},
+      {"2020-02-13T04:52:48.123456789012", "2020-02-13T04:52:48.123456789012"},
+      {"2020-12-31T23:59:59.99999999999", "2020-12-31T23:59:59.99999999999"},
+      // Past what 80 bits hold of a day above 256: the same value, other digits.
+      {"2020-10-13T04:52:48.123456789012", "2020-10-13T04:52:48.123456789011"},
+      // The year's last 1E-12 s rounds to its end, day 1 of the next year.
+      {"2020-12-31T23:59:59.999999999999", "2021-01-01T00:00:00.000000"},
+      {"2020-001T00:00:00.000000000001Z", "2020-01-01T00:00:00.000000000001"},
+      {"2020-02-29T12:00:00.1", "2020-02-29T12:00:00.100000"},
+      {"2020-02-29T12:00", "2020-02-29T12:00:00.000000"},
+  };
+  for (const auto& [read, written] : epochs) {
+    const TwoLineElements s = parse_omm(with_epoch(read)).at(0);
+    const std::string json = omm_json(s);
+    EXPECT_NE(json.find(std::string("\"EPOCH\":\"") + written + "\""), std::string::npos) << read << ": " << json;
+    EXPECT_EQ(parse_omm("[" + json + "]").at(0).epoch_day, s.epoch_day) << read;
+  }
+  TwoLineElements s = vanguard_tle();
+  for (const long double day : {1.0L + 0x1p-63L, 2.0L - 0x1p-62L, 100.0L / 7.0L, 365.99999999999999999L}) {
+    s.epoch_day = day;
+    EXPECT_EQ(parse_omm("[" + omm_json(s) + "]").at(0).epoch_day, day) << omm_json(s);
+  }
+  EXPECT_EQ(read_omm(with_epoch("2020-10-13T04:52:48.1234567890123456789")).errors.at(0).what,
+            "EPOCH = \"2020-10-13T04:52:48.1234567890123456789\" has more than 18 decimals of the second");
+}
+
+// A name with bytes that are not UTF-8 is written with one U+FFFD for
+// each, and read back by every form, up to the 1000 characters a value
+// holds; a longer name is refused by the writers, not written to be
+// refused by the readers. Controls other than the tab, which only JSON can
+// carry, are U+FFFD in the other forms.
+TEST(Omm, NamesAreWrittenSoThatTheyReadBack) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  TwoLineElements s = vanguard_tle();
+  std::string replaced;
+  for (int k = 0; k < 1000; ++k) replaced += fffd;
+  for (const OmmFormat form : {OmmFormat::Json, OmmFormat::Xml, OmmFormat::Kvn, OmmFormat::Csv}) {
+    s.name = std::string(1000, '\xE9');
+    EXPECT_EQ(parse_omm(write_omm({s}, form), form).at(0).name, replaced) << static_cast<int>(form);
+    s.name = "A\tB\x01" "C";
+    EXPECT_EQ(parse_omm(write_omm({s}, form), form).at(0).name,
+              form == OmmFormat::Json ? s.name : "A\tB" + fffd + "C") << static_cast<int>(form);
+    s.name = std::string(1001, 'x');
+    EXPECT_NE(MESSAGEOF<error>([&] { write_omm({s}, form); }).find(": name of 1001 characters is longer than the 1000 an OMM value holds"),
+              std::string::npos);
+  }
+  // The reader counts characters, not bytes.
+  std::string e1000;
+  for (int k = 0; k < 1000; ++k) e1000 += "\xC3\xA9";
+  EXPECT_EQ(parse_omm(R"([{"OBJECT_NAME":")" + e1000 + R"(",)" + with_epoch("2020-10-13T04:52:48").substr(2))
+                .at(0)
+                .name,
+            e1000);
+  EXPECT_EQ(read_omm(R"([{"OBJECT_NAME":")" + e1000 + "x\"," + with_epoch("2020-10-13T04:52:48").substr(2))
+                .errors.at(0)
+                .what,
+            "OBJECT_NAME: a value of 1001 characters, more than 1000");
+}
+
+// KVN: a keyword given twice in a message is named as such; messages
+// without version lines begin where their first keyword comes again; a
+// name's brackets are not a unit. UTF-16, with or without a byte-order
+// mark, either order, is read as the text it stands for.
+TEST(Omm, KvnDuplicatesAndUtf16) {
+  const std::string kvn = VANGUARD_KVN;
+  const std::string twice = kvn + "EPOCH = 2020-10-13T04:52:48\n";
+  const Catalogue c = read_omm(twice);
+  ASSERT_EQ(c.errors.size(), 1u);
+  EXPECT_TRUE(c.sets.empty());
+  EXPECT_EQ(c.errors[0].line, 26);
+  EXPECT_EQ(c.errors[0].what, "EPOCH is given twice (lines 11 and 26)");
+  // Two messages without their version lines.
+  const std::string bare = kvn.substr(kvn.find("OBJECT_NAME"));
+  const Catalogue two = read_omm(bare + bare);
+  EXPECT_TRUE(two.errors.empty()) << two.errors.at(0).what;
+  EXPECT_EQ(two.sets.size(), 2u);
+  const std::string bracketed = "OBJECT_NAME = DEBRIS [A]\n" + bare.substr(bare.find('\n') + 1);
+  EXPECT_EQ(parse_omm(bracketed).at(0).name, "DEBRIS [A]");
+  // UTF-16.
+  const auto utf16 = [](const std::string& ascii, bool big, bool bom) {
+    std::string out = bom ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const char ch : ascii) out += big ? std::string{'\0', ch} : std::string{ch, '\0'};
+    return out;
+  };
+  const TwoLineElements expected = parse_omm(kvn).at(0);
+  for (const bool big : {false, true})
+    for (const bool bom : {false, true}) {
+      const auto sets = parse_omm(utf16(kvn, big, bom));
+      ASSERT_EQ(sets.size(), 1u);
+      expect_same_fields(sets[0], expected);
+    }
+  EXPECT_EQ(read_omm(utf16(kvn, false, true) + "x").errors.at(0).what,
+            "the text is UTF-16 (little-endian) of an odd number of bytes: it is cut short");
+}
+
+// A message of many keywords is read in one pass (its keywords indexed),
+// in every form: 100,000 distinct keywords besides the set's own.
+TEST(Omm, MessagesOfManyKeywords) {
+  const int n = 100000;
+  std::string json = R"([{"OBJECT_NAME":"A",)", kvn = "CCSDS_OMM_VERS = 2.0\n", xml = "<omm>", header, row;
+  for (int k = 0; k < n; ++k) {
+    std::string key = std::to_string(k);
+    key.insert(key.begin(), 'K');
+    json += "\"" + key + "\":1,";
+    kvn += key + " = 1\n";
+    xml += "<" + key + ">1</" + key + ">";
+    header += key + ",";
+    row += "1,";
+  }
+  const std::string set = with_epoch("2020-10-13T04:52:48");  // [{...}]
+  json += set.substr(2);
+  kvn += "EPOCH = 2020-10-13T04:52:48\nMEAN_MOTION = 15\nECCENTRICITY = 0.001\nINCLINATION = 51\n"
+         "RA_OF_ASC_NODE = 10\nARG_OF_PERICENTER = 20\nMEAN_ANOMALY = 30\nK7 = 2\n";
+  xml += "<EPOCH>2020-10-13T04:52:48</EPOCH><MEAN_MOTION>15</MEAN_MOTION><ECCENTRICITY>0.001</ECCENTRICITY>"
+         "<INCLINATION>51</INCLINATION><RA_OF_ASC_NODE>10</RA_OF_ASC_NODE><ARG_OF_PERICENTER>20</ARG_OF_PERICENTER>"
+         "<MEAN_ANOMALY>30</MEAN_ANOMALY></omm>";
+  const std::string csv = header + "EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,MEAN_ANOMALY\n" +
+                          row + "2020-10-13T04:52:48,15,0.001,51,10,20,30\n";
+  for (const auto& [form, text] : {std::pair{"json", json}, std::pair{"xml", xml}, std::pair{"csv", csv}}) {
+    const Catalogue c = read_omm(text);
+    EXPECT_TRUE(c.errors.empty()) << form << ": " << (c.errors.empty() ? "" : c.errors[0].what);
+    EXPECT_EQ(c.sets.size(), 1u) << form;
+  }
+  // The KVN gives K7 twice, and says so.
+  EXPECT_EQ(read_omm(kvn).errors.at(0).what,
+            "K7 is given twice (lines 9 and " + std::to_string(n + 9) + ")");
 }

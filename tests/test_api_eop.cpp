@@ -224,13 +224,14 @@ TEST(EopTable, MalformedFiles) {
       {day1 + "1962  01  02  06  37666.25  -0.015900   0.214100   0.0320547\n",
        "EOP table \"bad\", line 2: the hour 6 is not 0: the table holds days at 0 h"},
       {day1 + day1, "EOP table \"bad\", line 2: the MJD 37665 does not follow the one before (37665)"},
-      {day1 + "1962   3   1  37724  -0.015900   0.214100   0.0320547\n",
+      {day1 + "1962   3   1  37724  -0.015900   0.214100   0.0320547   0.0016690   0.000000   0.000000\n",
        "EOP table \"bad\", line 2: the MJD 37724 leaves a gap of 59 days after the one before"},
-      {day1 + "1962   1   2  37666  12.0   0.214100   0.0320547\n",
+      {day1 + "1962   1   2  37666  12.000000   0.214100   0.0320547   0.0016690   0.000000   0.000000\n",
        "EOP table \"bad\", line 2: x = 12 arcsec is not within +-10"},
-      {day1 + "1962   1   2  37666  0.1   -10.5   0.0320547\n",
+      {day1 + "1962   1   2  37666   0.100000 -10.500000   0.0320547   0.0016690   0.000000   0.000000\n",
        "EOP table \"bad\", line 2: y = -10.5 arcsec is not within +-10"},
-      {day1 + "1962   1   2  37666  0.1   0.2   3.5\n", "EOP table \"bad\", line 2: UT1-UTC = 3.5 s is not within +-2"},
+      {day1 + "1962   1   2  37666   0.100000   0.200000   3.5000000   0.0016690   0.000000   0.000000\n",
+       "EOP table \"bad\", line 2: UT1-UTC = 3.5 s is not within +-2"},
       {day1 + day2 + std::string(1100, ' ') + "\n", "EOP table \"bad\", line 3: longer than 1024 characters"},
       {day1 + std::string("1962   1   2  37666  0.1\0 0.2 0.3\n", 33), "EOP table \"bad\", line 2: holds a NUL character"},
       {fin1 + "16 2 2 57420.50 I -0.004706 0.000030  0.301252 0.000024  I 0.0249911 0.0000057\n",
@@ -257,6 +258,71 @@ TEST(EopTable, MalformedFiles) {
               EopTable({{50001.0L, 0.0L, 0.0L, 0.0L, false}, {50000.0L, 0.0L, 0.0L, 0.0L, false}}, "m", "made", {});
             }),
             "EopTable \"made\": records[1].mjd = 50000 is not increasing");
+}
+
+// A line that is not whole is refused with its line, never read as far as
+// it goes nor taken for the end of the series: a C04 line cut inside a
+// value (its fields and decimals are those of every other day), a
+// finals2000A line cut inside a field or without a value it must have,
+// days with values after the days without them. finals2000A's optional
+// columns are read as far as the line has them.
+TEST(EopTable, LinesThatAreNotWhole) {
+  const std::string c1 =
+      "1962   1   1  37665  -0.012700   0.213000   0.0326338   0.0017230   0.000000   0.000000\n";
+  const std::string c2 =
+      "1962   1   2  37666  -0.015900   0.214100   0.0320547   0.0016690   0.000000   0.000000\n";
+  const std::string short1 = "1962   1   1  37665  -0.012700   0.213000   0.0326338\n";
+  // Bulletin A to the nutation's errors (column 134), and a day to column 185
+  // with Bulletin B.
+  const std::string a = "15 127 57049.00 I  0.002371 0.000039  0.303081 0.000035  I-0.4880090 0.0000121  1.1461 0.0051"
+                        "  I    -0.148    0.049    -0.021    0.073";
+  const std::string f1 = "15 126 57048.00 I  0.002902 0.000024  0.302160 0.000040  I-0.4867876 0.0000073  1.2748 0.0071"
+                         "  I    -0.155    0.119    -0.040    0.034  0.002890  0.302200 -0.4867861    -0.194    -0.055\n";
+  const std::string f2 = a + "\n";
+  const std::string f3 = "15 128 57050.00 I  0.002261 0.000048  0.304429 0.000038  I-0.4890652 0.0000071\n";
+  const std::string none = "15 129 57051.00\n";
+  const std::string f4 = "15 130 57052.00 P  0.002000 0.000048  0.305000 0.000038  P-0.4900000 0.0000071\n";
+  struct Case {
+    std::string text, message;
+    bool bulletin_b = false;
+  };
+  const std::string at = "EOP table \"bad\", line ";
+  const Case cases[] = {
+      {c1 + c2 + "1962   1   3  37667  -0.019000   0.215200   -0.17", at + "3: has 7 fields, not the 10 of the first day (line 1): the line is not whole"},
+      {c1 + c2 + "1962   1   3  37667  -0.019000   0.215200\n", at + "3: \"1962   1   3  37667  -0.019000   0.215200\" has fewer than 7 fields (date, MJD, x, y, UT1-UTC)"},
+      {"# header\n" + short1 + "1962   1   2  37666  -0.015900   0.214100  -0.03\n",
+       at + "3: field 7 \"-0.03\" has 2 decimals, not the 7 of the first day (line 2): the line is not whole"},
+      {c1 + c2.substr(0, c2.size() - 4) + "\n", at + "2: field 10 \"0.000\" has 3 decimals, not the 6 of the first day (line 1): the line is not whole"},
+      {c1 + "1962   1   2  37666.0  -0.015900   0.214100   0.0320547   0.0016690   0.000000   0.000000\n",
+       at + "2: the date and MJD \"1962 1 2 37666.0\" are not numbers"},
+      {f1 + a.substr(0, 62) + "\n", at + "2: ends at column 62, inside UT1-UTC (columns 59-68): the line is not whole"},
+      {f1 + a.substr(0, 101) + "\n", at + "2: ends at column 101, inside dX (columns 98-106): the line is not whole"},
+      {f1 + a.substr(0, 46) + "\n", at + "2: UT1-UTC in columns 59-68 is blank (the line ends at column 46)"},
+      {f1 + a.substr(0, 27) + std::string(19, ' ') + a.substr(46) + "\n", at + "2: y in columns 38-46 is blank"},
+      {f1 + none + f2, at + "3: a day with values after the day without them of line 2: the series has a gap"},
+      {f1 + f2 + f3 + none + none + f4, at + "6: a day with values after the day without them of line 4: the series has a gap"},
+      {f1.substr(0, 144) + "\n" + f2, at + "1: Bulletin B y in columns 145-154 is blank where the other Bulletin B values are given", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MESSAGEOF<error>([&] {
+                EopTable::from_text(c.text, "bad",
+                                    EopOptions{EopInterpolation::Linear, EopOutside::Refuse, nullptr, c.bulletin_b});
+              }),
+              c.message)
+        << c.text;
+  // The optional columns as far as each line has them: Bulletin B on the
+  // first day, A on the days that end before it; the days without values
+  // at the end close the series.
+  const EopOptions b{EopInterpolation::Linear, EopOutside::Refuse, nullptr, true};
+  for (const bool with_b : {false, true}) {
+    const auto t = EopTable::from_text(f1 + f2 + f3 + none + none, "ok", with_b ? b : EopOptions{});
+    ASSERT_EQ(t->records().size(), 3U);
+    EXPECT_EQ(t->records()[0].ut1_minus_utc_s, with_b ? -0.4867861L : -0.4867876L);
+    EXPECT_EQ(t->records()[1].x_pole_arcsec, 0.002371L);
+    EXPECT_EQ(t->records()[2].ut1_minus_utc_s, -0.4890652L);
+  }
+  // A C04 file whose last line ends without its line feed is whole.
+  EXPECT_EQ(EopTable::from_text(c1 + c2.substr(0, c2.size() - 1), "ok")->records().size(), 2U);
 }
 
 // frame_matrix with a table: the systems that are not Earth-fixed keep
@@ -305,7 +371,7 @@ TEST(EopTable, FrameMatrixWithTable) {
     EXPECT_NEAR(static_cast<double>(ti[1][2]), static_cast<double>(-v.y_pole_arcsec * rad), 1e-15);
   }
   EXPECT_EQ(frame_from_name("ITRF"), Frame::ITRF);
-  EXPECT_EQ(frame_from_name("itrs"), Frame::ITRF);
+  EXPECT_EQ(frame_from_name("itrs"), Frame::ITRS);  // the ITRS of the IAU 2006 models, not this one
   EXPECT_STREQ(frame_name(Frame::ITRF), "itrf");
   EXPECT_EQ(MESSAGEOF<error>([] { polar_motion_matrix(std::nanl(""), 0.0L); }),
             "polar_motion_matrix: x_pole_arcsec = nan is not a finite number");

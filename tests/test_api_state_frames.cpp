@@ -65,10 +65,14 @@ TEST(StateFrames, EveryPairRoundTripsAndTheFixedSystemKeepsItsBits) {
       const State sa = fx.fixed.in(a, o);
       EXPECT_EQ(sa.frame, a);
       EXPECT_TRUE(sa.epoch == fx.t);
+      // Each conversion and its way back (the two families of frames meet
+      // by links that are not one chain, so a -> b -> fixed need not be
+      // fixed -> a's inverse).
       for (const Frame b : frames) {
-        const State back = to_frame(to_frame(sa, b, o), Frame::Fixed, o);
-        EXPECT_LT(distance(back.position, fx.fixed.position), 1e-8L) << frame_name(a) << " -> " << frame_name(b);
-        EXPECT_LT(distance(back.velocity, fx.fixed.velocity), 1e-11L) << frame_name(a) << " -> " << frame_name(b);
+        const State back = to_frame(to_frame(sa, b, o), a, o);
+        EXPECT_EQ(back.frame, a);
+        EXPECT_LT(distance(back.position, sa.position), 1e-8L) << frame_name(a) << " -> " << frame_name(b);
+        EXPECT_LT(distance(back.velocity, sa.velocity), 1e-11L) << frame_name(a) << " -> " << frame_name(b);
       }
     }
     // From the fixed system into the Earth-fixed frame of the orientation:
@@ -98,7 +102,8 @@ TEST(StateFrames, EveryPairRoundTripsAndTheFixedSystemKeepsItsBits) {
 
 // Each routine that takes a state, as numbers to compare, with the frames it
 // accepts (all: it converts with the Earth orientation it is given; inertial:
-// it refuses an Earth-fixed state) and the frame it names when it refuses.
+// it refuses a state whose conversion needs the Earth orientation, an
+// Earth-fixed one among them) and the frame it wants.
 TEST(StateFrames, EveryRoutineGivesTheSameAnswerInEveryFrameOrRefuses) {
   const Fixture fx;
   const Time until = fx.t.plus_seconds(5400.0L);
@@ -117,17 +122,20 @@ TEST(StateFrames, EveryRoutineGivesTheSameAnswerInEveryFrameOrRefuses) {
     return out;
   };
   const Routine routines[] = {
-      {"look_angles", false, "", 1e-9L,
+      {"look_angles", false, "fixed", 1e-9L,
        [&](const State& s) {
          const LookAngles a = look_angles(fx.station, s, fx.eop);
-         return std::vector<long double>{a.azimuth_rad, a.elevation_rad, a.range_km, a.range_rate_km_s};
+         // The range rate to 1e-7 km/s: the IAU 2006 frames turn at the rate
+         // of the Earth rotation angle, the 1980 ones at that of sidereal
+         // time, 9e-12 rad/s apart (6e-8 km/s at 7000 km).
+         return std::vector<long double>{a.azimuth_rad, a.elevation_rad, a.range_km, a.range_rate_km_s / 100.0L};
        }},
-      {"sub_satellite_point", false, "", 1e-9L,
+      {"sub_satellite_point", false, "fixed", 1e-9L,
        [&](const State& s) {
          const Geodetic g = sub_satellite_point(s, fx.eop);
          return std::vector<long double>{g.latitude_rad, g.longitude_rad, g.height_km};
        }},
-      {"topocentric_ra_dec", false, "", 1e-9L,
+      {"topocentric_ra_dec", false, "fixed", 1e-9L,
        [&](const State& s) {
          const RaDec r = topocentric_ra_dec(fx.station, s, fx.eop);
          return std::vector<long double>{r.ra_rad, r.dec_rad, r.distance_km};
@@ -179,7 +187,7 @@ TEST(StateFrames, EveryRoutineGivesTheSameAnswerInEveryFrameOrRefuses) {
     ASSERT_FALSE(want.empty()) << r.name;
     for (const Frame f : all_frames()) {
       const State s = fx.fixed.in(f, fx.eop);
-      if (r.inertial_only && is_earth_fixed(f)) {
+      if (r.inertial_only && conversion_needs_orientation(f, frame_from_name(r.wants))) {
         const std::string got = MESSAGEOF<error>([&] { r.f(s); });
         EXPECT_NE(got.find(std::string("the state is in the ") + frame_name(f) + " frame"), std::string::npos)
             << r.name << ": " << got;

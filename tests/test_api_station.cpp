@@ -19,6 +19,7 @@
 #include <satastro/eop.h>
 #include <satastro/error.h>
 #include <satastro/station.h>
+#include <satastro/uncontyp.h>
 
 #include "test_errors.h"
 
@@ -315,6 +316,36 @@ TEST(Station, HorizonMask) {
 // Saemundsson's refraction: the tabulated values of the formula, 0 at the
 // zenith and below -1 degree, and Bennett's formula (apparent -> true)
 // takes it back within 5".
+// Heights with and without their unit, and the warning of a bare height
+// that is more likely metres than km; masks from text in degrees.
+TEST(Station, HeightsAndMasksFromText) {
+  struct Case {
+    const char* text;
+    long double km;
+    bool bare, warned;
+  };
+  const Case cases[] = {{"0.144", 0.144L, true, false},   {"144m", 0.144L, false, false}, {"144 M", 0.144L, false, false},
+                        {"0.144km", 0.144L, false, false}, {"+2KM", 2.0L, false, false},  {"-0.4", -0.4L, true, false},
+                        {"9", 9.0L, true, false},          {"9.001", 9.001L, true, true}, {"144", 144.0L, true, true},
+                        {"144km", 144.0L, false, false},   {"1e3m", 1.0L, false, false}};
+  for (const Case& c : cases) {
+    const HeightReading h = read_height(c.text);
+    EXPECT_EQ(h.km, c.km) << c.text;
+    EXPECT_EQ(h.bare, c.bare) << c.text;
+    EXPECT_EQ(!h.warning.empty(), c.warned) << c.text;
+  }
+  EXPECT_EQ(read_height("144").warning,
+            "the height 144 has no unit and is taken as 144 km, above any place on the Earth; write 144m for metres "
+            "or 144km to keep km");
+  const HorizonMask constant = read_mask("5");
+  EXPECT_TRUE(constant.is_constant());
+  EXPECT_EQ(constant.elevation_rad(1.0L), 5.0L * GRARAD);
+  const HorizonMask points = read_mask("180:20; 0:10 90:0,");
+  ASSERT_EQ(points.points().size(), 3U);
+  EXPECT_NEAR(points.elevation_rad(45.0L * GRARAD) * RADGRA, 5.0L, 1e-15L);
+  EXPECT_NEAR(points.elevation_rad(270.0L * GRARAD) * RADGRA, 15.0L, 1e-15L);
+}
+
 TEST(Refraction, SaemundssonAndBennett) {
   struct Case {
     long double h_deg, arcmin;
@@ -355,6 +386,17 @@ TEST(Station, BadArguments) {
       {[] { from_geodetic({2.0L, 0.0L, 0.0L}); }, "from_geodetic: latitude_rad = 2 is not in [-pi/2, pi/2]"},
       {[] { Station::from_degrees(91.0L, 0.0L, 0.0L); }, "Station::from_degrees: latitude_deg = 91 is not in [-90, 90]"},
       {[] { Station::from_degrees(0.0L, 0.0L, -2000.0L); }, "Station: height_km = -2000 is below -1000"},
+      {[] { Station::from_degrees(0.0L, 0.0L, 1e4000L); },
+       "Station: height_km = 1e+4000 is above 1500000 (four times the Moon's distance: no place of a station)"},
+      {[] { read_height(""); }, "read_height: height \"\" is not a finite number, with km or m or none (km)"},
+      {[] { read_height("km"); }, "read_height: height \"km\" is not a finite number, with km or m or none (km)"},
+      {[] { read_height("1e5000"); }, "read_height: height \"1e5000\" is not a finite number, with km or m or none (km)"},
+      {[] { read_height("35ft"); }, "read_height: height \"35ft\": the unit \"ft\" is not km or m"},
+      {[] { read_height("--1"); }, "read_height: height \"--1\" is not a finite number, with km or m or none (km)"},
+      {[] { read_mask(""); }, "read_mask: mask \"\" holds no elevation"},
+      {[] { read_mask("0:5,90"); }, "read_mask: mask \"0:5,90\": \"90\" is not AZIMUTH:ELEVATION (degrees)"},
+      {[] { read_mask("0:x"); }, "read_mask: mask \"0:x\": elevation \"x\" is not a finite number"},
+      {[] { read_mask("95"); }, "HorizonMask::constant: elevation_rad = 1.6580627893946131 is not in [-pi/2, pi/2]"},
       {[] { Station::from_degrees(0.0L, NAN80, 0.0L); }, "Station::from_degrees: longitude_deg = nan is not a finite number"},
       {[] { HorizonMask::by_azimuth({}); }, "HorizonMask::by_azimuth: points is empty: a mask needs at least one point"},
       {[] { HorizonMask::by_azimuth({{0.0L, 0.0L}, {2.0L * 180.0L * DEG, 0.1L}}); }, "HorizonMask::by_azimuth: two points at azimuth_rad = 0"},

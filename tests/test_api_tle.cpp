@@ -128,7 +128,8 @@ TEST(ApiTleRead, BadSetsNameTheLineColumnsAndProblem) {
       {ISS1 + "\n" + replaced(ISS2, 3, "25545"),
        "parse_tle: line 2: columns 3-7: satellite number 25545 is not the 25544 of line 1"},
       {replaced(ISS1, 3, "2554A") + "\n" + ISS2,
-       "parse_tle: line 1: columns 3-7 (satellite number) \"2554A\" is not a whole number"},
+       "parse_tle: line 1: columns 3-7 (satellite number) \"2554A\" is not a number of five digits or Alpha-5 (a "
+       "letter, not I or O, and four digits)"},
       {replaced(ISS1, 19, "O8") + "\n" + ISS2,
        "parse_tle: line 1: columns 19-20 (epoch year) \"O8\" is not two digits"},
       {replaced(ISS1, 21, "264.5178x528") + "\n" + ISS2,
@@ -217,14 +218,14 @@ TEST(ApiTleWrite, RoundTripToThePrintedPrecision) {
   e.classification = 'S';
   e.international_designator = "21001ABC";
   e.epoch_year = 1957;
-  e.epoch_day = 5.123456789L;  // printed 005.12345679
+  e.epoch_day = 5.123456789L + 1e-13L;  // printed 005.12345679
   e.mean_motion_dot = -0.123456789L;
   e.mean_motion_ddot = 1.23456789e-7L;
-  e.bstar = -9.87654e-12L;  // below the form's exponent: 0
+  e.bstar = -9.87654e-12L;  // below the form's exponent: its digits at exponent -9
   e.ephemeris_type = 2;
   e.element_number = 9999;
   e.inclination_deg = 179.99999L;
-  e.node_deg = 0.00004L;
+  e.node_deg = 0.00004L / 3.0L;
   e.eccentricity = 0.99999999L;  // printed 9999999... rounds to 1.0000000, not representable
   e.arg_perigee_deg = 359.9999L;
   e.mean_anomaly_deg = 1.5L;
@@ -233,14 +234,14 @@ TEST(ApiTleWrite, RoundTripToThePrintedPrecision) {
   EXPECT_NE(MESSAGEOF<error>([&] { e.lines(); }).find("eccentricity"), std::string::npos);
   e.eccentricity = 0.9999999L;
   const auto lines = e.lines();
-  EXPECT_EQ(lines[0], with_checksum("1 00007S 21001ABC 57005.12345679 -.12345679  12346-6  00000-0 2 9999 "));
+  EXPECT_EQ(lines[0], with_checksum("1 00007S 21001ABC 57005.12345679 -.12345679  12346-6 -00988-9 2 9999 "));
   EXPECT_EQ(lines[1], with_checksum("2 00007 180.0000   0.0000 9999999 359.9999   1.5000  0.0000123499999 "));
   EXPECT_EQ(lines[1].size(), 69u);
   const TwoLineElements back = one(lines[0] + "\n" + lines[1]);
   EXPECT_EQ(back.epoch_day, 5.12345679L);
   EXPECT_EQ(back.mean_motion_dot, -0.12345679L);
   EXPECT_EQ(back.mean_motion_ddot, 0.12346e-6L);
-  EXPECT_EQ(back.bstar, 0.0L);
+  EXPECT_EQ(back.bstar, -0.00988e-9L);
   EXPECT_EQ(back.inclination_deg, 180.0L);
   EXPECT_EQ(back.node_deg, 0.0L);
   EXPECT_EQ(back.eccentricity, 0.9999999L);
@@ -248,6 +249,65 @@ TEST(ApiTleWrite, RoundTripToThePrintedPrecision) {
   EXPECT_EQ(back.revolution_number, 99999);
   EXPECT_EQ(back.international_designator, "21001ABC");
   EXPECT_EQ(lines, back.lines());
+}
+
+// What the reader takes, lines() writes back: a field read with more
+// decimals than the format's (as far as its columns hold them), a mean
+// motion of 1.5E-9 rev/d, an exponent below the form's -9, Alpha-5
+// catalogue numbers; each set read, written and read again gives the same
+// bits, and the lines written are those read where they were in the
+// format's own layout.
+TEST(ApiTleWrite, WhatTheReaderTakesIsWrittenBack) {
+  struct Case {
+    std::string l1, l2;
+    bool same_text;  // written back character for character
+  };
+  const Case cases[] = {
+      {ISS1, replaced(ISS2, 18, "3.248724"), true},
+      {ISS1, replaced(replaced(ISS2, 9, "51.64161"), 35, "130.5360"), true},
+      {ISS1, replaced(ISS2, 53, ".0000000015"), true},
+      {ISS1, replaced(ISS2, 53, "0.000000002"), true},
+      {replaced(ISS1, 21, "1.0000000001"), ISS2, true},
+      {replaced(ISS1, 21, "64.517825281"), ISS2, true},
+      {replaced(ISS1, 54, "-00001-9"), ISS2, true},
+      {replaced(ISS1, 45, " 01234-5"), ISS2, false},  // written 12340-6, the same value
+      {replaced(ISS1, 3, "A0000"), replaced(ISS2, 3, "A0000"), true},
+      {replaced(ISS1, 3, "Z9999"), replaced(ISS2, 3, "Z9999"), true},
+      {replaced(ISS1, 3, "J2345"), replaced(ISS2, 3, "J2345"), true},
+  };
+  for (const Case& c : cases) {
+    const TwoLineElements e = one(c.l1 + "\n" + c.l2);
+    const auto lines = e.lines();
+    if (c.same_text) {
+      EXPECT_EQ(lines[0], c.l1);
+      EXPECT_EQ(lines[1], c.l2);
+    }
+    expect_same_fields(one(lines[0] + "\n" + lines[1]), e);
+  }
+  // Alpha-5: A is 10, I and O are skipped (J 18, P 23, Z 33); the checksum
+  // counts the digits alone.
+  const std::pair<const char*, long> numbers[] = {
+      {"A0000", 100000}, {"H9999", 179999}, {"J0000", 180000}, {"P0001", 230001}, {"Z9999", 339999}, {"99999", 99999}};
+  for (const auto& [field, number] : numbers) {
+    TwoLineElements e = one(ISS1 + "\n" + ISS2);
+    e.satellite_number = number;
+    const auto lines = e.lines();
+    EXPECT_EQ(lines[0].substr(2, 5), field);
+    EXPECT_EQ(lines[1].substr(2, 5), field);
+    EXPECT_EQ(one(lines[0] + "\n" + lines[1]).satellite_number, number);
+  }
+  EXPECT_EQ(replaced(ISS1, 3, "A5544")[68], ISS1[68] - 2);  // 2 of "25544" not counted
+  for (const char* bad : {"I0000", "O1234", "a0000", "AA000", "A 000"}) {
+    const Catalogue c = read_catalogue(replaced(ISS1, 3, bad) + "\n" + replaced(ISS2, 3, bad));
+    ASSERT_EQ(c.errors.size(), 1u) << bad;
+    EXPECT_EQ(c.errors[0].what, "columns 3-7 (satellite number) \"" + std::string(bad) +
+                                    "\" is not a number of five digits or Alpha-5 (a letter, not I or O, and four "
+                                    "digits)");
+  }
+  EXPECT_EQ(read_catalogue(replaced(ISS1, 3, "B0007") + "\n" + replaced(ISS2, 3, "B0008")).errors.at(0).what,
+            "columns 3-7: satellite number 110008 is not the 110007 of line 1");
+  EXPECT_EQ(read_catalogue(replaced(ISS1, 3, "B0007") + "\n" + ISS2.substr(0, 30)).errors.at(0).satellite_number,
+            110007);
 }
 
 TEST(ApiTleWrite, FieldsThatDoNotFitThrow) {
@@ -258,7 +318,9 @@ TEST(ApiTleWrite, FieldsThatDoNotFitThrow) {
   };
   const Case cases[] = {
       {[](TwoLineElements& e) { e.epoch_year = 2057; }, "TwoLineElements::lines: epoch_year = 2057 does not fit columns 19-20"},
-      {[](TwoLineElements& e) { e.satellite_number = 100000; }, "TwoLineElements::lines: satellite_number = 100000 does not fit columns 3-7"},
+      {[](TwoLineElements& e) { e.satellite_number = 340000; }, "TwoLineElements::lines: satellite_number = 340000 does not fit columns 3-7"},
+      {[](TwoLineElements& e) { e.satellite_number = -1; }, "TwoLineElements::lines: satellite_number = -1 does not fit columns 3-7"},
+      {[](TwoLineElements& e) { e.mean_motion = 1.5e-12L; }, "TwoLineElements::lines: mean_motion = 1.5e-12 does not fit columns 53-63 (above 0: it rounds to 0 in them)"},
       {[](TwoLineElements& e) { e.inclination_deg = -1.0L; }, "TwoLineElements::lines: inclination_deg = -1 does not fit columns 9-16"},
       {[](TwoLineElements& e) { e.node_deg = NAN80; }, "TwoLineElements::lines: node_deg = nan does not fit columns 18-25"},
       {[](TwoLineElements& e) { e.mean_motion = 100.0L; }, "TwoLineElements::lines: mean_motion = 100 does not fit columns 53-63"},

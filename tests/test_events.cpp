@@ -4,6 +4,7 @@
 // limit of a search, the fixed-interval handler, and the errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -262,6 +263,20 @@ TEST(Events, BadDetectorsAndArguments) {
        "EventFinder: detector \"apsis\": threshold_s = nan is not a finite positive number"},
       {[&] { user_detector("u", nullptr); }, "user_detector: detector \"u\" has no event function"},
       {[&] { node_detector(-1); }, "node_detector: detector \"node\": max_check_s = -1 is not a finite positive number"},
+      // Below the floor a search would not end: refused by every factory and the finder.
+      {[&] { node_detector(1e-30L); },
+       "node_detector: detector \"node\": max_check_s = 1e-30 s is below 0.001 s, the shortest interval between "
+       "samples (a finer one would sample a day more than 86 million times)"},
+      {[&] { elevation_detector(Station::from_degrees(0, 0, 0), {}, 0, 9e-4L); },
+       "elevation_detector: detector \"elevation\": max_check_s = 0.0009 s is below 0.001 s, the "
+       "shortest interval between samples (a finer one would sample a day more than 86 million times)"},
+      {[&] {
+         EventDetector d = node_detector();
+         d.max_check_s = 1e-9L;
+         EventFinder f({d});
+       },
+       "EventFinder: detector \"node\": max_check_s = 1e-09 s is below 0.001 s, the shortest interval between "
+       "samples (a finer one would sample a day more than 86 million times)"},
       {[&] { height_detector(nan); }, "height_detector: height_km = nan is not a finite number"},
       {[&] { find_events(k, T0, T0, {}, 0); }, "find_events: view_s = 0 is not a finite positive number"},
       {[&] { find_events(TrajectoryFunction{}, T0, T0, {}); }, "find_events: the trajectory function is empty"},
@@ -274,12 +289,50 @@ TEST(Events, BadDetectorsAndArguments) {
   for (const Bad& b : bad) EXPECT_EQ(MESSAGEOF<error>(b.call), b.message);
 }
 
+// A trajectory that fails on the way (a decay) keeps, in the finder's log,
+// the events found before the failure: all of them with one detector, and
+// with several those every detector searched past (none of the failing
+// step's with the failure in the first).
+TEST(Events, AFailureKeepsTheEventsBefore) {
+  const Kepler k{T0, 7000, 0.01L, 51.6L, 30, 40, 10};
+  const long double fail_at = 20000.0L;
+  const TrajectoryFunction failing = [&](const Time& t) {
+    if (t.seconds_since(T0) > fail_at) throw error("decayed at " + t.iso_utc(3));
+    return k(t);
+  };
+  const EventLog whole = find_events(k, T0, T0.plus_seconds(30000), {node_detector(), apsis_detector()});
+  struct Case {
+    long double view_s;
+    std::vector<EventDetector> detectors;
+    long double kept_to_s;  // every event of the whole search before this is kept, none after fail_at
+  };
+  const Case cases[] = {
+      {30000.0L, {node_detector()}, 19980.0L},                  // one view: up to its last sample before the failure
+      {600.0L, {node_detector(), apsis_detector()}, 19800.0L},  // the views before the failing one
+  };
+  for (const Case& c : cases) {
+    EventFinder finder(c.detectors);
+    EXPECT_EQ(MESSAGEOF<error>([&] { finder.run(failing, T0, T0.plus_seconds(30000), c.view_s); }).rfind("decayed at", 0),
+              0U);
+    std::vector<std::string> labels;
+    for (const EventDetector& d : c.detectors) labels.insert(labels.end(), {d.increasing_label, d.decreasing_label});
+    std::vector<long double> expected, kept;
+    for (const Event& e : whole.events)
+      if (std::count(labels.begin(), labels.end(), e.label) && e.time().seconds_since(T0) < c.kept_to_s)
+        expected.push_back(e.time().seconds_since(T0));
+    for (const Event& e : finder.log().events) kept.push_back(e.time().seconds_since(T0));
+    EXPECT_EQ(kept, expected) << c.view_s;
+    EXPECT_GE(kept.size(), 6U);
+  }
+}
+
 // The detectors' Earth orientation and Sun, interpolated between the nodes
 // of their grids, against the exact routines at moments over a month.
 TEST(Events, GridsAgainstTheExactRoutines) {
   const Station st = Station::from_degrees(48.85L, 2.35L, 0.035L);
   EventDetector elev = elevation_detector(st);
   EventDetector umbra = umbra_detector();
+  EventDetector umbra_geometric = umbra_detector(60, ShadowSun::Geometric);
   TwoLineElements t;
   t.satellite_number = 1;
   t.epoch_year = 2024;
@@ -290,7 +343,7 @@ TEST(Events, GridsAgainstTheExactRoutines) {
   t.mean_motion = 15.5L;
   const Sgp4 sgp4(t);
   const TrajectoryFunction f = sgp4_trajectory(sgp4);
-  long double worst_el = 0, worst_sat = 0, worst_sun = 0;
+  long double worst_el = 0, worst_sat = 0, worst_sun = 0, shift = 0;
   for (long double x = 0; x < 30 * 86400; x += 3917.3L) {
     const Time at = T0.plus_seconds(x);
     const State s = f(at);
@@ -299,12 +352,20 @@ TEST(Events, GridsAgainstTheExactRoutines) {
     for (std::size_t k = 0; k < 3; ++k) worst_sat = std::max(worst_sat, std::fabs(s.position[k] - want[k]) / 7000);
     const LookAngles l = look_angles(st, s);
     worst_el = std::max(worst_el, std::fabs(elev.g(s) - l.elevation_rad));
-    long double a, b, c;
-    const Vec3 sun = sun_position(at);
-    SHADOWANGLES(TVECT3{{s.position[0], s.position[1], s.position[2]}}, TVECT3{{sun[0], sun[1], sun[2]}}, a, b, c);
-    worst_sun = std::max(worst_sun, std::fabs(umbra.g(s) - (c - (b - a))));
+    // Each Sun of the shadow against its exact place: the apparent one
+    // (the default) and the geometric one.
+    for (const auto& [det, sun] : {std::pair{&umbra, shadow_sun_position(at)},
+                                   std::pair{&umbra_geometric, sun_position(at)}}) {
+      long double a, b, c;
+      SHADOWANGLES(TVECT3{{s.position[0], s.position[1], s.position[2]}}, TVECT3{{sun[0], sun[1], sun[2]}}, a, b, c);
+      worst_sun = std::max(worst_sun, std::fabs(det->g(s) - (c - (b - a))));
+    }
+    shift = std::max(shift, std::fabs(umbra.g(s) - umbra_geometric.g(s)));
   }
   EXPECT_LT(worst_sat, 5e-11L);
   EXPECT_LT(worst_el, 5e-11L);
   EXPECT_LT(worst_sun, 5e-11L);
+  // The two Suns 20.5 arcsec apart: the shadow functions differ by up to that.
+  EXPECT_GT(shift, 5e-5L);
+  EXPECT_LT(shift, 1.05e-4L);
 }

@@ -48,7 +48,7 @@ TVECT3 lib(const Vec3& v) { return TVECT3{{v[0], v[1], v[2]}}; }
 long double shadow_g(const State& s, bool umbra) {
   long double a, b, c;
   brute::exact.at(s);
-  SHADOWANGLES(lib(s.position), lib(brute::exact.sun), a, b, c);
+  SHADOWANGLES(lib(s.position), lib(brute::exact.shadow_sun), a, b, c);
   return umbra ? c - (b - a) : c - (a + b);
 }
 

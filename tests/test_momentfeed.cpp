@@ -3,6 +3,7 @@
 // every moment, none, or was stopped mid-way; the helper joins on every exit.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -55,7 +56,9 @@ TEST(Concurrency, MomentFeedGivesTheBitsOfTheTrajectoryWithoutIt) {
   plain->go();
   ASSERT_GT(plain->res.NSTEPS, 500);
 
-  // Foreseen right: every moment of every step comes from the helper.
+  // Foreseen right: the moments come from the helper, but for those the
+  // integrator formed itself where the helper had no core at the time (a
+  // reader never waits on a helper that makes no progress).
   auto fed = std::make_unique<Trajectory>();
   {
     TMOMENTFEED feed(EVERSTEPMOMENTS(*fed->ever.TABLES, Trajectory::T0, Trajectory::T1, Trajectory::STEP), 4);
@@ -63,7 +66,8 @@ TEST(Concurrency, MomentFeedGivesTheBitsOfTheTrajectoryWithoutIt) {
     fed->go();
     fed->cache.FEED = nullptr;
     EXPECT_TRUE(feed.ACTIVE());
-    EXPECT_EQ(feed.HITS(), NFEEDNODES * plain->res.NSTEPS);
+    EXPECT_GT(feed.HITS(), 0);
+    EXPECT_LE(feed.HITS(), NFEEDNODES * plain->res.NSTEPS);
   }
   EXPECT_TRUE(same_result(fed->res, plain->res));
 
@@ -90,6 +94,34 @@ TEST(Concurrency, MomentFeedGivesTheBitsOfTheTrajectoryWithoutIt) {
     EXPECT_LT(feed.HITS(), NFEEDNODES * plain->res.NSTEPS);
   }
   EXPECT_TRUE(same_result(shorter->res, plain->res));
+}
+
+TEST(Concurrency, MomentFeedReaderDoesNotWaitOnAHelperThatMakesNoProgress) {
+  // The helper is held inside the steps' function from step 3 on, as a
+  // helper whose core a busy machine took: the trajectory goes on without
+  // it (its moments formed by the integrator, the same bits), having taken
+  // what was formed before, and the feed stops once the helper is let go.
+  auto plain = std::make_unique<Trajectory>();
+  plain->go();
+  auto fed = std::make_unique<Trajectory>();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  TFEEDSTEPFUNC steps = EVERSTEPMOMENTS(*fed->ever.TABLES, Trajectory::T0, Trajectory::T1, Trajectory::STEP);
+  const std::thread::id reader = std::this_thread::get_id();  // the reader's own copy is not held
+  {
+    TMOMENTFEED feed(
+        [steps, released, reader](long n, TFEEDMOMENT* m) mutable {
+          if (n >= 3 && std::this_thread::get_id() != reader) released.wait();
+          return steps(n, m);
+        },
+        4);
+    fed->cache.FEED = &feed;
+    fed->go();
+    fed->cache.FEED = nullptr;
+    EXPECT_LE(feed.HITS(), 3 * NFEEDNODES);
+    release.set_value();
+  }
+  EXPECT_TRUE(same_result(fed->res, plain->res));
 }
 
 TEST(Concurrency, MomentFeedJoinsWhenTheTrajectoryEndsByAnException) {
@@ -161,10 +193,11 @@ TEST(Concurrency, MomentFeedServesTwoTrajectoriesOfTheSameMomentsOnThreads) {
       b.join();
       EXPECT_TRUE(same_result(drag->res, plain_drag->res)) << helpers << leave_early;
       EXPECT_TRUE(same_result(rad->res, plain_rad->res)) << helpers << leave_early;
-      EXPECT_EQ(feed.HITS(0), NFEEDNODES * plain_drag->res.NSTEPS) << helpers << leave_early;
-      if (!leave_early) {
-        EXPECT_EQ(feed.HITS(1), NFEEDNODES * plain_rad->res.NSTEPS) << helpers;
-      }
+      // A reader that ran a ring ahead of the other is not served until
+      // it is within reach of the helpers again: at least one reader is.
+      EXPECT_GT(feed.HITS(0) + feed.HITS(1), 0) << helpers << leave_early;
+      EXPECT_LE(feed.HITS(0), NFEEDNODES * plain_drag->res.NSTEPS) << helpers << leave_early;
+      EXPECT_LE(feed.HITS(1), NFEEDNODES * plain_rad->res.NSTEPS) << helpers << leave_early;
     }
   }
 }

@@ -1,7 +1,7 @@
 // SGP4/SDP4 (unsgp4.h, sgp4.h): the verification sets of the model against
 // their published states, the error codes and where they arise, the typed
 // Sgp4 for one moment, many moments and catalogues on threads, and the TEME
-// frame.
+// frame; the double lane (sgp4_double.h) against the same references.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -17,6 +17,7 @@
 #include <satastro/astro.h>
 #include <satastro/error.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 #include <satastro/tle.h>
 #include <satastro/unsgp4.h>
 
@@ -316,8 +317,8 @@ TEST(Sgp4, BadElements) {
   e.eccentricity = 1.5L;
   EXPECT_EQ(Sgp4(e).epoch_error(), 1);
   EXPECT_EQ(MESSAGEOF<error>([&] { Sgp4(e).at_minutes(0.0L); }),
-            "Sgp4: satellite 5 at 0 minutes from the epoch: error 1: the mean eccentricity is not in [-0.001, 1) (or "
-            "the mean semi-major axis is below 0.95 Earth radii)");
+            "Sgp4: satellite 5 at 0 minutes from the epoch: error 1: the mean eccentricity is not in [-0.001, 1), or "
+            "the time is NaN, infinite or beyond 1E9 minutes from the epoch");
   TVECT3 r, v;
   EXPECT_EQ(TSGP4().PROPAGATE(0.0L, r, v), 2);
   EXPECT_TRUE(std::isnan(r[1]));
@@ -346,4 +347,197 @@ TEST(FrameTeme, TrueTurnedByTheEquationOfTheEquinoxes) {
   for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(static_cast<double>(back[j] - r[j]), 0.0, 1e-9);
   EXPECT_EQ(frame_from_name("TEME"), Frame::TEME);
   EXPECT_STREQ(frame_name(Frame::TEME), "teme");
+}
+
+// ---- the double lane --------------------------------------------------------
+
+namespace {
+
+// The instruction sets this processor runs.
+std::vector<Sgp4Simd> simds() {
+  std::vector<Sgp4Simd> out = {Sgp4Simd::SSE2};
+  if (sgp4_simd_available(Sgp4Simd::AVX2)) out.push_back(Sgp4Simd::AVX2);
+  return out;
+}
+
+// One moment of a set by the double lane.
+int double_state(const Sgp4DoubleCatalogue& c, std::size_t i, long double minutes, double r[3], double v[3]) {
+  const double t = static_cast<double>(minutes);
+  int code = -1;
+  c.evaluate(i, &t, 1, r, v, &code);
+  return code;
+}
+
+}  // namespace
+
+// Every line of tcppver.out by the double lane, within 2e-7 km and km/s,
+// on each instruction set (the same bits on all), with the 80-bit model's
+// code at every published moment and at each set's ending; a set's moments
+// evaluated all at once give the bits of each evaluated alone.
+TEST(Sgp4Double, VerificationFileAsTheExtendedModel) {
+  std::vector<Case> cases;
+  std::vector<std::vector<Line>> blocks;
+  if (!read_verification(cases, blocks))
+    GTEST_SKIP() << "python3-sgp4's SGP4-VER.TLE and tcppver.out not found (\"" << DATA << "\")";
+  std::vector<Sgp4> sets;
+  for (const Case& c : cases) sets.emplace_back(c.elements);
+  std::vector<std::vector<double>> first_bits;
+  for (const Sgp4Simd simd : simds()) {
+    const Sgp4DoubleCatalogue cat(sets, simd);
+    ASSERT_EQ(cat.size(), sets.size());
+    double worst_r = 0.0, worst_v = 0.0, worst_ext = 0.0;
+    int lines = 0;
+    std::vector<double> bits;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+      const long number = cases[c].elements.satellite_number;
+      EXPECT_EQ(cat.epoch_error(c), sets[c].epoch_error()) << number;
+      // The block's moments and the ending's, all at once.
+      std::vector<double> t;
+      for (const Line& l : blocks[c]) t.push_back(static_cast<double>(l.t));
+      const auto [lo, hi] = ENDINGS.equal_range(number);
+      for (auto it = lo; it != hi; ++it) t.push_back(static_cast<double>(it->second.minutes));
+      std::vector<double> r(3 * t.size()), v(3 * t.size());
+      std::vector<int> err(t.size());
+      cat.evaluate(c, t.data(), t.size(), r.data(), v.data(), err.data());
+      for (std::size_t k = 0; k < t.size(); ++k) {
+        Vec3 re, ve;
+        const int code = sets[c].evaluate(t[k], re, ve);
+        ASSERT_EQ(err[k], code) << number << " at " << t[k];
+        double r1[3], v1[3];
+        EXPECT_EQ(double_state(cat, c, t[k], r1, v1), code);
+        if (code != 0) {
+          EXPECT_TRUE(std::isnan(r[3 * k]) && std::isnan(v[3 * k + 2])) << number << " at " << t[k];
+          continue;
+        }
+        for (std::size_t j = 0; j < 3; ++j) {
+          EXPECT_EQ(r[3 * k + j], r1[j]) << number << " at " << t[k];
+          EXPECT_EQ(v[3 * k + j], v1[j]) << number << " at " << t[k];
+          bits.push_back(r[3 * k + j]);
+          bits.push_back(v[3 * k + j]);
+          worst_ext = std::max(worst_ext, static_cast<double>(std::fabs(r[3 * k + j] - re[j])));
+        }
+        if (k >= blocks[c].size()) continue;
+        const Line& l = blocks[c][k];
+        for (std::size_t j = 0; j < 3; ++j) {
+          const double dr = std::fabs(r[3 * k + j] - static_cast<double>(l.x[j]));
+          const double dv = std::fabs(v[3 * k + j] - static_cast<double>(l.x[j + 3]));
+          EXPECT_LE(dr, 2.0E-7) << number << " at " << t[k];
+          EXPECT_LE(dv, 2.0E-7) << number << " at " << t[k];
+          worst_r = std::max(worst_r, dr);
+          worst_v = std::max(worst_v, dv);
+        }
+        ++lines;
+      }
+    }
+    first_bits.push_back(bits);
+    std::printf("SGP4 double lane (%s): %d lines; largest differences %.3e km, %.3e km/s; %.3e km from 80 bits\n",
+                sgp4_simd_name(simd), lines, worst_r, worst_v, worst_ext);
+  }
+  for (std::size_t s = 1; s < first_bits.size(); ++s) EXPECT_TRUE(first_bits[s] == first_bits[0]);
+}
+
+// Lanes of different sets (near Earth with and without the full drag,
+// resonant and Lyddane deep space, decaying, refused) at different moments
+// give each pair's own bits; the grid does not depend on the threads, and
+// its codes and NaNs are the 80-bit model's.
+TEST(Sgp4Double, LanesNeverMix) {
+  TwoLineElements flat = set_of(VAN);
+  flat.mean_motion = 0.0L;  // code 2 at every moment
+  const std::vector<Sgp4> sets = {Sgp4(set_of(VAN)), Sgp4(set_of(MOLNIYA)), Sgp4(set_of(ARIANE)),
+                                  Sgp4(set_of(MINOTAUR)), Sgp4(flat),
+                                  Sgp4(set_of(ARIANE), {Sgp4Gravity::WGS84, Sgp4Mode::Historical})};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> minutes = {0.0, 50.0, 55.0, -1440.0, 4320.5, 1.0E5, nan, 2.0E9};
+  for (const Sgp4Simd simd : simds()) {
+    const Sgp4DoubleCatalogue cat(sets, simd);
+    std::vector<std::size_t> which;
+    std::vector<double> when;
+    for (std::size_t k = 0; k < minutes.size(); ++k)
+      for (std::size_t i = 0; i < sets.size(); ++i) {
+        which.push_back((i + k) % sets.size());
+        when.push_back(minutes[k]);
+      }
+    const std::size_t n = which.size();
+    std::vector<double> r(3 * n), v(3 * n);
+    std::vector<int> err(n);
+    cat.evaluate_pairs(which.data(), when.data(), n, r.data(), v.data(), err.data());
+    for (std::size_t j = 0; j < n; ++j) {
+      double r1[3], v1[3];
+      EXPECT_EQ(err[j], double_state(cat, which[j], when[j], r1, v1));
+      Vec3 re, ve;
+      EXPECT_EQ(err[j], sets[which[j]].evaluate(when[j], re, ve)) << which[j] << " at " << when[j];
+      for (std::size_t a = 0; a < 3; ++a) {
+        if (err[j] == 0) {
+          EXPECT_EQ(r[3 * j + a], r1[a]);
+          EXPECT_EQ(v[3 * j + a], v1[a]);
+          EXPECT_NEAR(r[3 * j + a], static_cast<double>(re[a]), 1.0E-6) << which[j] << " at " << when[j];
+        } else {
+          EXPECT_TRUE(std::isnan(r[3 * j + a]) && std::isnan(v[3 * j + a]));
+        }
+      }
+    }
+    const Sgp4DoubleGrid one = sgp4_double_catalogue_minutes(cat, minutes, 1);
+    EXPECT_EQ(one.set_error, (std::vector<int>{0, 0, 0, 0, 2, 0}));
+    EXPECT_EQ(std::vector<int>(one.error.begin() + 3 * 8, one.error.begin() + 4 * 8),
+              (std::vector<int>{0, 0, 6, 0, 1, 1, 1, 1}));
+    for (unsigned threads : {0u, 4u, 64u}) {
+      const Sgp4DoubleGrid g = sgp4_double_catalogue_minutes(cat, minutes, threads);
+      EXPECT_EQ(g.error, one.error);
+      for (std::size_t j = 0; j < g.position.size(); ++j)
+        if (!std::isnan(one.position[j])) {
+          EXPECT_EQ(g.position[j], one.position[j]);
+        }
+    }
+  }
+}
+
+// The catalogue in either precision: Extended is sgp4_catalogue's bits,
+// Double its codes and its states to 1e-6 km; the names, the errors of bad
+// indices and instructions.
+TEST(Sgp4Double, PrecisionsAndErrors) {
+  const std::vector<Sgp4> sets = {Sgp4(set_of(VAN)), Sgp4(set_of(MOLNIYA)), Sgp4(set_of(MINOTAUR))};
+  std::vector<Time> times;
+  for (long double m : {0.0L, 54.0L, 720.0L, 2000.0L})
+    times.push_back(Time::from_mjd(sets[2].epoch().mjd(Scale::UTC) + m / 1440.0L, Scale::UTC));
+  const Sgp4Grid ext = sgp4_catalogue(sets, times, 2);
+  const Sgp4Grid same = sgp4_catalogue(sets, times, 2, Sgp4Precision::Extended);
+  const Sgp4Grid dbl = sgp4_catalogue(sets, times, 2, Sgp4Precision::Double);
+  ASSERT_EQ(same.error, ext.error);
+  ASSERT_EQ(dbl.error, ext.error);
+  for (std::size_t j = 0; j < ext.error.size(); ++j)
+    for (std::size_t a = 0; a < 3; ++a)
+      if (ext.error[j] == 0) {
+        EXPECT_EQ(same.position[j][a], ext.position[j][a]);
+        EXPECT_NEAR(static_cast<double>(dbl.position[j][a] - ext.position[j][a]), 0.0, 1e-6);
+        EXPECT_NEAR(static_cast<double>(dbl.velocity[j][a] - ext.velocity[j][a]), 0.0, 1e-9);
+      }
+  // The bound of the moments is the 80-bit one, not that of its rounding.
+  const std::vector<long double> edge = {0.0L, 1.0E9L, 1.0E9L + 1.0E-8L, -1.0E9L - 1.0E-8L};
+  const Sgp4Grid dm = sgp4_catalogue_minutes({sets[0]}, edge, 1, Sgp4Precision::Double);
+  EXPECT_EQ(dm.error, sgp4_catalogue_minutes({sets[0]}, edge, 1).error);
+  EXPECT_EQ(dm.error, (std::vector<int>{0, 0, 1, 1}));
+
+  EXPECT_EQ(sgp4_precision_from_name("Double"), Sgp4Precision::Double);
+  EXPECT_EQ(sgp4_precision_from_name("extended"), Sgp4Precision::Extended);
+  EXPECT_STREQ(sgp4_precision_name(Sgp4Precision::Double), "double");
+  EXPECT_EQ(MESSAGEOF<error>([] { sgp4_precision_from_name("single"); }),
+            "sgp4_precision_from_name: precision = \"single\" is not one of extended, 80, long-double, double, 64");
+  const Sgp4DoubleCatalogue cat(std::vector<TwoLineElements>{set_of(VAN)});
+  EXPECT_EQ(cat.lanes(), cat.simd() == Sgp4Simd::AVX2 ? 4u : 2u);
+  double t = 0.0, r[3], v[3];
+  int e = 0;
+  EXPECT_EQ(MESSAGEOF<error>([&] { cat.evaluate(1, &t, 1, r, v, &e); }),
+            "Sgp4DoubleCatalogue::evaluate: i = 1 is not below the 1 sets");
+  const std::size_t bad[2] = {0, 7};
+  double tt[2] = {0.0, 0.0}, rr[6], vv[6];
+  int ee[2] = {-1, -1};
+  EXPECT_EQ(MESSAGEOF<error>([&] { cat.evaluate_pairs(bad, tt, 2, rr, vv, ee); }),
+            "Sgp4DoubleCatalogue::evaluate_pairs: sets[1] = 7 is not below the 1 sets");
+  EXPECT_EQ(ee[0], -1);
+  EXPECT_EQ(Sgp4DoubleCatalogue().size(), 0u);
+  EXPECT_TRUE(sgp4_double_catalogue_minutes(Sgp4DoubleCatalogue(), {0.0}).error.empty());
+  if (!sgp4_simd_available(Sgp4Simd::AVX2)) {
+    EXPECT_EQ(MESSAGEOF<error>([] { Sgp4DoubleCatalogue(std::vector<Sgp4>{}, Sgp4Simd::AVX2); }),
+              "Sgp4DoubleCatalogue: simd = avx2 is not run by this processor");
+  }
 }

@@ -43,6 +43,7 @@ from ._satastro import (  # noqa: E402
     __version__,
     apply,
     frame_matrix,
+    frame_state,
     from_condition_vector,
     from_elements,
     from_geodetic,
@@ -73,7 +74,7 @@ from ._satastro import (  # noqa: E402
     to_geodetic,
     topocentric_ra_dec,
 )
-from ._satastro import _propagate_many  # noqa: E402
+from ._satastro import OrbitRun, _ephemeris_many, _propagate_many  # noqa: E402
 from ._satastro import _states_to  # noqa: E402
 
 
@@ -144,6 +145,10 @@ def _ephemeris_states(self, start, at):
 Sgp4.states = _sgp4_states
 Propagator.ephemeris_states = _ephemeris_states
 
+ReentryError.__doc__ = (
+    "Raised (a ValueError) when a state of a numerical trajectory falls below the reference ellipsoid "
+    "(0 km of height): the message names the moment (UTC, ISO 8601) and the height (km).")
+
 
 def _positive_threads(who, given):
     """A number of threads of any integer type (numpy's too) >= 1, capped far
@@ -177,12 +182,35 @@ def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=
     return _propagate_many(model, epoch, positions, velocities, to, step_s, threads, frame)
 
 
+def ephemeris_many(models, epoch, positions, velocities, at, step_s=300, threads=None, error_bound=1):
+    """Many orbits of one epoch, each with its own force model (or one for all), at the same moments.
+
+    models is one ForceModel or a list of one per orbit; positions (km) and
+    velocities (km/s) are (n, 3) longdouble arrays in the fixed system at
+    epoch; at is a Time of m moments in one direction from the epoch.
+    Returns (positions, velocities, runs): (n, m, 3) longdouble arrays of
+    the states at the moments (fixed system, km and km/s), and one OrbitRun
+    per orbit (failure, steps, largest_error_estimate): failure is None, or
+    the exception (ReentryError, ValueError) that
+    Propagator(models[k], step_s).ephemeris of that orbit alone would have
+    raised, with the same message; the states of an orbit from its failure
+    on are NaN, the others the same bits as that Propagator's. The fixed
+    step is step_s seconds and error_bound bounds each step's error
+    estimate, as Propagator's. The GIL is released while the orbits run,
+    and Ctrl-C stops them between windows of steps (KeyboardInterrupt).
+    threads=None takes every core.
+    """
+    threads = 0 if threads is None else _positive_threads("ephemeris_many", threads)
+    return _ephemeris_many(models, epoch, positions, velocities, at, step_s, threads, error_bound)
+
+
+
 __all__ = [
     "Catalogue", "CatalogueError", "omm_json", "parse_omm", "read_catalogue", "read_omm",
     "ConditionVector", "Ecliptic", "Elements", "ForceModel", "LeapSecondTable", "Propagator", "RaDec",
-    "ReentryError", "Sgp4", "State", "States", "StepView", "Time", "TwoLineElements", "apply", "frame_matrix", "from_condition_vector",
+    "ReentryError", "Sgp4", "State", "States", "StepView", "Time", "TwoLineElements", "apply", "frame_matrix", "frame_state", "from_condition_vector",
     "from_elements", "from_ra_dec", "gast", "gmst", "moon", "moon_ecliptic", "parse_tle", "propagate_many",
-    "ra_dec", "sgp4_catalogue", "sgp4_error_message", "sun", "sun_ecliptic", "tle_from_state", "to_condition_vector", "to_elements",
+    "ra_dec", "sgp4_catalogue", "ephemeris_many", "OrbitRun", "sgp4_error_message", "sun", "sun_ecliptic", "tle_from_state", "to_condition_vector", "to_elements",
     # stations and Earth orientation
     "Ellipsoid", "EopTable", "EopValues", "Geodetic", "LookAngles", "Station", "from_geodetic", "look_angles",
     "moon_look_angles", "polar_motion_matrix", "refraction_rad", "sub_satellite_point", "sun_look_angles",
@@ -197,12 +225,10 @@ from ._satastro import (  # noqa: E402
     PassPoint,
     apsis_detector,
     culmination_detector,
-    elevation_detector,
     height_detector,
     illuminated_fraction,
     node_detector,
     penumbra_detector,
-    sun_elevation_detector,
     umbra_detector,
     user_detector,
 )
@@ -214,7 +240,66 @@ from ._satastro import (  # noqa: E402
     _passes_many,
     _passes_propagator,
     _passes_sgp4,
+    _elevation_detector,
+    _sun_elevation_detector,
+    shadow_sun_position,
 )
+from ._satastro import _GRARAD as _DEG  # noqa: E402,F811
+
+import warnings as _warnings  # noqa: E402
+
+class _Default:
+    """The default of an angle keyword (told apart from None and from a value)."""
+
+    def __repr__(self):
+        return "default"
+
+
+_NO_ANGLE = _Default()
+
+
+def _degrees(who, deg_name, deg, rad_name, rad, default, stacklevel=3, bounds=None):
+    """The angle of a keyword in degrees or of its deprecated radian form, in
+    radians for the library: rad is passed on as given (the same bits as
+    before), with a DeprecationWarning; both given is a TypeError."""
+    if rad is not _NO_ANGLE:
+        if deg is not _NO_ANGLE:
+            raise TypeError(f"{who}: give {deg_name} or {rad_name} (deprecated), not both")
+        _warnings.warn(f"{who}: {rad_name} is deprecated; give {deg_name} (degrees)", DeprecationWarning,
+                       stacklevel=stacklevel)
+        return rad
+    if deg is _NO_ANGLE:
+        deg = default
+    if deg is None:
+        return None
+    if isinstance(deg, (bool, _np.bool_)):
+        raise TypeError(f"{who}: {deg_name}: expected a real number, got bool")
+    if bounds is not None and isinstance(deg, (int, float, _np.floating, _np.integer)) and not (
+            bounds[0] <= deg <= bounds[1]):
+        raise ValueError(f"{who}: {deg_name} = {deg!r} is not in [{bounds[0]}, {bounds[1]}] degrees")
+    return _np.longdouble(deg) * _DEG if isinstance(deg, (int, float, _np.floating, _np.integer)) else deg * _DEG
+
+
+def elevation_detector(station, eop=None, ut1_minus_utc_s=0, min_elevation_deg=_NO_ANGLE, max_check_s=60, *,
+                       min_elevation_rad=_NO_ANGLE):
+    """Rise and set over a station: the elevation (geometric, degrees at the interface) above the station's
+    mask and min_elevation_deg (degrees; default: the mask alone). UT1 - UTC and the pole from eop (an
+    EopTable), else ut1_minus_utc_s (s); max_check_s (s) the longest interval between samples.
+    min_elevation_rad (radians) is deprecated."""
+    m = _degrees("elevation_detector", "min_elevation_deg", min_elevation_deg, "min_elevation_rad",
+                 min_elevation_rad, -90)
+    return _elevation_detector(station, eop, ut1_minus_utc_s, m, max_check_s)
+
+
+def sun_elevation_detector(station, elevation_deg=_NO_ANGLE, eop=None, ut1_minus_utc_s=0, max_check_s=60, *,
+                           elevation_rad=_NO_ANGLE):
+    """The Sun's elevation at a station through elevation_deg (degrees; geometric, the library's Sun):
+    "sun ascent" and "sun descent". eop, ut1_minus_utc_s and max_check_s as elevation_detector's.
+    elevation_rad (radians) is deprecated."""
+    if elevation_deg is _NO_ANGLE and elevation_rad is _NO_ANGLE:
+        raise TypeError("sun_elevation_detector: give elevation_deg")
+    e = _degrees("sun_elevation_detector", "elevation_deg", elevation_deg, "elevation_rad", elevation_rad, None)
+    return _sun_elevation_detector(station, e, eop, ut1_minus_utc_s, max_check_s)
 
 
 def find_events(source, start, until, detectors, view_s=600):
@@ -243,21 +328,35 @@ def find_events(source, start, until, detectors, view_s=600):
         f"find_events: source: expected a Propagator, an Sgp4 or a callable of a Time, got {type(source).__name__}")
 
 
-def passes(source, station, start, until, min_elevation_rad=0, twilight_rad=None, eop=None,
-           ut1_minus_utc_s=0, visible_only=False, max_check_s=60):
+def _pass_args(who, min_elevation_deg, twilight_deg, eop, ut1_minus_utc_s, visible_only, max_check_s, shadow_sun,
+               min_elevation_rad, twilight_rad):
+    m = _degrees(who, "min_elevation_deg", min_elevation_deg, "min_elevation_rad", min_elevation_rad, 0, 4, (-90, 90))
+    t = _degrees(who, "twilight_deg", twilight_deg, "twilight_rad", twilight_rad, None, 4)
+    return (m, t, eop, ut1_minus_utc_s, visible_only, max_check_s, shadow_sun)
+
+
+def passes(source, station, start, until, min_elevation_deg=_NO_ANGLE, twilight_deg=_NO_ANGLE, eop=None,
+           ut1_minus_utc_s=0, visible_only=False, max_check_s=60, *, shadow_sun="apparent",
+           min_elevation_rad=_NO_ANGLE, twilight_rad=_NO_ANGLE):
     """The passes of a satellite over a station: a list of Pass.
 
     source is an Sgp4 or a callable of a Time returning a State of any
     inertial frame (start a Time), or a Propagator (start a State; station may be a list of
     Stations, then one list of passes a station, from one propagation). A
-    pass has its rise, culmination and set (time, azimuth_rad,
-    elevation_rad, range_km), its sunlit parts (outside the Earth's umbra)
-    and its visible parts (sunlit with the Sun below twilight_rad at the
-    station, -6 degrees when None); only the passes whose rise and set lie
-    in [start, until].
-    The GIL is released during the search.
+    pass has its rise, culmination and set (time, azimuth_deg and
+    elevation_deg in degrees, range_km), its sunlit parts (outside the
+    Earth's umbra, cast by the apparent Sun, or the geometric one with
+    shadow_sun='geometric') and its visible parts (sunlit with the Sun below
+    twilight_deg at the station, -6 degrees when None); only the passes
+    whose rise and set lie in [start, until] and that climb above
+    min_elevation_deg (degrees, over the station's mask). eop (an EopTable)
+    or ut1_minus_utc_s (s) orients the Earth; max_check_s (s) is the longest
+    interval between samples near a pass. min_elevation_rad and
+    twilight_rad (radians) are deprecated. The GIL is released during the
+    search, and Ctrl-C stops it (KeyboardInterrupt).
     """
-    args = (min_elevation_rad, twilight_rad, eop, ut1_minus_utc_s, visible_only, max_check_s)
+    args = _pass_args("passes", min_elevation_deg, twilight_deg, eop, ut1_minus_utc_s, visible_only, max_check_s,
+                      shadow_sun, min_elevation_rad, twilight_rad)
     if isinstance(source, Propagator):
         if not isinstance(start, State):
             raise TypeError(f"passes: start: expected a State with a Propagator, got {type(start).__name__}")
@@ -271,24 +370,41 @@ def passes(source, station, start, until, min_elevation_rad=0, twilight_rad=None
     raise TypeError(f"passes: source: expected an Sgp4, a Propagator or a callable of a Time, got {type(source).__name__}")
 
 
-def passes_many(sets, stations, start, until, min_elevation_rad=0, twilight_rad=None, eop=None,
-                ut1_minus_utc_s=0, visible_only=False, max_check_s=60, threads=None):
-    """The passes of many sets (Sgp4 or TwoLineElements) over many Stations on threads: a list of
-    (satellite, station, passes, error) for each pair, satellite by
-    satellite; error is "" or why that pair's search failed (a decay).
-    threads=None takes every core.
+def passes_many(sets, stations, start, until, min_elevation_deg=_NO_ANGLE, twilight_deg=_NO_ANGLE, eop=None,
+                ut1_minus_utc_s=0, visible_only=False, max_check_s=60, threads=None, *, shadow_sun="apparent",
+                min_elevation_rad=_NO_ANGLE, twilight_rad=_NO_ANGLE):
+    """The passes of many sets (Sgp4 or TwoLineElements, as sgp4_catalogue takes them) over many
+    Stations on threads: a list of (satellite, station, passes, error) for
+    each pair, satellite by satellite; error is "" or why that pair's search
+    failed (a decay). The options as passes' (degrees); threads=None takes
+    every core. Ctrl-C stops the search (KeyboardInterrupt).
     """
     if threads is None:
         threads = 0
     else:
         threads = _positive_threads("passes_many", threads)
-    sets = [x if isinstance(x, Sgp4) else Sgp4(x) for x in sets]
-    return _passes_many(sets, list(stations), start, until, min_elevation_rad, twilight_rad, eop,
-                        ut1_minus_utc_s, visible_only, max_check_s, threads)
+    args = _pass_args("passes_many", min_elevation_deg, twilight_deg, eop, ut1_minus_utc_s, visible_only,
+                      max_check_s, shadow_sun, min_elevation_rad, twilight_rad)
+    return _passes_many(sets, list(stations), start, until, *args, threads)
 
 
 __all__ += [
     "Event", "EventDetector", "Pass", "PassPoint", "apsis_detector", "culmination_detector", "elevation_detector",
     "find_events", "height_detector", "illuminated_fraction", "node_detector", "passes", "passes_many",
-    "penumbra_detector", "sun_elevation_detector", "umbra_detector", "user_detector",
+    "penumbra_detector", "shadow_sun_position", "sun_elevation_detector", "umbra_detector", "user_detector",
 ]
+
+# ---- conjunctions: the probability of collision and the conjunction data messages
+from ._satastro import (  # noqa: E402
+    Cdm,
+    CdmObject,
+    PcResult,
+    cdm_kvn,
+    cdm_xml,
+    make_cdm,
+    parse_cdm,
+    pc,
+    read_cdm,
+)
+
+__all__ += ["Cdm", "CdmObject", "PcResult", "cdm_kvn", "cdm_xml", "make_cdm", "parse_cdm", "pc", "read_cdm"]

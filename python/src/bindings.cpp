@@ -55,6 +55,8 @@ void bind(py::module_& m) {
   bind_events(m);
   bind_steps(m);
   bind_omm(m);
+  bind_cdm(m);
+  bind_conjunction(m);
 }
 
 }  // namespace satastro_py

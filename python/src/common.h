@@ -9,15 +9,23 @@
 #include <satastro/astro.h>
 #include <satastro/error.h>
 #include <satastro/propagator.h>
+#include <satastro/sgp4.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -176,15 +184,139 @@ inline Forces unpickle_forces(const py::tuple& s) {
   return f;
 }
 
+// ------------------------------------------------------------- signals
+
+/// Thrown from inside a long call when a Python signal handler raised (its
+/// exception is then set in the calling thread's state). Not a
+/// std::exception, so that no catch of the library turns it into a message.
+struct Interrupted {};
+
+/// Python's signal handlers (Ctrl-C's KeyboardInterrupt) run from a long
+/// call on the calling thread while the GIL is released: poll() takes the
+/// GIL at most once every 50 ms to run them, and throws Interrupted once
+/// one raised. Off the main thread the handlers never run (Python runs them
+/// on its main thread only) and poll costs a clock reading.
+class SignalPoll {
+ public:
+  void poll() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + std::chrono::milliseconds(50);
+    bool raised = false;
+    {
+      py::gil_scoped_acquire acquire;
+      raised = PyErr_CheckSignals() != 0;
+    }
+    if (raised) throw Interrupted{};
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+};
+
+/// Runs f() with the GIL released (f polls a SignalPoll); the exception of
+/// a signal handler that raised is raised from here.
+template <class F>
+auto interruptible(F&& f) -> decltype(f()) {
+  try {
+    py::gil_scoped_release release;
+    return f();
+  } catch (const Interrupted&) {
+    throw py::error_already_set();
+  }
+}
+
+/// Runs f() on a thread of its own with the GIL released while the calling
+/// thread watches for a signal, taking the GIL for a moment every 50 ms; on
+/// one, cancel is set (f stops between its steps: it throws
+/// satastro::cancelled_error or returns early), the thread is joined and the
+/// handler's exception is raised. An exception of f is thrown from here.
+/// Where no thread can be started, f runs here without the watch.
+inline void watched(std::atomic<bool>& cancel, const std::function<void()>& f) {
+  std::exception_ptr failure;
+  bool interrupted = false;
+  {
+    py::gil_scoped_release release;
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    const auto run = [&] {
+      try {
+        f();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      std::lock_guard<std::mutex> l(m);
+      done = true;
+      cv.notify_all();
+    };
+    std::thread worker;
+    try {
+      worker = std::thread(run);
+    } catch (const std::system_error&) {
+    }
+    if (!worker.joinable()) {
+      run();
+    } else {
+      std::unique_lock<std::mutex> l(m);
+      while (!cv.wait_for(l, std::chrono::milliseconds(50), [&] { return done; })) {
+        l.unlock();
+        {
+          py::gil_scoped_acquire acquire;
+          interrupted = PyErr_CheckSignals() != 0;
+        }
+        l.lock();
+        if (interrupted) {
+          cancel = true;
+          break;
+        }
+      }
+      cv.wait(l, [&] { return done; });
+      l.unlock();
+      worker.join();
+    }
+  }
+  if (interrupted) throw py::error_already_set();
+  if (failure) std::rethrow_exception(failure);
+}
+
 /// A propagator and its lock: one trajectory at a time, whichever Python
 /// thread calls (the GIL is released while it runs); a handler of the call
 /// that reaches the propagator again (a call, a new handler) is refused too.
 struct PyPropagator {
-  PyPropagator(const Forces& f, LD step) : forces(f), p(f.model, step) {}
-  PyPropagator(const Forces& f, satastro::Tolerance t) : forces(f), p(f.model, t) {}
+  PyPropagator(const Forces& f, LD step) : forces(f), p(f.model, step) { install_progress(); }
+  PyPropagator(const Forces& f, satastro::Tolerance t) : forces(f), p(f.model, t) { install_progress(); }
   Forces forces;
   satastro::Propagator p;
   std::mutex busy;
+  /// The user's progress function (set_progress), called under the GIL.
+  std::shared_ptr<py::object> progress;
+  /// The signal poll of the running call (null between calls).
+  SignalPoll* poll = nullptr;
+
+  /// The progress function of every call: the signal poll, then the user's.
+  void install_progress() {
+    p.set_progress([this](long done, long total) {
+      if (poll != nullptr) poll->poll();
+      if (progress) {
+        py::gil_scoped_acquire acquire;
+        (*progress)(done, total);
+      }
+    });
+  }
+
+  /// Runs f() (a call of p) with the GIL released and signals polled after
+  /// each step; a signal handler's exception is raised from here.
+  template <class F>
+  auto run(F&& f) -> decltype(f()) {
+    SignalPoll sp;
+    poll = &sp;
+    struct Reset {
+      SignalPoll*& p;
+      ~Reset() { p = nullptr; }
+    } reset{poll};
+    return interruptible(f);
+  }
 
   std::unique_lock<std::mutex> lock() {
     std::unique_lock<std::mutex> l(busy, std::try_to_lock);
@@ -208,6 +340,10 @@ struct Held {
 /// The record types (namedtuples made once at import).
 extern py::handle Ecliptic, RaDec, Elements, ConditionVector;
 py::handle make_record(py::module_& m, const char* name, std::vector<std::string> fields, const char* doc);
+
+/// The sets of a sequence of Sgp4 and TwoLineElements (sgp4.cpp): errors
+/// name the first bad item and how many there are.
+std::vector<satastro::Sgp4> sgp4_sets(py::handle given, const std::string& who);
 
 /// The pickle of a two-line set, and back.
 py::tuple pickle_tle(const satastro::TwoLineElements& e);
@@ -257,5 +393,10 @@ void bind_steps(py::module_& m);
 /// Catalogues and OMM: read_catalogue, read_omm, parse_omm, omm_json,
 /// Catalogue, CatalogueError (messages.cpp).
 void bind_omm(py::module_& m);
+/// Conjunction data messages: Cdm, CdmObject, read_cdm, parse_cdm,
+/// cdm_kvn, cdm_xml (conjunction.cpp, beside their one user).
+void bind_cdm(py::module_& m);
+/// Conjunctions: pc, PcResult, make_cdm (conjunction.cpp).
+void bind_conjunction(py::module_& m);
 
 }  // namespace satastro_py

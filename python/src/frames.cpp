@@ -5,6 +5,8 @@
 #include <pybind11/stl.h>
 
 #include <satastro/astro.h>
+#include <satastro/eop.h>
+#include <satastro/iau2006_frames.h>
 #include <satastro/config.h>
 #include <satastro/error.h>
 #include <satastro/propagator.h>
@@ -66,7 +68,9 @@ void bind_frames(py::module_& m) {
         if (!out.empty()) std::memcpy(a.mutable_data(), out.data(), out.size() * sizeof(satastro::Mat33));
         return py::object(std::move(a));
       }, py::arg("from_frame"), py::arg("to_frame"), py::arg("t"), py::arg("ut1_minus_utc_s") = 0,
-      "The rotation M (target = M @ source) between 'fixed', 'mean', 'true' and 'terrestrial': (3, 3) or (n, 3, 3).");
+      "The rotation M (target = M @ source) between 'fixed', 'mean', 'true', 'terrestrial', 'teme', 'itrf' and the "
+      "IAU 2006/2000A frames 'gcrs', 'cirs', 'tirs', 'itrs', 'eme2000' (with UT1 - UTC alone: no pole, dX = dY = "
+      "0): (3, 3) or (n, 3, 3).");
   m.def("apply", [](py::handle mat, py::handle v) {
         const LdArray a = to_ld_array(mat, "apply: m");
         if (a.ndim() != 2 || a.shape(0) != 3 || a.shape(1) != 3) type_error("apply: m: expected shape (3, 3)");
@@ -164,6 +168,25 @@ void bind_frames(py::module_& m) {
              return State{unpickle_times(t[0].cast<py::tuple>()).only("State"), to_vec(t[1], "State"), to_vec(t[2], "State"),
                           t.size() == 4 ? frame(t[3].cast<std::string>()) : satastro::Frame::Fixed};
            }));
+
+  m.def("frame_state", [](const State& s, const std::string& from, const std::string& to, const py::object& eop,
+                          py::handle dut1, bool pole_offsets) {
+        const auto f = satastro::frame_from_name(from), g = satastro::frame_from_name(to);
+        satastro::EopValues v;
+        v.ut1_minus_utc_s = to_ld(dut1, "frame_state: ut1_minus_utc_s");
+        if (!eop.is_none()) {
+          const auto& table = eop.cast<const satastro::EopTable&>();
+          if (satastro::iau2006_frame(f) || satastro::iau2006_frame(g) || satastro::earth_fixed_frame(f) ||
+              satastro::earth_fixed_frame(g) || f == satastro::Frame::TEME || g == satastro::Frame::TEME)
+            v = table.at(s.epoch);
+        }
+        if (!pole_offsets) v.dx_mas = v.dy_mas = 0.0L;
+        return satastro::frame_state(s, f, g, v);
+      }, py::arg("state"), py::arg("from_frame"), py::arg("to_frame"), py::arg("eop") = py::none(),
+      py::arg("ut1_minus_utc_s") = 0, py::arg("pole_offsets") = true,
+      "The state (km, km/s) in another frame: position M r, velocity M v with the Earth's rotation between an "
+      "Earth-fixed frame and a celestial one. Earth orientation from eop (an EopTable) at the state's epoch, or "
+      "ut1_minus_utc_s alone (no pole, dX = dY = 0); pole_offsets=False leaves dX, dY out (as astropy).");
 }
 
 }  // namespace satastro_py

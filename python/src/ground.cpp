@@ -16,6 +16,7 @@
 #include <satastro/sunlight.h>
 #include <satastro/uncontyp.h>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -155,6 +156,7 @@ std::vector<State> states_of(py::handle first, py::handle position, py::handle v
 }  // namespace
 
 void bind_station(py::module_& m) {
+  m.attr("_GRARAD") = ld(DEG);  // radians a degree, for the package's conversions
   GeodeticRecord = make_record(m, "Geodetic", {"latitude_rad", "longitude_rad", "height_km"},
                                "Geodetic latitude, longitude (east) and height above the ellipsoid.");
   LookAnglesRecord = make_record(m, "LookAngles", {"azimuth_rad", "elevation_rad", "range_km", "range_rate_km_s"},
@@ -207,17 +209,40 @@ void bind_station(py::module_& m) {
 
   py::class_<Station>(m, "Station", "A place on the Earth: geodetic coordinates, ellipsoid, name and horizon mask.")
       .def(py::init([](py::handle lat, py::handle lon, py::handle h, py::handle ellipsoid, std::string name,
-                       py::handle mask) {
+                       py::handle mask, py::handle h_m) {
+             LD height_km = 0.0L;
+             if (!h_m.is_none()) {
+               if (!h.is_none())
+                 type_error("Station: give one of height_km and height_m, not both");
+               height_km = to_ld(h_m, "Station: height_m") / 1000.0L;
+             } else if (!h.is_none()) {
+               height_km = to_ld(h, "Station: height_km");
+               // A height in metres given as km is the likely slip: no
+               // station stands 9 km above the ellipsoid.
+               if (height_km > 9.0L) {
+                 const std::string w = "Station: height_km = " + real_text(height_km, false) +
+                                       " km is above 9 km, higher than any place on the Earth; if metres were "
+                                       "meant, give height_m=" + real_text(height_km, false);
+                 if (PyErr_WarnEx(PyExc_UserWarning, w.c_str(), 1) != 0) throw py::error_already_set();
+               }
+             }
              return Station::from_degrees(to_ld(lat, "Station: latitude_deg"), to_ld(lon, "Station: longitude_deg"),
-                                          to_ld(h, "Station: height_km"), ellipsoid_arg(ellipsoid), std::move(name),
-                                          mask_arg(mask));
-           }), py::arg("latitude_deg"), py::arg("longitude_deg"), py::arg("height_km") = 0,
-           py::arg("ellipsoid") = "wgs84", py::arg("name") = "", py::arg("mask") = py::none(),
-           "A station from geodetic degrees and km (WGS-84 unless told); mask: a constant elevation in degrees or "
-           "a list of (azimuth_deg, elevation_deg) points.")
+                                          height_km, ellipsoid_arg(ellipsoid), std::move(name), mask_arg(mask));
+           }), py::arg("latitude_deg"), py::arg("longitude_deg"), py::arg("height_km") = py::none(),
+           py::arg("ellipsoid") = "wgs84", py::arg("name") = "", py::arg("mask") = py::none(), py::kw_only(),
+           py::arg("height_m") = py::none(),
+           "A station from geodetic latitude and longitude (degrees, east positive) and its height above the\n"
+           "ellipsoid, height_km (km, 0 when neither is given) or height_m (metres); WGS-84 unless told. A\n"
+           "height_km above 9 km warns (UserWarning): metres typed as km. mask: a constant elevation in degrees\n"
+           "or a list of (azimuth_deg, elevation_deg) points.")
       .def_property_readonly("latitude_rad", [](const Station& s) { return ld(s.geodetic().latitude_rad); })
       .def_property_readonly("longitude_rad", [](const Station& s) { return ld(s.geodetic().longitude_rad); })
-      .def_property_readonly("height_km", [](const Station& s) { return ld(s.geodetic().height_km); })
+      .def_property_readonly("height_km", [](const Station& s) { return ld(s.geodetic().height_km); },
+                             "The height above the ellipsoid, km.")
+      .def_property_readonly("latitude_deg", [](const Station& s) { return ld(s.geodetic().latitude_rad / DEG); },
+                             "The geodetic latitude, degrees.")
+      .def_property_readonly("longitude_deg", [](const Station& s) { return ld(s.geodetic().longitude_rad / DEG); },
+                             "The longitude, degrees east.")
       .def_property_readonly("ellipsoid", &Station::ellipsoid)
       .def_property_readonly("name", &Station::name)
       .def_property_readonly("position_km", [](const Station& s) { return vec(s.position_km()); },
@@ -407,9 +432,18 @@ satastro::EarthOrientation orientation_of(py::handle eop, py::handle dut, const 
   return o;
 }
 
+// The Sun of the Earth's shadow by name: 'apparent' (light time applied)
+// or 'geometric'.
+satastro::ShadowSun shadow_sun_of(const std::string& name, const std::string& who) {
+  if (name == "apparent") return satastro::ShadowSun::Apparent;
+  if (name == "geometric") return satastro::ShadowSun::Geometric;
+  throw py::value_error(who + ": sun = '" + name + "' is not 'apparent' or 'geometric'");
+}
+
 satastro::PassOptions pass_options(py::handle min_el, py::handle twilight, py::handle eop, py::handle dut,
-                                   bool visible_only, py::handle max_check) {
+                                   bool visible_only, py::handle max_check, const std::string& shadow_sun) {
   satastro::PassOptions o;
+  o.shadow_sun = shadow_sun_of(shadow_sun, "passes");
   o.min_elevation_rad = to_ld(min_el, "passes: min_elevation_rad");
   if (!twilight.is_none()) o.twilight_rad = to_ld(twilight, "passes: twilight_rad");
   o.orientation = orientation_of(eop, dut, "passes");
@@ -421,14 +455,22 @@ satastro::PassOptions pass_options(py::handle min_el, py::handle twilight, py::h
 }  // namespace
 
 void bind_events(py::module_& m) {
-  m.def("illuminated_fraction", [](py::object a, py::object sun) -> py::object {
-        if (sun.is_none()) return ld(satastro::illuminated_fraction(a.cast<State>()));
+  m.def("illuminated_fraction", [](py::object a, py::object sun_km, const std::string& sun) -> py::object {
+        const satastro::ShadowSun which = shadow_sun_of(sun, "illuminated_fraction");
+        if (sun_km.is_none()) return ld(satastro::illuminated_fraction(a.cast<State>(), which));
         return ld(satastro::illuminated_fraction(to_vec(a, "illuminated_fraction: sat_km"),
-                                                 to_vec(sun, "illuminated_fraction: sun_km")));
-      }, py::arg("state_or_sat_km"), py::arg("sun_km") = py::none(),
-      "The fraction of the Sun's disc seen from a satellite past the Earth (conical shadow): 1 in sunlight,\n"
-      "0 in the umbra. Given a State (the library's Sun at its epoch), or the satellite's and the Sun's\n"
-      "geocentric positions (km, one frame).");
+                                                 to_vec(sun_km, "illuminated_fraction: sun_km")));
+      }, py::arg("state_or_sat_km"), py::arg("sun_km") = py::none(), py::kw_only(), py::arg("sun") = "apparent",
+      "The fraction of the Sun's disc seen from a satellite past the Earth (conical shadow), 0 to 1: 1 in\n"
+      "sunlight, 0 in the umbra. Given a State (fixed system, km; the library's Sun at its epoch: sun\n"
+      "'apparent', its place r/c = 499 s earlier, where the light reaching the Earth left it, or 'geometric'),\n"
+      "or the satellite's and the Sun's geocentric positions (km, one frame; sun is then not used).");
+  m.def("shadow_sun_position", [](const Times& t, const std::string& sun) {
+        const satastro::ShadowSun which = shadow_sun_of(sun, "shadow_sun_position");
+        return vec_per_moment(t, [which](const Time& x) { return satastro::shadow_sun_position(x, which); });
+      }, py::arg("t"), py::arg("sun") = "apparent",
+      "The Sun that casts the Earth's shadow, km, geocentric, fixed system: (3,) or (n, 3). 'apparent' (the\n"
+      "default): sun(t - r/c), the Sun about 499 s earlier, as seen from the Earth; 'geometric': sun(t).");
 
   py::class_<Event>(m, "Event", "One event: the moment a detector's function changed sign.")
       .def_property_readonly("time", [](const Event& e) { return Times::one(e.time()); })
@@ -485,16 +527,21 @@ void bind_events(py::module_& m) {
         py::arg("max_check_s") = 60, "Ascending and descending nodes (z of the position through 0).");
   m.def("apsis_detector", [](py::handle mc) { return satastro::apsis_detector(to_ld(mc, "apsis_detector: max_check_s")); },
         py::arg("max_check_s") = 60, "Perigee and apogee (r . v through 0).");
-  m.def("umbra_detector", [](py::handle mc) { return satastro::umbra_detector(to_ld(mc, "umbra_detector: max_check_s")); },
-        py::arg("max_check_s") = 60, "Entry into and exit from the Earth's umbra.");
-  m.def("penumbra_detector",
-        [](py::handle mc) { return satastro::penumbra_detector(to_ld(mc, "penumbra_detector: max_check_s")); },
-        py::arg("max_check_s") = 60, "Entry into and exit from the Earth's penumbra.");
+  m.def("umbra_detector", [](py::handle mc, const std::string& sun) {
+        return satastro::umbra_detector(to_ld(mc, "umbra_detector: max_check_s"), shadow_sun_of(sun, "umbra_detector"));
+      }, py::arg("max_check_s") = 60, py::arg("sun") = "apparent",
+      "Entry into and exit from the Earth's umbra (max_check_s: s). The shadow of the apparent Sun (its place\n"
+      "499 s earlier, where the light reaching the Earth left it) unless sun='geometric'.");
+  m.def("penumbra_detector", [](py::handle mc, const std::string& sun) {
+        return satastro::penumbra_detector(to_ld(mc, "penumbra_detector: max_check_s"),
+                                           shadow_sun_of(sun, "penumbra_detector"));
+      }, py::arg("max_check_s") = 60, py::arg("sun") = "apparent",
+      "Entry into and exit from the Earth's penumbra (max_check_s: s); sun as umbra_detector's.");
   m.def("height_detector", [](py::handle h, py::handle mc) {
         return satastro::height_detector(to_ld(h, "height_detector: height_km"), to_ld(mc, "height_detector: max_check_s"));
       }, py::arg("height_km"), py::arg("max_check_s") = 60, "A geodetic height crossed (the library's ellipsoid).");
 
-  m.def("elevation_detector", [](const satastro::Station& st, py::handle eop, py::handle dut, py::handle min_el,
+  m.def("_elevation_detector", [](const satastro::Station& st, py::handle eop, py::handle dut, py::handle min_el,
                                  py::handle mc) {
         return satastro::elevation_detector(st, orientation_of(eop, dut, "elevation_detector"),
                                             to_ld(min_el, "elevation_detector: min_elevation_rad"),
@@ -507,7 +554,7 @@ void bind_events(py::module_& m) {
                                               to_ld(mc, "culmination_detector: max_check_s"));
       }, py::arg("station"), py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0, py::arg("max_check_s") = 60,
       "The culminations over a station (maxima of the elevation).");
-  m.def("sun_elevation_detector", [](const satastro::Station& st, py::handle el, py::handle eop, py::handle dut,
+  m.def("_sun_elevation_detector", [](const satastro::Station& st, py::handle el, py::handle eop, py::handle dut,
                                      py::handle mc) {
         return satastro::sun_elevation_detector(st, to_ld(el, "sun_elevation_detector: elevation_rad"),
                                                 orientation_of(eop, dut, "sun_elevation_detector"),
@@ -520,6 +567,10 @@ void bind_events(py::module_& m) {
       .def_property_readonly("azimuth_rad", [](const satastro::PassPoint& p) { return ld(p.azimuth_rad); })
       .def_property_readonly("elevation_rad", [](const satastro::PassPoint& p) { return ld(p.elevation_rad); })
       .def_property_readonly("range_km", [](const satastro::PassPoint& p) { return ld(p.range_km); })
+      .def_property_readonly("azimuth_deg", [](const satastro::PassPoint& p) { return ld(p.azimuth_rad / DEG); },
+                             "The azimuth, degrees from north through east.")
+      .def_property_readonly("elevation_deg", [](const satastro::PassPoint& p) { return ld(p.elevation_rad / DEG); },
+                             "The elevation above the horizon, degrees (geometric, no refraction).")
       .def("__repr__", [](const satastro::PassPoint& p) {
         return "PassPoint(" + p.time.iso_utc(3) + ", az " + degrees_text(p.azimuth_rad) + " deg, el " +
                degrees_text(p.elevation_rad) + " deg)";
@@ -549,20 +600,21 @@ void bind_events(py::module_& m) {
       });
 
   m.def("_passes_sgp4", [](const Sgp4& s, const satastro::Station& st, const Times& start, const Times& until,
-                           py::handle min_el, py::handle tw, py::handle eop, py::handle dut, bool vis, py::handle mc) {
-        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc);
+                           py::handle min_el, py::handle tw, py::handle eop, py::handle dut, bool vis, py::handle mc,
+                           const std::string& shadow_sun) {
+        satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc, shadow_sun);
         const Time& a = start.only("passes: start");
         const Time& b = until.only("passes: until");
         std::vector<satastro::Pass> out;
-        {
-          py::gil_scoped_release release;
-          out = satastro::passes(s, st, a, b, o);
-        }
+        std::atomic<bool> cancel{false};
+        o.cancel = &cancel;
+        watched(cancel, [&] { out = satastro::passes(s, st, a, b, o); });
         return out;
       });
   m.def("_passes_function", [](py::function f, const satastro::Station& st, const Times& start, const Times& until,
-                               py::handle min_el, py::handle tw, py::handle eop, py::handle dut, bool vis, py::handle mc) {
-        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc);
+                               py::handle min_el, py::handle tw, py::handle eop, py::handle dut, bool vis, py::handle mc,
+                               const std::string& shadow_sun) {
+        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc, shadow_sun);
         Held h(std::move(f));
         const satastro::TrajectoryFunction traj = [h](const Time& t) {
           py::gil_scoped_acquire acquire;
@@ -579,28 +631,23 @@ void bind_events(py::module_& m) {
       });
   m.def("_passes_propagator", [](PyPropagator& p, const State& start, const std::vector<satastro::Station>& st,
                                  const Times& until, py::handle min_el, py::handle tw, py::handle eop, py::handle dut,
-                                 bool vis, py::handle mc) {
+                                 bool vis, py::handle mc, const std::string& shadow_sun) {
         auto lock = p.lock();
-        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc);
+        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc, shadow_sun);
         const Time& b = until.only("passes: until");
-        std::vector<std::vector<satastro::Pass>> out;
-        {
-          py::gil_scoped_release release;
-          out = satastro::passes(p.p, start, st, b, o);
-        }
-        return out;
+        return p.run([&] { return satastro::passes(p.p, start, st, b, o); });
       });
-  m.def("_passes_many", [](const std::vector<Sgp4>& sets, const std::vector<satastro::Station>& st, const Times& start,
+  m.def("_passes_many", [](py::handle given, const std::vector<satastro::Station>& st, const Times& start,
                            const Times& until, py::handle min_el, py::handle tw, py::handle eop, py::handle dut, bool vis,
-                           py::handle mc, unsigned threads) {
-        const satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc);
+                           py::handle mc, const std::string& shadow_sun, unsigned threads) {
+        const std::vector<Sgp4> sets = sgp4_sets(given, "passes_many");
+        satastro::PassOptions o = pass_options(min_el, tw, eop, dut, vis, mc, shadow_sun);
         const Time& a = start.only("passes_many: start");
         const Time& b = until.only("passes_many: until");
         std::vector<satastro::PassList> out;
-        {
-          py::gil_scoped_release release;
-          out = satastro::passes_many(sets, st, a, b, o, threads);
-        }
+        std::atomic<bool> cancel{false};
+        o.cancel = &cancel;
+        watched(cancel, [&] { out = satastro::passes_many(sets, st, a, b, o, threads); });
         py::list r;
         for (auto& l : out) r.append(py::make_tuple(l.satellite, l.station, py::cast(std::move(l.passes)), l.error));
         return r;
@@ -610,24 +657,22 @@ void bind_events(py::module_& m) {
         const LD view_s = to_ld(view, "find_events: view_s");
         const Time& a = start.only("find_events: start");
         const Time& b = until.only("find_events: until");
-        std::optional<satastro::EventLog> log;
-        {
-          py::gil_scoped_release release;
-          log = satastro::find_events(s, a, b, std::move(detectors), view_s);
-        }
-        return log_result(std::move(*log));
+        // find_events of a set is find_events of its trajectory function:
+        // here with the signals polled at each state.
+        SignalPoll poll;
+        satastro::TrajectoryFunction traj = satastro::sgp4_trajectory(s);
+        const satastro::TrajectoryFunction polled = [&traj, &poll](const Time& t) {
+          poll.poll();
+          return traj(t);
+        };
+        return log_result(interruptible([&] { return satastro::find_events(polled, a, b, std::move(detectors), view_s); }));
       });
 
   m.def("_find_events_propagator", [](PyPropagator& p, const State& start, const Times& until,
                                       std::vector<EventDetector> detectors) {
         auto lock = p.lock();
         const Time& to = until.only("find_events: until");
-        std::optional<satastro::EventLog> log;
-        {
-          py::gil_scoped_release release;
-          log = satastro::find_events(p.p, start, to, std::move(detectors));
-        }
-        return log_result(std::move(*log));
+        return log_result(p.run([&] { return satastro::find_events(p.p, start, to, std::move(detectors)); }));
       });
   m.def("_find_events_function", [](py::function f, const Times& start, const Times& until,
                                     std::vector<EventDetector> detectors, py::handle view) {

@@ -9,16 +9,19 @@
 #include <satastro/astro.h>
 #include <satastro/config.h>
 #include <satastro/error.h>
+#include <satastro/many_orbits.h>
 #include <satastro/propagator.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
 #include <satastro/trajectory.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -125,8 +128,14 @@ std::unique_ptr<PyPropagator> unpickle_propagator(const py::tuple& s) {
   return p;
 }
 
+py::handle OrbitRunRecord;
+
 // Elements, condition vectors, ForceModel, Propagator, propagate_many.
 void bind_propagation(py::module_& m) {
+  OrbitRunRecord = make_record(m, "OrbitRun", {"failure", "steps", "largest_error_estimate"},
+                               "How one orbit of ephemeris_many ended: failure, None or the exception its own "
+                               "Propagator.ephemeris would have raised (ReentryError, ValueError; its states from "
+                               "the failure on are NaN); the steps it took; the largest error estimate of a step.");
   m.def("from_elements", [](const Times& epoch, py::handle a, py::handle e, py::handle i, py::handle node,
                             py::handle argp, py::handle ma) {
         return satastro::from_elements(epoch.only("from_elements: epoch"), to_ld(a, "from_elements: a_km"),
@@ -207,7 +216,7 @@ void bind_propagation(py::module_& m) {
       "threads forming the moment work of the coming fixed steps (at most 3), every state the same bits. "
       "A pickle holds the model and the settings, not the handlers.")
       .def(py::init([](const Forces& f, py::object step, py::object tolerance, py::object error_bound,
-                       py::object step_limit, py::handle threads, py::object max_error) {
+                       py::object step_limit, py::handle threads, bool stm, py::object max_error) {
              if (!step.is_none() && !tolerance.is_none())
                throw py::value_error("Propagator: give one of step_s (fixed steps) and tolerance (adaptive steps)");
              std::unique_ptr<PyPropagator> p;
@@ -231,27 +240,36 @@ void bind_propagation(py::module_& m) {
                p->p.set_step_limit(step_limit.cast<long>());
              }
              p->p.set_threads(propagator_threads(threads));
+             if (stm) p->p.set_variational(true);
              return p;
            }), py::arg("model"), py::arg("step_s") = py::none(), py::arg("tolerance") = py::none(),
            py::arg("error_bound") = py::none(), py::arg("step_limit") = py::none(), py::arg("threads") = 1,
-           py::arg("max_error_m") = py::none())
+           py::arg("stm") = false, py::arg("max_error_m") = py::none())
+      .def_property_readonly("stm", [](PyPropagator& p) -> py::object {
+             // The state transition matrices of the last call's moments, (n, 6, 6) longdouble,
+             // d state(t) / d state(t0) in km and km/s; None without stm=True.
+             auto lock = p.lock();
+             if (!p.p.variational()) return py::none();
+             const std::vector<satastro::Sensitivity>& s = p.p.sensitivities();
+             LdArray out = ld_array({static_cast<py::ssize_t>(s.size()), 6, 6});
+             LD* d = out.mutable_data();
+             for (std::size_t k = 0; k < s.size(); ++k)
+               for (std::size_t i = 0; i < 6; ++i)
+                 for (std::size_t j = 0; j < 6; ++j) d[(k * 6 + i) * 6 + j] = s[k].stm[i][j];
+             return py::object(std::move(out));
+           }, "The state transition matrices of the last call's moments, (n, 6, 6) longdouble (row i, column j: "
+              "d state_i(t) / d state_j(t0), km and km/s, fixed system); None unless made with stm=True.")
       .def("propagate", [](PyPropagator& p, const State& start, const Times& to) -> py::object {
              auto lock = p.lock();
              if (!to.scalar) type_error("Propagator.propagate: expected one moment; use ephemeris for an array");
-             std::optional<State> out;
-             {
-               py::gil_scoped_release release;
-               out = pythonic_steps([&] { return p.p.propagate(start, to.v.front()); });
-             }
-             return py::cast(*out);
-           }, py::arg("start"), py::arg("to"), "The state at a moment.")
+             const State out = p.run([&] { return pythonic_steps([&] { return p.p.propagate(start, to.v.front()); }); });
+             return py::cast(out);
+           }, py::arg("start"), py::arg("to"),
+           "The state at a moment (position km, velocity km/s, in the frame of start: the fixed system of the "
+           "force model). The GIL is released; Ctrl-C stops the call between steps (KeyboardInterrupt).")
       .def("ephemeris", [](PyPropagator& p, const State& start, const Times& at, bool as_arrays) -> py::object {
              auto lock = p.lock();
-             std::vector<State> out;
-             {
-               py::gil_scoped_release release;
-               out = pythonic_steps([&] { return p.p.ephemeris(start, at.v); });
-             }
+             std::vector<State> out = p.run([&] { return pythonic_steps([&] { return p.p.ephemeris(start, at.v); }); });
              if (!as_arrays) return py::cast(out);
              std::vector<Vec> pos(out.size()), vel(out.size());
              for (std::size_t k = 0; k < out.size(); ++k) {
@@ -294,13 +312,10 @@ void bind_propagation(py::module_& m) {
       .def("set_progress", [](PyPropagator& p, std::optional<py::function> f) {
              auto lock = p.lock();
              if (!f) {
-               p.p.set_progress({});
+               p.progress.reset();
                return;
              }
-             p.p.set_progress([fn = *f](long done, long total) {
-               py::gil_scoped_acquire acquire;
-               fn(done, total);
-             });
+             p.progress = std::make_shared<py::object>(std::move(*f));
            }, py::arg("progress"), "Calls progress(steps_done, steps_total) after each step (None: off).");
 
   m.def("_propagate_many", [](const Forces& f, const Times& epoch, py::handle positions, py::handle velocities,
@@ -378,6 +393,79 @@ void bind_propagation(py::module_& m) {
         return py::make_tuple(vecs(po), vecs(vo));
       }, py::arg("model"), py::arg("epoch"), py::arg("positions"), py::arg("velocities"), py::arg("to"),
       py::arg("step_s") = 300, py::arg("threads") = 0, py::arg("frame") = "fixed");
+
+  m.def("_ephemeris_many", [](py::handle models, const Times& epoch, py::handle positions, py::handle velocities,
+                              const Times& at, py::handle step, unsigned threads, py::handle bound) {
+        const char* who = "ephemeris_many";
+        const Time& e = epoch.only("ephemeris_many: epoch");
+        const std::vector<Vec> p = to_vecs(positions, "ephemeris_many: positions", false);
+        const std::vector<Vec> v = to_vecs(velocities, "ephemeris_many: velocities", false);
+        if (p.size() != v.size())
+          type_error(std::string(who) + ": " + std::to_string(p.size()) + " positions but " +
+                     std::to_string(v.size()) + " velocities");
+        std::vector<ForceModel> fm;
+        if (py::isinstance<Forces>(models)) {
+          fm.push_back(models.cast<const Forces&>().model);
+        } else {
+          std::size_t k = 0;
+          for (py::handle h : models) {
+            if (!py::isinstance<Forces>(h))
+              type_error(std::string(who) + ": models[" + std::to_string(k) + "] is a " + type_name(h) +
+                         ", not a ForceModel");
+            fm.push_back(h.cast<const Forces&>().model);
+            ++k;
+          }
+        }
+        const LD h = to_ld(step, "ephemeris_many: step_s");
+        const LD error_bound = to_ld(bound, "ephemeris_many: error_bound");
+        const std::size_t n = p.size(), nm = at.size();
+        // The states of every orbit at every moment, NaN where an orbit
+        // ended before the moment; each orbit writes its own rows.
+        LdArray po = ld_array({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(nm), 3});
+        LdArray vo = ld_array({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(nm), 3});
+        LD* pp = po.mutable_data();
+        LD* vp = vo.mutable_data();
+        std::fill(pp, pp + n * nm * 3, std::numeric_limits<LD>::quiet_NaN());
+        std::fill(vp, vp + n * nm * 3, std::numeric_limits<LD>::quiet_NaN());
+        std::vector<State> starts;
+        starts.reserve(n);
+        for (std::size_t k = 0; k < n; ++k) starts.push_back(State{e, p[k], v[k]});
+        std::vector<satastro::OrbitRun> runs;
+        std::atomic<bool> cancel{false};
+        watched(cancel, [&] {
+          runs = pythonic_steps([&] {
+            return satastro::ephemeris_many(fm, starts, at.v, h, threads,
+                                            [&](std::size_t orbit, std::size_t k, const State& s) {
+                                              LD* a = pp + (orbit * nm + k) * 3;
+                                              LD* b = vp + (orbit * nm + k) * 3;
+                                              for (std::size_t j = 0; j < 3; ++j) {
+                                                a[j] = s.position[j];
+                                                b[j] = s.velocity[j];
+                                              }
+                                            },
+                                            error_bound, &cancel);
+          });
+        });
+        // Each orbit's end: the exception its own Propagator would have
+        // raised (ReentryError, ValueError), or None.
+        py::list out;
+        const py::object reentry = py::module_::import("satastro._satastro").attr("ReentryError");
+        for (const satastro::OrbitRun& r : runs) {
+          py::object failure = py::none();
+          if (r.failure) {
+            try {
+              std::rethrow_exception(r.failure);
+            } catch (const satastro::reentry_error& x) {
+              failure = reentry(x.what());
+            } catch (const std::exception& x) {
+              failure = py::reinterpret_steal<py::object>(PyObject_CallFunction(PyExc_ValueError, "s", x.what()));
+            }
+          }
+          out.append(OrbitRunRecord(failure, r.steps, ld(r.largest_error_estimate)));
+        }
+        return py::make_tuple(po, vo, out);
+      }, py::arg("models"), py::arg("epoch"), py::arg("positions"), py::arg("velocities"), py::arg("at"),
+      py::arg("step_s") = 300, py::arg("threads") = 0, py::arg("error_bound") = 1);
 
 }
 

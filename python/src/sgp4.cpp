@@ -10,11 +10,14 @@
 #include <satastro/error.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -78,7 +81,13 @@ void bind_tle(py::module_& m) {
       .def_readwrite("satellite_number", &TwoLineElements::satellite_number)
       .def_property("classification", [](const TwoLineElements& e) { return std::string(1, e.classification); },
                     [](TwoLineElements& e, const std::string& c) {
-                      if (c.size() != 1) throw py::value_error("TwoLineElements.classification: one character");
+                      // What column 8 of a line can hold: one printable ASCII
+                      // character (or a blank), as the reader and writer take it.
+                      const bool fits = c.size() == 1 && c[0] >= ' ' && c[0] <= '~';
+                      if (!fits)
+                        throw py::value_error("TwoLineElements.classification = " + py::repr(py::str(c)).cast<std::string>() +
+                                              ": expected one ASCII letter such as 'U' (unclassified), 'C' "
+                                              "(classified) or 'S' (secret)");
                       e.classification = c[0];
                     })
       .def_readwrite("international_designator", &TwoLineElements::international_designator)
@@ -115,6 +124,40 @@ void bind_tle(py::module_& m) {
       "The mean elements of a state as a two-line set.");
 }
 
+// The sets of a sequence of Sgp4 and TwoLineElements (each set made into
+// an Sgp4 with the default options); a TypeError names the first item of
+// another type and how many there are, a ValueError the first set the
+// model refuses.
+std::vector<satastro::Sgp4> sgp4_sets(py::handle given, const std::string& who) {
+  if (py::isinstance<py::str>(given) || py::isinstance<py::bytes>(given) || !py::hasattr(given, "__iter__"))
+    type_error(who + ": sets: expected a sequence of Sgp4 or TwoLineElements, got " + type_name(given));
+  std::vector<satastro::Sgp4> out;
+  std::size_t bad = 0, first_bad = 0, k = 0;
+  std::string first_type;
+  for (py::handle h : given) {
+    if (py::isinstance<satastro::Sgp4>(h)) {
+      out.push_back(h.cast<const satastro::Sgp4&>());
+    } else if (py::isinstance<satastro::TwoLineElements>(h)) {
+      const auto& e = h.cast<const satastro::TwoLineElements&>();
+      try {
+        out.emplace_back(e);
+      } catch (const satastro::error& x) {
+        throw py::value_error(who + ": sets[" + std::to_string(k) + "] (satellite " +
+                              std::to_string(e.satellite_number) + "): " + x.what());
+      }
+    } else if (bad++ == 0) {
+      first_bad = k;
+      first_type = type_name(h);
+    }
+    ++k;
+  }
+  if (bad != 0)
+    type_error(who + ": sets[" + std::to_string(first_bad) + "] is a " + first_type +
+               ", not an Sgp4 or a TwoLineElements (" + std::to_string(bad) + " of " + std::to_string(k) +
+               " items are neither)");
+  return out;
+}
+
 namespace {
 
 using satastro::Sgp4;
@@ -144,11 +187,62 @@ py::tuple rve(const satastro::Sgp4Grid& g) {
   return py::make_tuple(r, v, err);
 }
 
+// (r, v, err) of a double grid: float64 (sets, moments, 3) twice and
+// (sets, moments) codes.
+py::tuple rve(const satastro::Sgp4DoubleGrid& g) {
+  const auto ns = static_cast<py::ssize_t>(g.sets), nm = static_cast<py::ssize_t>(g.moments);
+  py::array_t<double, py::array::c_style> r(std::vector<py::ssize_t>{ns, nm, 3}), v(std::vector<py::ssize_t>{ns, nm, 3});
+  IntArray err(std::vector<py::ssize_t>{ns, nm});
+  const std::size_t n = g.sets * g.moments;
+  if (n != 0) {
+    std::memcpy(r.mutable_data(), g.position.data(), 3 * n * sizeof(double));
+    std::memcpy(v.mutable_data(), g.velocity.data(), 3 * n * sizeof(double));
+    std::memcpy(err.mutable_data(), g.error.data(), n * sizeof(int));
+  }
+  return py::make_tuple(r, v, err);
+}
+
 std::vector<LD> minutes_of(py::handle h, const char* what) {
   const LdArray a = to_ld_array(h, what);
   if (a.ndim() > 1) type_error(std::string(what) + ": expected a scalar or shape (n,), got " +
                                py::str(a.attr("shape")).cast<std::string>());
   return std::vector<LD>(a.data(), a.data() + a.size());
+}
+
+// Concatenates grids of consecutive sets (the same moments) into one.
+void append_grid(satastro::Sgp4Grid& all, satastro::Sgp4Grid&& part) {
+  all.sets += part.sets;
+  all.moments = part.moments;
+  all.position.insert(all.position.end(), part.position.begin(), part.position.end());
+  all.velocity.insert(all.velocity.end(), part.velocity.begin(), part.velocity.end());
+  all.error.insert(all.error.end(), part.error.begin(), part.error.end());
+}
+
+// The grid of the sets at the moments of one call of grid_of(first, count)
+// per block of sets, the signals polled between blocks: the blocks grow
+// from about 2^16 states a thread while one takes less than 0.1 s. Each set's
+// states are its own (the same bits in any block).
+template <class G>
+satastro::Sgp4Grid blocks_of(const std::vector<Sgp4>& sets, std::size_t moments, unsigned threads, G&& grid_of) {
+  satastro::Sgp4Grid all;
+  SignalPoll poll;
+  const std::size_t t = threads == 0 ? std::max(1U, std::thread::hardware_concurrency()) : threads;
+  // The first block: about 2^16 states a thread (a few hundredths of a
+  // second), at least one set.
+  std::size_t block = std::max<std::size_t>(1, (t << 16) / std::max<std::size_t>(1, moments));
+  for (std::size_t first = 0; first < sets.size() || all.sets == 0;) {
+    const std::size_t count = std::min(block, sets.size() - first);
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::vector<Sgp4> part(sets.begin() + static_cast<std::ptrdiff_t>(first),
+                                 sets.begin() + static_cast<std::ptrdiff_t>(first + count));
+    append_grid(all, grid_of(part));
+    first += count;
+    if (count == 0) break;
+    poll.poll();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (took < 0.1) block *= 2;
+  }
+  return all;
 }
 
 unsigned threads_of(py::handle h) {
@@ -225,23 +319,51 @@ void bind_sgp4(py::module_& m) {
 
   m.def("sgp4_error_message", &satastro::sgp4_error_message, py::arg("code"),
         "The meaning of an error code of SGP4 (0 success, 1-6).");
-  m.def("sgp4_catalogue", [](const std::vector<Sgp4>& sets, py::handle moments, py::handle threads) {
+  m.def("sgp4_catalogue", [](py::handle given, py::handle moments, py::handle threads,
+                             const std::string& precision) {
+        const std::vector<Sgp4> sets = sgp4_sets(given, "sgp4_catalogue");
         const unsigned n = threads_of(threads);
+        const satastro::Sgp4Precision p = satastro::sgp4_precision_from_name(precision);
+        if (p == satastro::Sgp4Precision::Double) {
+          // The double lane: float64 arrays straight from its grid.
+          satastro::Sgp4DoubleGrid g;
+          if (py::isinstance<Times>(moments)) {
+            const Times& t = moments.cast<const Times&>();
+            py::gil_scoped_release release;
+            g = satastro::sgp4_double_catalogue(satastro::Sgp4DoubleCatalogue(sets), t.v, n);
+          } else {
+            const std::vector<LD> mins = minutes_of(moments, "sgp4_catalogue: moments");
+            py::gil_scoped_release release;
+            std::vector<double> d(mins.size());
+            for (std::size_t k = 0; k < mins.size(); ++k)
+              d[k] = std::fabs(mins[k]) <= 1.0E9L ? static_cast<double>(mins[k]) : std::nan("");
+            g = satastro::sgp4_double_catalogue_minutes(satastro::Sgp4DoubleCatalogue(sets), d, n);
+          }
+          return rve(g);
+        }
         satastro::Sgp4Grid g;
         if (py::isinstance<Times>(moments)) {
           const Times& t = moments.cast<const Times&>();
-          py::gil_scoped_release release;
-          g = satastro::sgp4_catalogue(sets, t.v, n);
+          g = interruptible([&] {
+            return blocks_of(sets, t.v.size(), n,
+                             [&](const std::vector<Sgp4>& part) { return satastro::sgp4_catalogue(part, t.v, n); });
+          });
         } else {
           const std::vector<LD> mins = minutes_of(moments, "sgp4_catalogue: moments");
-          py::gil_scoped_release release;
-          g = satastro::sgp4_catalogue_minutes(sets, mins, n);
+          g = interruptible([&] {
+            return blocks_of(sets, mins.size(), n,
+                             [&](const std::vector<Sgp4>& part) { return satastro::sgp4_catalogue_minutes(part, mins, n); });
+          });
         }
         return rve(g);
-      }, py::arg("sets"), py::arg("moments"), py::arg("threads") = py::none(),
-      "(r, v, err) of many Sgp4 sets at the same moments: a Time (each set's minutes from its own epoch) or\n"
-      "minutes from each set's epoch; shapes (sets, moments, 3) and (sets, moments). The GIL is released;\n"
-      "threads=None takes every core.");
+      }, py::arg("sets"), py::arg("moments"), py::arg("threads") = py::none(), py::arg("precision") = "extended",
+      "(r, v, err) of many sets (Sgp4, or TwoLineElements as parse_tle and read_catalogue give them) at the\n"
+      "same moments: a Time (each set's minutes from its own epoch) or minutes from each set's epoch (a\n"
+      "number or an (n,) array); r TEME km, v TEME km/s, shapes (sets, moments, 3), err the model's code\n"
+      "per entry, shape (sets, moments). The GIL is released and Ctrl-C stops the call between blocks of\n"
+      "sets (KeyboardInterrupt); threads=None takes every core. precision='double' runs the double-precision\n"
+      "vector lane (float64 arrays, within some 1e-7 km of the 80-bit model, several times faster; the same\n"
+      "error codes).");
 }
 
 }  // namespace satastro_py

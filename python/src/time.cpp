@@ -318,9 +318,9 @@ py::object values_at(const EopTable& e, const std::vector<LD>& mjd, bool scalar)
   }
   if (scalar)
     return EopValuesRecord(ld(v[0].ut1_minus_utc_s), ld(v[0].x_pole_arcsec), ld(v[0].y_pole_arcsec), v[0].held,
-                           v[0].predicted);
+                           v[0].predicted, ld(v[0].dx_mas), ld(v[0].dy_mas));
   const auto n = static_cast<py::ssize_t>(v.size());
-  LdArray dut = ld_array({n}), x = ld_array({n}), y = ld_array({n});
+  LdArray dut = ld_array({n}), x = ld_array({n}), y = ld_array({n}), dx = ld_array({n}), dy = ld_array({n});
   py::array_t<bool> held(n), predicted(n);
   for (std::size_t k = 0; k < v.size(); ++k) {
     dut.mutable_data()[k] = v[k].ut1_minus_utc_s;
@@ -328,16 +328,21 @@ py::object values_at(const EopTable& e, const std::vector<LD>& mjd, bool scalar)
     y.mutable_data()[k] = v[k].y_pole_arcsec;
     held.mutable_data()[k] = v[k].held;
     predicted.mutable_data()[k] = v[k].predicted;
+    dx.mutable_data()[k] = v[k].dx_mas;
+    dy.mutable_data()[k] = v[k].dy_mas;
   }
-  return EopValuesRecord(dut, x, y, held, predicted);
+  return EopValuesRecord(dut, x, y, held, predicted, dx, dy);
 }
 
 }  // namespace
 
 void bind_eop(py::module_& m) {
-  EopValuesRecord = make_record(m, "EopValues", {"ut1_minus_utc_s", "x_pole_arcsec", "y_pole_arcsec", "held", "predicted"},
+  EopValuesRecord = make_record(m, "EopValues",
+                                {"ut1_minus_utc_s", "x_pole_arcsec", "y_pole_arcsec", "held", "predicted", "dx_mas",
+                                 "dy_mas"},
                                 "UT1 - UTC (s) and the pole (arcsec) at a moment; held: outside the table, the end "
-                                "values held; predicted: a predicted day took part.");
+                                "values held; predicted: a predicted day took part; dx_mas, dy_mas: the celestial "
+                                "pole offsets dX, dY (mas) of the IAU 2006/2000A frames.");
 
   py::class_<EopTable, std::shared_ptr<EopTable>>(m, "EopTable",
       "Earth orientation parameters by day (IERS EOP C04 or finals2000A), immutable. UT1 - UTC is interpolated "
@@ -388,34 +393,44 @@ void bind_eop(py::module_& m) {
       .def(py::pickle(
           [](const EopTable& e) {
             // The days themselves (10 bytes a value), so that a table of a
-            // text or of a file since moved unpickles the same.
+            // text or of a file since moved unpickles the same; dX, dY
+            // after the flag (a pickle of 41 bytes a day has none).
             const std::size_t n = e.records().size();
-            std::string days(n * 41, '\0');
+            std::string days(n * 61, '\0');
             for (std::size_t k = 0; k < n; ++k) {
               const satastro::EopRecord& r = e.records()[k];
-              char* p = days.data() + k * 41;
+              char* p = days.data() + k * 61;
               std::memcpy(p, &r.mjd, 10);
               std::memcpy(p + 10, &r.x_pole_arcsec, 10);
               std::memcpy(p + 20, &r.y_pole_arcsec, 10);
               std::memcpy(p + 30, &r.ut1_minus_utc_s, 10);
               p[40] = r.predicted ? 1 : 0;
+              std::memcpy(p + 41, &r.dx_mas, 10);
+              std::memcpy(p + 51, &r.dy_mas, 10);
             }
             return py::make_tuple(py::bytes(days), e.format(), e.source(), interpolation_name(e.options().interpolation),
-                                  outside_name(e.options().outside), e.options().leap_seconds->source());
+                                  outside_name(e.options().outside), e.options().leap_seconds->source(), 61);
           },
           [](const py::tuple& s) {
-            if (s.size() != 6) throw py::value_error("EopTable: a bad pickle");
+            if (s.size() != 6 && !(s.size() == 7 && s[6].cast<int>() == 61)) throw py::value_error("EopTable: a bad pickle");
             const std::string days = s[0].cast<py::bytes>();
-            if (days.size() % 41 != 0) throw py::value_error("EopTable: a bad pickle");
-            std::vector<satastro::EopRecord> records(days.size() / 41);
+            // 61 bytes a day (the seventh item); 41 in the pickles of six
+            // items, made before dX, dY were read.
+            const std::size_t size = s.size() == 7 ? 61 : 41;
+            if (days.size() % size != 0) throw py::value_error("EopTable: a bad pickle");
+            std::vector<satastro::EopRecord> records(days.size() / size);
             for (std::size_t k = 0; k < records.size(); ++k) {
-              const char* p = days.data() + k * 41;
+              const char* p = days.data() + k * size;
               satastro::EopRecord& r = records[k];
               std::memcpy(&r.mjd, p, 10);
               std::memcpy(&r.x_pole_arcsec, p + 10, 10);
               std::memcpy(&r.y_pole_arcsec, p + 20, 10);
               std::memcpy(&r.ut1_minus_utc_s, p + 30, 10);
               r.predicted = p[40] != 0;
+              if (size == 61) {
+                std::memcpy(&r.dx_mas, p + 41, 10);
+                std::memcpy(&r.dy_mas, p + 51, 10);
+              }
             }
             const TablePtr leap = table_of_source(s[5].cast<std::string>());
             return std::make_shared<EopTable>(std::move(records), s[1].cast<std::string>(), s[2].cast<std::string>(),
@@ -424,18 +439,30 @@ void bind_eop(py::module_& m) {
 
   // frame_matrix(from, to, t, eop): tried before the form with a constant
   // UT1 - UTC, which takes any object.
-  m.def("frame_matrix", [](const std::string& from, const std::string& to, const Times& t, const EopTable& eop) {
+  m.def("frame_matrix", [](const std::string& from, const std::string& to, const Times& t, const EopTable& eop,
+                           bool pole_offsets) {
         const auto f = satastro::frame_from_name(from), g = satastro::frame_from_name(to);
         std::vector<satastro::Mat33> out(t.size());
         {
           py::gil_scoped_release release;
-          for (std::size_t k = 0; k < t.size(); ++k) out[k] = satastro::frame_matrix(f, g, t.v[k], eop);
+          for (std::size_t k = 0; k < t.size(); ++k) {
+            if (pole_offsets) {
+              out[k] = satastro::frame_matrix(f, g, t.v[k], eop);
+              continue;
+            }
+            EopValues v = eop.at(t.v[k]);
+            v.dx_mas = v.dy_mas = 0.0L;
+            out[k] = satastro::frame_matrix(f, g, t.v[k], v);
+          }
         }
         LdArray a = t.scalar ? ld_array({3, 3}) : ld_array({static_cast<py::ssize_t>(t.size()), 3, 3});
         std::memcpy(a.mutable_data(), out.data(), out.size() * sizeof(satastro::Mat33));
         return a;
-      }, py::arg("from_frame"), py::arg("to_frame"), py::arg("t"), py::arg("eop"), py::prepend(),
-      "The rotation with UT1 - UTC and the pole from an EopTable ('itrf' with polar motion): (3, 3) or (n, 3, 3).");
+      }, py::arg("from_frame"), py::arg("to_frame"), py::arg("t"), py::arg("eop"), py::arg("pole_offsets") = true,
+      py::prepend(),
+      "The rotation with UT1 - UTC, the pole and dX, dY from an EopTable ('itrf' with polar motion; 'gcrs', "
+      "'cirs', 'tirs', 'itrs', 'eme2000' the IAU 2006/2000A frames; pole_offsets=False leaves dX, dY out, as "
+      "astropy does): (3, 3) or (n, 3, 3).");
   m.def("polar_motion_matrix", [](py::handle x, py::handle y) {
         const satastro::Mat33 w = satastro::polar_motion_matrix(to_ld(x, "polar_motion_matrix: x_pole_arcsec"),
                                                                 to_ld(y, "polar_motion_matrix: y_pole_arcsec"));

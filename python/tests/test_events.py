@@ -37,7 +37,9 @@ def test_illuminated_fraction_of_a_state_and_of_vectors():
     s = fixed(T0)
     f = sa.illuminated_fraction(s)
     assert f.dtype == L and 0 <= f <= 1
-    assert sa.illuminated_fraction(s.position, sa.sun(T0)) == f
+    # The default Sun of the shadow is the apparent one (499 s earlier).
+    assert sa.illuminated_fraction(s.position, sa.shadow_sun_position(T0)) == f
+    assert sa.illuminated_fraction(s.position, sa.sun(T0)) == sa.illuminated_fraction(s, sun="geometric")
     sun = sa.sun(T0)
     behind = -7000 * sun / np.sqrt((sun ** 2).sum())
     assert sa.illuminated_fraction(behind, sun) == 0
@@ -103,6 +105,9 @@ def test_an_exception_in_a_callable_passes_through():
 
 @pytest.mark.parametrize("call,error,message", [
     (lambda: sa.node_detector(0), ValueError, "max_check_s = 0 is not a finite positive number"),
+    # A check interval below the floor of 1 ms would sample without end.
+    (lambda: sa.node_detector(1e-30), ValueError, r"max_check_s = 1(\.0*1)?e-30 s is below 0\.001 s"),
+    (lambda: sa.elevation_detector(PARIS, max_check_s=1e-30), ValueError, r"max_check_s = 1(\.0*1)?e-30 s is below 0\.001 s"),
     (lambda: sa.find_events(42, T0, T0, []), TypeError, "expected a Propagator, an Sgp4 or a callable"),
     (lambda: sa.find_events(sa.Propagator(sa.ForceModel.central()), T0, T0, []), TypeError, "expected a State"),
     (lambda: sa.passes(SGP4, PARIS, T0, T0.plus_seconds(60.0), min_elevation_rad=2), ValueError,

@@ -66,7 +66,7 @@ def test_state_conversions_round_trip_and_pickle():
 
 
 @pytest.mark.parametrize("call, match", [
-    (lambda s: sa.to_elements(s), "the state is in the itrf frame, Earth-fixed; it wants the fixed frame"),
+    (lambda s: sa.to_elements(s), r"the state is in the itrf frame \(Earth-fixed\); it wants the fixed frame"),
     (lambda s: sa.Propagator(sa.ForceModel.central(), 60).propagate(s, s.epoch.plus_seconds(600)),
      "Propagator::propagate: the state is in the itrf frame"),
     (lambda s: sa.illuminated_fraction(s), "illuminated_fraction: the state is in the itrf frame"),

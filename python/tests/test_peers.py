@@ -96,3 +96,50 @@ def test_tle_epoch():
     assert e.epoch().iso_utc(3) == "2019-12-09T16:38:29.363Z"
     (v,) = sa.parse_tle(TLES["vanguard"])
     assert v.epoch_year == 2000
+
+
+def test_shadow_sun_against_astropy():
+    """The Sun of the Earth's shadow against astropy's apparent geocentric
+    Sun (light time and aberration from ERFA's Earth ephemeris): the
+    library's apparent Sun within 2 arcsec of it, its geometric Sun 20
+    arcsec off; and the umbra entry of a GEO satellite near the equinox
+    found with astropy's Sun within 0.15 s of the library's, 1.1 to 1.5 s
+    from the geometric one's."""
+    coords = pytest.importorskip("astropy.coordinates")
+    atime = pytest.importorskip("astropy.time")
+
+    def astropy_sun(t):
+        s = coords.get_sun(atime.Time(float(t.mjd("tt")), format="mjd", scale="tt"))
+        return np.array(s.cartesian.xyz.to_value("km"), dtype=np.longdouble)
+
+    def angle_arcsec(a, b):
+        c = float(np.dot(a, b) / np.sqrt(np.dot(a, a) * np.dot(b, b)))
+        return math.degrees(math.acos(min(1.0, c))) * 3600
+
+    for text in ["2024-03-20T00:00:00", "2001-09-23T12:00:00", "2035-06-21T06:00:00"]:
+        t = sa.Time.parse(text)
+        peer = astropy_sun(t)
+        assert angle_arcsec(sa.shadow_sun_position(t), peer) < 2
+        assert 18 < angle_arcsec(sa.shadow_sun_position(t, "geometric"), peer) < 23
+
+    # A GEO satellite on the central field: its umbra entry with each Sun.
+    t0 = sa.Time.parse("2024-03-20T00:00:00")
+    r = np.longdouble(42164.17)
+    start = sa.State(t0, np.array([r, 0, 0], dtype=np.longdouble),
+                     np.array([0, np.sqrt(np.longdouble(398600.4415) / r), 0], dtype=np.longdouble))
+    geo = sa.Propagator(sa.ForceModel.central(), step_s=300)
+    ours = {sun: sa.find_events(geo, start, t0.plus_seconds(86400), [sa.umbra_detector(60, sun=sun)])[0][0]
+            for sun in ("apparent", "geometric")}
+    assert ours["apparent"].label == "umbra entry"
+
+    def dark(dt):  # in the umbra by astropy's Sun, dt seconds from the library's entry
+        t = ours["apparent"].time.plus_seconds(dt)
+        return sa.illuminated_fraction(geo.propagate(start, t).position, astropy_sun(t)) == 0
+
+    lo, hi = -5.0, 5.0
+    assert not dark(lo) and dark(hi)
+    while hi - lo > 1e-3:
+        mid = (lo + hi) / 2
+        lo, hi = (lo, mid) if dark(mid) else (mid, hi)
+    assert abs(hi) < 0.15
+    assert 1.1 < float(ours["geometric"].time.seconds_since(ours["apparent"].time)) - hi < 1.5

@@ -282,6 +282,38 @@ def test_catalogue_and_teme_frame():
                                atol=1e-14)
 
 
+def test_catalogue_in_double_precision():
+    """precision='double': float64 states within 1e-6 km of the 80-bit ones
+    with the same codes (the decayed and refused moments NaN), at minutes and
+    at Times, on any number of threads; python3-sgp4's C++ model agrees to
+    2e-7 km; a precision that is not one is named."""
+    sets = [sa.Sgp4(sa.parse_tle(a + "\n" + b)[0]) for a, b in generated_sets(12)]
+    minutes = np.linspace(-1440, 2880, 19).astype(np.longdouble)
+    r, v, err = sa.sgp4_catalogue(sets, minutes, threads=2)
+    rd, vd, ed = sa.sgp4_catalogue(sets, minutes, threads=2, precision="double")
+    assert rd.dtype == np.float64 and rd.shape == r.shape and (ed == err).all()
+    ok = err == 0
+    assert np.isnan(rd[~ok]).all() and np.isnan(vd[~ok]).all()
+    np.testing.assert_allclose(rd[ok], r[ok].astype(float), rtol=0, atol=1e-6)
+    np.testing.assert_allclose(vd[ok], v[ok].astype(float), rtol=0, atol=1e-9)
+    r1, _, _ = sa.sgp4_catalogue(sets, minutes, threads=1, precision="double")
+    assert (np.isnan(r1) == np.isnan(rd)).all() and (r1[ok] == rd[ok]).all()
+    t = sets[0].epoch
+    rt, _, et = sa.sgp4_catalogue(sets, t, precision="double")
+    re_, _, ee = sa.sgp4_catalogue(sets, t)
+    assert (et == ee).all()
+    # Some sets are decades from that moment: the rounding grows with the minutes.
+    np.testing.assert_allclose(rt[ee == 0], re_[ee == 0].astype(float), rtol=1e-8, atol=1e-6)
+    for i, (a, b) in enumerate(generated_sets(12)):
+        sat = sgp4_api.Satrec.twoline2rv(a, b)
+        jd = np.full(len(minutes), sat.jdsatepoch)
+        e, rp, _ = sat.sgp4_array(jd, sat.jdsatepochF + minutes.astype(float) / 1440.0)
+        good = (e == 0) & ok[i]
+        np.testing.assert_allclose(rd[i][good], rp[good], rtol=0, atol=2e-7)
+    with pytest.raises(ValueError, match='precision = "single"'):
+        sa.sgp4_catalogue(sets, minutes, precision="single")
+
+
 @pytest.mark.parametrize("when", ["1995-03-01T06:00:00", "2006-06-25T12:00:00", "2019-11-30T23:00:00"])
 def test_teme_to_fixed_against_astropy(when):
     """TEME to the fixed system against astropy's TEME to GCRS (IAU 2006/2000A

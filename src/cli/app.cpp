@@ -23,7 +23,13 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
     sub->add_option("-o,--output", common.output,
                     "write to FILE instead of standard output: a regular file (a link's target) through a temporary "
                     "file beside it, renamed when complete, its mode kept; a device or FIFO directly")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(CLI::Validator(
+            [](std::string& file) {
+              return file.empty() ? std::string("an empty file name: give a FILE, or no -o for standard output")
+                                  : std::string();
+            },
+            "FILE"));
   }
   if (groups & MOMENTS) {
     sub->add_option("--scale", common.scale, "time scale of the moments given: utc, tt or tdb")->default_str("utc");

@@ -181,15 +181,15 @@ void add_astro_commands(CLI::App& app, Common& common, Action& action) {
     });
   }
   {
-    auto* sub = app.add_subcommand("frame", "the rotation matrix between the fixed (J2000), mean, true and terrestrial systems");
+    auto* sub = app.add_subcommand("frame", "the rotation matrix between two frames: fixed (J2000), mean, true, terrestrial, TEME, ITRF, or GCRS, CIRS, TIRS, ITRS, EME2000 (IAU 2006/2000A)");
     struct Args {
       std::string moment, from, to, vector;
       EopArgs eop;
     };
     auto a = std::make_shared<Args>();
     sub->add_option("MOMENT", a->moment, MOMENT_HELP)->required();
-    sub->add_option("--from", a->from, "source system: fixed (j2000), mean, true, terrestrial (earth), itrf (with --eop: polar motion)")->required();
-    sub->add_option("--to", a->to, "target system: fixed (j2000), mean, true, terrestrial (earth), itrf (with --eop: polar motion)")->required();
+    sub->add_option("--from", a->from, "source system: fixed (j2000), mean, true, terrestrial (earth), teme, itrf (with --eop: polar motion), gcrs, cirs, tirs, itrs, eme2000 (with --eop: pole, dX, dY)")->required();
+    sub->add_option("--to", a->to, "target system: as --from")->required();
     sub->add_option("--vector", a->vector, "a vector x,y,z in the source system (any unit) to rotate")->type_name("X,Y,Z");
     add_eop_options(sub, a->eop);
     add_common(sub, common, OUTPUT | MOMENTS | UT1);

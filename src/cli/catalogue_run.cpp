@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <tuple>
 
 #include <satastro/error.h>
 #include <satastro/omm.h>
@@ -22,6 +24,22 @@ std::vector<CatalogueEntry> CatalogueRun::read(const std::string& text, bool omm
     say(input_ + ": " + line);
   }
   failed_ = !cat.errors.empty();
+  // A set of the same object and epoch as an earlier one is run as well,
+  // with a note: a catalogue that holds one set twice is often a mistake.
+  // The first few are named, the others counted.
+  constexpr std::size_t NAMED = 10;
+  std::map<std::tuple<long, int, long double>, int> seen;
+  std::size_t twice = 0;
+  for (const CatalogueEntry& e : cat.sets) {
+    const auto key = std::make_tuple(e.elements.satellite_number, e.elements.epoch_year, e.elements.epoch_day);
+    const auto [at, fresh] = seen.emplace(key, e.line);
+    if (fresh || ++twice > NAMED) continue;
+    say("note: " + input_ + ": " + label(e) + "the same object and epoch as the set of line " +
+        std::to_string(at->second) + " (both are run)");
+  }
+  if (twice > NAMED)
+    say("note: " + input_ + ": " + std::to_string(twice - NAMED) +
+        " more sets of an object and epoch given before (all are run)");
   return std::move(cat.sets);
 }
 

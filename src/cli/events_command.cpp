@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "catalogue_run.h"
 #include "look_command.h"
 #include "progress.h"
+#include "sites.h"
 #include "tle_input.h"
 
 namespace satastro::cli {
@@ -53,7 +57,6 @@ struct Orbits {
   std::vector<Orbit> list;
   std::optional<CatalogueRun> run;    // --tle: the catalogue's failures
   std::vector<CatalogueEntry> entries;  // --tle: the sets read
-  bool several = false;               // an object column
   bool by_sgp4 = false;
 };
 
@@ -82,8 +85,7 @@ void read_orbits(const OrbitArgs& a, const Common& c, const char* who, Orbits& o
   if (given != 1) throw BadInput(who, "give exactly one of --tle, --state and --elements");
   if (!a.tle.empty()) {
     out.run.emplace(tle_source_name(a.tle), a.strict);
-    out.entries = out.run->read(read_tle_file(a.tle), false);
-    out.several = out.entries.size() > 1;
+    out.entries = out.run->read(read_input(a.tle, "--tle", c), false);
     out.by_sgp4 = !a.numerical;
     for (std::size_t k = 0; k < out.entries.size(); ++k) {
       try {
@@ -108,26 +110,6 @@ void read_orbits(const OrbitArgs& a, const Common& c, const char* who, Orbits& o
     o.start = for_argument("--elements", [&] { return from_elements(g.first, v[0], v[1], v[2], v[3], v[4], v[5]); });
   }
   out.list.push_back(std::move(o));
-}
-
-// Runs the search of orbit o. With --tle a model error or a re-entry on the
-// way is a failed object of the catalogue (nothing of it printed); bad
-// input and a failure to write end the run.
-template <class F>
-void search(Orbits& orbits, const Orbit& o, F&& f) {
-  if (!orbits.run) {
-    f();
-    return;
-  }
-  try {
-    f();
-  } catch (const BadInput&) {
-    throw;
-  } catch (const WriteError&) {
-    throw;
-  } catch (const std::invalid_argument& e) {
-    orbits.run->object_failed(o.entry, orbits.entries[o.entry], e.what());
-  }
 }
 
 ForceModel model_of(const std::string& forces) {
@@ -202,11 +184,91 @@ void check_numerical_span(const Orbit& o, const Time& first) {
 
 int decimals(const Common& c) { return std::max(3, c.digits - 10); }
 
+// ---- the searches ---------------------------------------------------------------
+
+// What went wrong in one orbit's search on the way (a model error, a
+// decay, a re-entry): with --tle a failed object of the catalogue, written
+// at the end; for one orbit, the failure of the run, thrown once the
+// results before it are written.
+class Failures {
+ public:
+  explicit Failures(Orbits& run) : run_(run) {}
+
+  // Runs f, keeping a satastro::error it throws (true then); bad input and
+  // a failure to write end the run.
+  template <class F>
+  bool search(const Orbit& o, F&& f) {
+    try {
+      f();
+      return false;
+    } catch (const BadInput&) {
+      throw;
+    } catch (const WriteError&) {
+      throw;
+    } catch (const std::invalid_argument& e) {
+      failed(o, e.what(), std::current_exception());
+      return true;
+    }
+  }
+
+  // A failure given as its message (a search that kept its results).
+  void failed(const Orbit& o, const std::string& what, std::exception_ptr thrown = nullptr) {
+    if (run_.run) {
+      run_.run->object_failed(o.entry, run_.entries[o.entry], what);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    single_ = thrown ? thrown : std::make_exception_ptr(error(what));
+  }
+
+  // The end of the run: with --strict the first failed object ends it; a
+  // single orbit's failure is thrown after the rows before it are written
+  // (committed: they are results).
+  int finish(Context& cx) {
+    if (run_.run) {
+      run_.run->stop_if_strict();
+      return run_.run->report();
+    }
+    if (single_) {
+      cx.sink.commit();
+      std::rethrow_exception(single_);
+    }
+    return 0;
+  }
+
+ private:
+  Orbits& run_;
+  std::mutex mutex_;
+  std::exception_ptr single_;
+};
+
+// A note on standard error, after the output written so far.
+void note(Context& cx, const std::string& text) {
+  std::fflush(cx.sink.stream());
+  const std::string line = "satastro: note: " + printable(text) + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// "object N over STATION" (without --tle: "the orbit over STATION").
+std::string whose(const Orbit& o, const Station& s) {
+  return (o.object.empty() ? std::string("the orbit") : "object " + o.object) + " over " + s.name();
+}
+
+// The note of an orbit above a station's mask and the lowest elevation for
+// the whole span, where the search finds no rise and no set.
+std::string always_up_note(const Orbit& o, const Station& s, const Time& first, const Time& last) {
+  return whose(o, s) + ": above the mask and --min-elevation from " + first.iso_utc(0) + " to " + last.iso_utc(0) +
+         ", the whole span: no rise, no set and so no pass";
+}
+
 // ---- events -------------------------------------------------------------------
 
 struct EventsArgs {
   OrbitArgs orbit;
-  std::string kind, height, site, ellipsoid = "wgs84", min_elevation = "0", max_check = "60";
+  std::string kind, height, min_elevation = "0", max_check = "60";
+  SiteArgs sites;
+  bool geometric_sun = false;
   EopArgs eop;
 };
 
@@ -217,23 +279,28 @@ void run_events(Context& cx, const EventsArgs& a) {
   const std::vector<Orbit>& orbits = run.list;
   const long double max_check = parse_real(a.max_check, "--max-check");
   const EarthOrientation orient{c.ut1_minus_utc, read_eop(a.eop, c)};
-  std::optional<Station> station;
+  std::vector<Station> stations;
   if (a.kind == "elevation") {
-    if (a.site.empty()) throw BadInput("--kind", "elevation needs the site: --site LAT_DEG,LON_DEG,HEIGHT_KM");
-    station = parse_site(a.site, a.ellipsoid);
-  } else if (!a.site.empty()) {
-    throw BadInput("--site", "is for --kind elevation");
+    if (a.sites.site.empty() && a.sites.sites.empty())
+      throw BadInput("--kind", "elevation needs the site: --site LAT_DEG,LON_DEG,HEIGHT_KM (or --sites FILE)");
+    stations = read_sites(a.sites, "events");
+  } else if (any_site(a.sites)) {
+    throw BadInput(!a.sites.site.empty() ? "--site" : (!a.sites.sites.empty() ? "--sites" : "--mask"),
+                   "is for --kind elevation");
   }
+  const bool elevation = !stations.empty();
   if (a.kind == "height" && a.height.empty()) throw BadInput("--kind", "height needs --height KM");
   if (a.kind != "height" && !a.height.empty()) throw BadInput("--height", "is for --kind height");
   const long double min_el = parse_real(a.min_elevation, "--min-elevation") / DEG;
   if (!(min_el >= -PI / 2.0L && min_el <= PI / 2.0L))
     throw BadInput("--min-elevation", "'" + a.min_elevation + "' is not in [-90, 90] degrees");
-  std::vector<EventDetector> dets;
-  auto make = [&]() {
+  // The detectors; with stations, station j's elevation at 2j, its
+  // culmination at 2j + 1.
+  const std::vector<EventDetector> dets = for_argument("--max-check", [&] {
     std::vector<EventDetector> d;
     if (a.kind == "eclipse") {
-      d = {penumbra_detector(max_check), umbra_detector(max_check)};
+      d = {penumbra_detector(max_check, a.geometric_sun ? ShadowSun::Geometric : ShadowSun::Apparent),
+           umbra_detector(max_check, a.geometric_sun ? ShadowSun::Geometric : ShadowSun::Apparent)};
     } else if (a.kind == "node") {
       d = {node_detector(max_check)};
     } else if (a.kind == "apsis") {
@@ -241,19 +308,21 @@ void run_events(Context& cx, const EventsArgs& a) {
     } else if (a.kind == "height") {
       d = {height_detector(parse_real(a.height, "--height"), max_check)};
     } else {
-      const long double m = min_el;
-      d = {elevation_detector(*station, orient, m, max_check), culmination_detector(*station, orient, max_check)};
+      for (const Station& st : stations) {
+        d.push_back(elevation_detector(st, orient, min_el, max_check));
+        d.push_back(culmination_detector(st, orient, max_check));
+      }
     }
     return d;
-  };
-  dets = for_argument("--max-check", make);
+  });
 
-  const bool several = run.several;
+  const bool tagged = run.run.has_value();  // an object column, with --tle
   Columns columns;
-  if (several) columns.push_back({"object", "object", "", true});
+  if (tagged) columns.push_back({"object", "object", "", true});
+  if (elevation) columns.push_back({"station", "station", "", true});
   columns.push_back({"utc", "UTC", "", true});
   columns.push_back({"event", "event            ", "", true});  // as wide as the longest label
-  if (station) {
+  if (elevation) {
     columns.push_back({"azimuth_deg", "azimuth", "deg"});
     columns.push_back({"elevation_deg", "elevation", "deg"});
     columns.push_back({"range_km", "range", "km"});
@@ -262,66 +331,96 @@ void run_events(Context& cx, const EventsArgs& a) {
     columns.push_back({"longitude_deg", "longitude", "deg"});
     columns.push_back({"height_km", "height", "km"});
   }
-  std::vector<std::string> text(orbits.size());
+  std::string title = "Events (" + a.kind + ") of " + (run.by_sgp4 ? std::string("SGP4") : "a numerical propagation") +
+                      ", max_check " + cx.format.real(max_check, "--max-check") + " s";
+  if (a.kind == "eclipse") title += "; the Earth's conical shadow (penumbra and umbra)";
+  if (a.kind == "height") title += "; geodetic height on the library's ellipsoid";
+  if (a.kind == "node") title += "; the equator of J2000.0";
+  if (!elevation) title += "; sub-satellite point on the library's ellipsoid";
+  cx.sink.write(cx.format.header(title, columns, false));
+
+  Failures failures(run);
+  OrderedRows out(cx.sink, orbits.size());
+  std::vector<std::string> notes(orbits.size());
   Progress progress(Progress::wanted(c.quiet), orbits.size(), "events");
   for_each_index(orbits.size(), c.thread_count(), [&](std::size_t k) {
     const Orbit& o = orbits[k];
     const std::pair<Time, Time> span = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
     const Time& first = span.first;
     const Time& last = span.second;
-    EventLog log;
+    // The events found are kept when the search fails on the way.
+    EventFinder finder(dets);
+    std::optional<State> start;  // where a search that did not fail began
     if (o.sgp4) {
-      search(run, o, [&] { log = find_events(*o.sgp4, first, last, dets); });
+      const TrajectoryFunction trajectory = sgp4_trajectory(*o.sgp4);
+      failures.search(o, [&] {
+        finder.run(trajectory, first, last);
+        if (elevation) start = sgp4_trajectory(*o.sgp4)(first);
+      });
     } else {
       check_numerical_span(o, first);
       Propagator p = propagator_of(a.orbit);
-      search(run, o, [&] { log = find_events(p, *o.start, last, dets); });
+      finder.set_limit(last);
+      p.set_step_handler(finder.handler());
+      if (!failures.search(o, [&] { p.propagate(*o.start, last); })) start = *o.start;
+      p.set_step_handler(nullptr);
     }
-    std::string out;
-    bool firstrow = true;
+    const EventLog& log = finder.log();
+    std::string text;
+    std::vector<bool> crossed(stations.size(), false);
     for (const Event& e : log.events) {
+      if (elevation && e.detector % 2 == 0) crossed[e.detector / 2] = true;
       if (e.time().seconds_since(first) < 0.0L) continue;
       Row row;
-      if (several) row.push_back(o.object);
-      row.push_back(e.time().iso_utc(decimals(c)));
-      row.push_back(e.label);
-      if (station) {
-        const LookAngles l = for_argument("--eop", [&] { return look_angles(*station, e.state, orient); });
-        if (e.detector == 1 && l.elevation_rad < min_el) continue;  // a culmination below the horizon
+      if (tagged) row.push_back(o.object);
+      if (elevation) {
+        const Station& st = stations[e.detector / 2];
+        const LookAngles l = for_argument("--eop", [&] { return look_angles(st, e.state, orient); });
+        if (e.detector % 2 == 1 && l.elevation_rad < min_el) continue;  // a culmination below the horizon
+        row.push_back(st.name());
+        row.push_back(e.time().iso_utc(decimals(c)));
+        row.push_back(e.label);
         row.push_back(l.azimuth_rad * DEG);
         row.push_back(l.elevation_rad * DEG);
         row.push_back(l.range_km);
       } else {
         const Geodetic g = sub_satellite_point(e.state, orient);
+        row.push_back(e.time().iso_utc(decimals(c)));
+        row.push_back(e.label);
         row.push_back(g.latitude_rad * DEG);
         row.push_back(g.longitude_rad * DEG);
         row.push_back(g.height_km);
       }
-      out += cx.format.row(columns, row, false, firstrow);
-      firstrow = false;
+      text += cx.format.row(columns, row, false, true);
     }
-    text[k] = std::move(out);
+    // A station the orbit never rose or set over: above it throughout, or
+    // below (which the empty table says).
+    if (start)
+      for (std::size_t j = 0; j < stations.size(); ++j) {
+        if (crossed[j]) continue;
+        EventDetector d = dets[2 * j];
+        if (d.g(*start) > 0.0L) notes[k] += always_up_note(o, stations[j], first, last) + "\n";
+      }
+    out.row(k, text);
+    out.finish(k);
     progress.update(k, 1.0);
   });
   progress.finish();
-  if (run.run) run.run->stop_if_strict();
-  std::string title = "Events (" + a.kind + ") of " + (run.by_sgp4 ? std::string("SGP4") : "a numerical propagation") +
-                      ", max_check " + cx.format.real(max_check, "--max-check") + " s";
-  if (a.kind == "eclipse") title += "; the Earth's conical shadow (penumbra and umbra)";
-  if (a.kind == "height") title += "; geodetic height on the library's ellipsoid";
-  if (a.kind == "node") title += "; the equator of J2000.0";
-  if (!station) title += "; sub-satellite point on the library's ellipsoid";
-  cx.sink.write(cx.format.header(title, columns, false));
-  for (const auto& t : text) cx.sink.write(t);
-  if (run.run) cx.status = run.run->report();
+  for (const std::string& n : notes) {
+    std::size_t at = 0;
+    for (std::size_t nl; (nl = n.find('\n', at)) != std::string::npos; at = nl + 1) note(cx, n.substr(at, nl - at));
+  }
+  cx.status = failures.finish(cx);
 }
 
 // ---- passes -------------------------------------------------------------------
 
 struct PassesArgs {
   OrbitArgs orbit;
-  std::string site, ellipsoid = "wgs84", min_elevation = "0";
+  std::string min_elevation = "0";
+  SiteArgs sites;
   bool visible_only = false;
+  bool geometric_sun = false;
   EopArgs eop;
 };
 
@@ -344,64 +443,29 @@ long double sunlit_seconds(const Pass& p) {
   return s;
 }
 
+// Whether a station's mask is the geometric horizon.
+bool plain_horizon(const Station& s) { return s.mask().is_constant() && s.mask().elevation_rad(0.0L) == 0.0L; }
+
 void run_passes(Context& cx, const PassesArgs& a) {
   const Common& c = cx.common;
   Orbits run;
   read_orbits(a.orbit, c, "passes", run);
   const std::vector<Orbit>& orbits = run.list;
-  if (a.site.empty()) throw BadInput("passes", "give the site: --site LAT_DEG,LON_DEG,HEIGHT_KM");
-  const Station station = parse_site(a.site, a.ellipsoid);
+  const std::vector<Station> stations = read_sites(a.sites, "passes");
   PassOptions opt;
   opt.min_elevation_rad = parse_real(a.min_elevation, "--min-elevation") / DEG;
   if (!(opt.min_elevation_rad >= -PI / 2.0L && opt.min_elevation_rad <= PI / 2.0L))
     throw BadInput("--min-elevation", "'" + a.min_elevation + "' is not in [-90, 90] degrees");
   opt.orientation = EarthOrientation{c.ut1_minus_utc, read_eop(a.eop, c)};
   opt.visible_only = a.visible_only;
-  const bool several = run.several;
+  if (a.geometric_sun) opt.shadow_sun = ShadowSun::Geometric;
+  const bool tagged = run.run.has_value();  // an object column, with --tle
   const int d = decimals(c);
+  const bool json = cx.format.format() == Format::Json;
 
-  std::vector<std::vector<Pass>> found(orbits.size());
-  Progress progress(Progress::wanted(c.quiet), orbits.size(), "passes");
-  for_each_index(orbits.size(), c.thread_count(), [&](std::size_t k) {
-    const Orbit& o = orbits[k];
-    const std::pair<Time, Time> span = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
-    const Time& first = span.first;
-    const Time& last = span.second;
-    if (o.sgp4) {
-      search(run, o, [&] { found[k] = passes(*o.sgp4, station, first, last, opt); });
-    } else {
-      check_numerical_span(o, first);
-      Propagator p = propagator_of(a.orbit);
-      std::vector<std::vector<Pass>> all;
-      search(run, o, [&] { all = passes(p, *o.start, {station}, last, opt); });
-      if (!all.empty())
-        for (Pass& x : all.front())
-          if (x.rise.time.seconds_since(first) >= 0.0L) found[k].push_back(std::move(x));
-    }
-    progress.update(k, 1.0);
-  });
-  progress.finish();
-  if (run.run) run.run->stop_if_strict();
-
-  if (cx.format.format() == Format::Json) {
-    std::string out;
-    for (std::size_t k = 0; k < orbits.size(); ++k)
-      for (const Pass& p : found[k]) {
-        out += "{";
-        if (several) out += "\"object\": \"" + orbits[k].object + "\", ";
-        out += "\"rise\": " + point_json(cx.format, p.rise, d) + ", \"culmination\": " +
-               point_json(cx.format, p.culmination, d) + ", \"set\": " + point_json(cx.format, p.set, d) +
-               ", \"duration_s\": " + cx.format.real(p.duration_s(), "duration_s") +
-               ", \"sunlit\": " + (p.is_sunlit() ? "true" : "false") +
-               ", \"sunlit_s\": " + cx.format.real(sunlit_seconds(p), "sunlit_s") +
-               ", \"visible\": " + (p.is_visible() ? "true" : "false") + "}\n";
-      }
-    cx.sink.write(out);
-    if (run.run) cx.status = run.run->report();
-    return;
-  }
   Columns columns;
-  if (several) columns.push_back({"object", "object", "", true});
+  if (tagged) columns.push_back({"object", "object", "", true});
+  columns.push_back({"station", "station", "", true});
   for (const char* w : {"rise", "culmination", "set"}) {
     const std::string s(w);
     columns.push_back({s + "_utc", s + " (UTC)", "", true});
@@ -413,29 +477,79 @@ void run_passes(Context& cx, const PassesArgs& a) {
   columns.push_back({"sunlit", "sunlit", ""});
   columns.push_back({"sunlit_s", "in sunlight", "s"});
   columns.push_back({"visible", "visible", ""});
-  std::vector<Row> rows;
-  for (std::size_t k = 0; k < orbits.size(); ++k)
-    for (const Pass& p : found[k]) {
-      Row row;
-      if (several) row.push_back(orbits[k].object);
-      point_cells(row, p.rise, d);
-      point_cells(row, p.culmination, d);
-      point_cells(row, p.set, d);
-      row.push_back(p.duration_s());
-      row.push_back(p.is_sunlit());
-      row.push_back(sunlit_seconds(p));
-      row.push_back(p.is_visible());
-      rows.push_back(std::move(row));
-    }
+  bool masked = false;
+  for (const Station& s : stations) masked = masked || !plain_horizon(s);
+  const std::string where =
+      stations.size() == 1
+          ? site_text(stations.front(), c.digits) + " (" + stations.front().ellipsoid().name + ")"
+          : std::to_string(stations.size()) + " stations (" + stations.front().ellipsoid().name + ")";
   const std::string title =
-      "Passes over " + cx.format.real(station.geodetic().latitude_rad * DEG, "--site") + " deg, " +
-      cx.format.real(station.geodetic().longitude_rad * DEG, "--site") + " deg, " +
-      cx.format.real(station.geodetic().height_km, "--site") + " km (" + station.ellipsoid().name +
-      ") above " + cx.format.real(opt.min_elevation_rad * DEG, "--min-elevation") + " deg, by " +
+      "Passes over " + where + " above " + cx.format.real(opt.min_elevation_rad * DEG, "--min-elevation") + " deg" +
+      (masked ? " and the station's horizon mask" : "") + ", by " +
       (run.by_sgp4 ? std::string("SGP4") : "a numerical propagation") +
       "; sunlit: outside the Earth's umbra; visible: sunlit with the Sun below -6 deg";
-  cx.emit(title, columns, rows, false);
-  if (run.run) cx.status = run.run->report();
+  if (!json) cx.sink.write(cx.format.header(title, columns, false));
+
+  Failures failures(run);
+  OrderedRows out(cx.sink, orbits.size());
+  std::vector<std::string> notes(orbits.size());
+  Progress progress(Progress::wanted(c.quiet), orbits.size(), "passes");
+  for_each_index(orbits.size(), c.thread_count(), [&](std::size_t k) {
+    const Orbit& o = orbits[k];
+    const std::pair<Time, Time> span = span_of(a.orbit, c, o.sgp4 ? o.sgp4->epoch() : o.start->epoch);
+    const Time& first = span.first;
+    const Time& last = span.second;
+    std::vector<PassList> lists;
+    if (o.sgp4) {
+      failures.search(o, [&] { lists = pass_lists(*o.sgp4, stations, first, last, opt); });
+    } else {
+      check_numerical_span(o, first);
+      Propagator p = propagator_of(a.orbit);
+      failures.search(o, [&] { lists = pass_lists(p, *o.start, stations, last, opt); });
+    }
+    std::string text, failure;
+    for (const PassList& l : lists) {
+      const Station& st = stations[l.station];
+      if (failure.empty()) failure = l.error;
+      if (l.always_up) notes[k] += always_up_note(o, st, first, last) + "\n";
+      for (const Pass& p : l.passes) {
+        if (p.rise.time.seconds_since(first) < 0.0L) continue;  // before --from, of a numerical search
+        if (json) {
+          text += "{";
+          if (tagged) text += "\"object\": \"" + o.object + "\", ";
+          text += "\"station\": " + json_text(st.name()) + ", \"rise\": " + point_json(cx.format, p.rise, d) +
+                  ", \"culmination\": " + point_json(cx.format, p.culmination, d) +
+                  ", \"set\": " + point_json(cx.format, p.set, d) +
+                  ", \"duration_s\": " + cx.format.real(p.duration_s(), "duration_s") +
+                  ", \"sunlit\": " + (p.is_sunlit() ? "true" : "false") +
+                  ", \"sunlit_s\": " + cx.format.real(sunlit_seconds(p), "sunlit_s") +
+                  ", \"visible\": " + (p.is_visible() ? "true" : "false") + "}\n";
+          continue;
+        }
+        Row row;
+        if (tagged) row.push_back(o.object);
+        row.push_back(st.name());
+        point_cells(row, p.rise, d);
+        point_cells(row, p.culmination, d);
+        point_cells(row, p.set, d);
+        row.push_back(p.duration_s());
+        row.push_back(p.is_sunlit());
+        row.push_back(sunlit_seconds(p));
+        row.push_back(p.is_visible());
+        text += cx.format.row(columns, row, false, true);
+      }
+    }
+    if (!failure.empty()) failures.failed(o, failure);
+    out.row(k, text);
+    out.finish(k);
+    progress.update(k, 1.0);
+  });
+  progress.finish();
+  for (const std::string& n : notes) {
+    std::size_t at = 0;
+    for (std::size_t nl; (nl = n.find('\n', at)) != std::string::npos; at = nl + 1) note(cx, n.substr(at, nl - at));
+  }
+  cx.status = failures.finish(cx);
 }
 
 }  // namespace
@@ -452,14 +566,18 @@ void add_events_commands(CLI::App& app, Common& common, Action& action) {
         ->required();
     add_orbit_options(sub, a->orbit);
     sub->add_option("--height", a->height, "--kind height: the geodetic height, km")->type_name("KM");
-    sub->add_option("--site", a->site, "--kind elevation: geodetic latitude, longitude (deg, east positive), height (km)")
-        ->type_name("LAT_DEG,LON_DEG,HEIGHT_KM");
-    sub->add_option("--ellipsoid", a->ellipsoid, "the ellipsoid of --site: wgs84 (default) or reference")
-        ->default_str("wgs84");
+    add_site_options(sub, a->sites, "--kind elevation: the station");
     sub->add_option("--min-elevation", a->min_elevation, "--kind elevation: the elevation of a rise and a set, deg (default 0)")
         ->type_name("DEG");
-    sub->add_option("--max-check", a->max_check, "the longest interval between samples of the event functions, s (default 60)")
+    sub->add_option("--max-check", a->max_check,
+                    "the longest interval between samples of the event functions, s (default 60; at least 0.001); "
+                    "every step's ends are sampled too (600 s of SGP4, the --step of a numerical search), so a "
+                    "longer interval samples at those alone; the elevation's rate finds a rise and a set between "
+                    "two samples")
         ->type_name("SECONDS");
+    sub->add_flag("--geometric-sun", a->geometric_sun,
+                  "--kind eclipse: the shadow of the geometric Sun (default: the apparent Sun, its place 499 s "
+                  "earlier, where the light reaching the Earth left it)");
     add_eop_options(sub, a->eop);
     add_common(sub, common, OUTPUT | MOMENTS | UT1 | THREADS | PROGRESS);
     sub->callback([&action, a] { action = [a](Context& cx) { run_events(cx, *a); }; });
@@ -468,13 +586,13 @@ void add_events_commands(CLI::App& app, Common& common, Action& action) {
     auto* sub = app.add_subcommand("passes", "passes over a site: rise, culmination, set, sunlight and visibility");
     auto a = std::make_shared<PassesArgs>();
     add_orbit_options(sub, a->orbit);
-    sub->add_option("--site", a->site, "the site: geodetic latitude, longitude (deg, east positive), height (km)")
-        ->type_name("LAT_DEG,LON_DEG,HEIGHT_KM");
-    sub->add_option("--ellipsoid", a->ellipsoid, "the ellipsoid of --site: wgs84 (default) or reference")
-        ->default_str("wgs84");
+    add_site_options(sub, a->sites, "the station");
     sub->add_option("--min-elevation", a->min_elevation, "the lowest elevation of a pass, deg (default 0)")
         ->type_name("DEG");
     sub->add_flag("--visible-only", a->visible_only, "only the passes visible by eye (sunlit, the Sun below -6 deg)");
+    sub->add_flag("--geometric-sun", a->geometric_sun,
+                  "the sunlit parts bounded by the shadow of the geometric Sun (default: the apparent Sun, its "
+                  "place 499 s earlier)");
     add_eop_options(sub, a->eop);
     add_common(sub, common, OUTPUT | MOMENTS | UT1 | THREADS | PROGRESS);
     sub->callback([&action, a] { action = [a](Context& cx) { run_passes(cx, *a); }; });

@@ -13,6 +13,7 @@
 #include <satastro/station.h>
 
 #include "progress.h"
+#include "sites.h"
 #include "tle_input.h"
 
 namespace satastro::cli {
@@ -24,8 +25,8 @@ constexpr long double DEG = 180.0L / PI;
 constexpr long double MOST = 10000000.0L;  // output moments of one run
 
 struct LookArgs {
-  std::string tle, object, state, elements, site, ellipsoid = "wgs84", from, to, span, every = "60",
-                                                forces = "geopotential", step = "60";
+  std::string tle, object, state, elements, from, to, span, every = "60", forces = "geopotential", step = "60";
+  SiteArgs sites;
   bool refraction = false;
   bool forces_given = false, step_given = false;  // --forces, --step on the command line
   EopArgs eop;
@@ -39,8 +40,8 @@ struct ChosenSet {
   std::string note;
 };
 
-ChosenSet choose_set(const LookArgs& a) {
-  std::vector<Sgp4> sets = read_sgp4_sets(a.tle);
+ChosenSet choose_set(const LookArgs& a, const Common& c) {
+  std::vector<Sgp4> sets = read_sgp4_sets(a.tle, c);
   const auto number = [](const Sgp4& s) { return s.elements().satellite_number; };
   if (a.object.empty()) {
     std::string note;
@@ -61,8 +62,6 @@ ChosenSet choose_set(const LookArgs& a) {
   if (sets.size() > 10) have += ", ...";
   throw BadInput("--object", "no set " + a.object + " in " + tle_source_name(a.tle) + " (its sets: " + have + ")");
 }
-
-Station site_of(const LookArgs& a) { return parse_site(a.site, a.ellipsoid); }
 
 // The moments from `first` every `every` seconds to `last` (both included).
 std::vector<Time> span_moments(const Time& first, const Time& last, long double every) {
@@ -88,11 +87,11 @@ void run_look(Context& cx, const LookArgs& a) {
   if (!a.object.empty() && a.tle.empty()) throw BadInput("--object", "is for --tle: it chooses a set of the file");
   if (!a.tle.empty() && (a.forces_given || a.step_given))
     throw BadInput(a.forces_given ? "--forces" : "--step", "is for --state and --elements: --tle runs SGP4/SDP4");
-  if (a.site.empty()) throw BadInput("look", "give the site: --site LAT_DEG,LON_DEG,HEIGHT_KM");
   if (!a.to.empty() && !a.span.empty()) throw BadInput("look", "give one of --to and --span");
-  const Station station = site_of(a);
+  const std::vector<Station> stations = read_sites(a.sites, "look");
+  const Station& station = stations.front();
   std::optional<ChosenSet> set;
-  if (!a.tle.empty()) set.emplace(choose_set(a));
+  if (!a.tle.empty()) set.emplace(choose_set(a, c));
   const State start = [&] {
     if (set) {
       // Only the epoch is used: the set's, as the same UTC in the run's table.
@@ -159,7 +158,8 @@ void run_look(Context& cx, const LookArgs& a) {
   }
   progress.finish();
 
-  Columns columns = {{"utc", "UTC", "", true},
+  Columns columns = {{"station", "station", "", true},
+                     {"utc", "UTC", "", true},
                      {"azimuth_deg", "azimuth", "deg"},
                      {"elevation_deg", "elevation", "deg"},
                      {"range_km", "range", "km"},
@@ -170,10 +170,9 @@ void run_look(Context& cx, const LookArgs& a) {
   const std::string frame = set ? "TEME" : "J2000";
   if (tagged) columns.push_back({"frame", "frame", "", true});
   const int d = std::max(3, c.digits - 10);
-  std::string title = "Look angles from " + cx.format.real(station.geodetic().latitude_rad * DEG, "--site") + " deg, " +
-                      cx.format.real(station.geodetic().longitude_rad * DEG, "--site") + " deg, " +
-                      cx.format.real(station.geodetic().height_km, "--site") + " km (" + station.ellipsoid().name +
-                      "); " +
+  const std::string where = stations.size() == 1 ? site_text(station, c.digits)
+                                                : std::to_string(stations.size()) + " stations";
+  std::string title = "Look angles from " + where + " (" + station.ellipsoid().name + "); " +
                       (set ? "SGP4/SDP4 of set " + std::to_string(set->sgp4.elements().satellite_number) +
                                  " (TEME, turned into the terrestrial system); "
                            : "forces: " + a.forces + ", step " + cx.format.real(step, "--step") + " s; ") +
@@ -184,15 +183,16 @@ void run_look(Context& cx, const LookArgs& a) {
   // file's span fails the run with no partial table.
   bool held = false;
   std::string text;
-  for (std::size_t k = 0; k < states.size(); ++k) {
-    LookAngles l = for_argument("--eop", [&] { return look_angles(station, states[k], orient); });
-    if (a.refraction) l = refracted(l);
-    if (orient.eop) held = held || orient.eop->at(states[k].epoch).held;
-    Row row = {states[k].epoch.iso_utc(d), l.azimuth_rad * DEG, l.elevation_rad * DEG, l.range_km,
-               l.range_rate_km_s};
-    if (tagged) row.push_back(frame);
-    text += cx.format.row(columns, row, false, k == 0);
-  }
+  for (const Station& st : stations)
+    for (std::size_t k = 0; k < states.size(); ++k) {
+      LookAngles l = for_argument("--eop", [&] { return look_angles(st, states[k], orient); });
+      if (a.refraction) l = refracted(l);
+      if (orient.eop) held = held || orient.eop->at(states[k].epoch).held;
+      Row row = {st.name(), states[k].epoch.iso_utc(d), l.azimuth_rad * DEG, l.elevation_rad * DEG, l.range_km,
+                 l.range_rate_km_s};
+      if (tagged) row.push_back(frame);
+      text += cx.format.row(columns, row, false, k == 0);
+    }
   cx.sink.write(cx.format.header(title, columns, false));
   cx.sink.write(text);
   if (held || (set && !set->note.empty())) std::fflush(cx.sink.stream());
@@ -203,12 +203,6 @@ void run_look(Context& cx, const LookArgs& a) {
 }
 
 }  // namespace
-
-Station parse_site(const std::string& site, const std::string& ellipsoid) {
-  const auto v = parse_reals(site, 3, "LAT_DEG,LON_DEG,HEIGHT_KM", "--site");
-  const Ellipsoid e = for_argument("--ellipsoid", [&] { return Ellipsoid::from_name(ellipsoid); });
-  return for_argument("--site", [&] { return Station::from_degrees(v[0], v[1], v[2], e); });
-}
 
 void add_eop_options(CLI::App* sub, EopArgs& args) {
   sub->add_option("--eop", args.file,
@@ -244,10 +238,7 @@ void add_look_command(CLI::App& app, Common& common, Action& action) {
   sub->add_option("--elements", a->elements,
                   "the orbit: epoch, a (km), e, i, node, argument of perigee, mean anomaly (deg), fixed system")
       ->type_name("EPOCH,A,E,I,NODE,ARGP,M");
-  sub->add_option("--site", a->site, "the site: geodetic latitude, longitude (deg, east positive), height (km)")
-      ->type_name("LAT_DEG,LON_DEG,HEIGHT_KM");
-  sub->add_option("--ellipsoid", a->ellipsoid, "the ellipsoid of --site: wgs84 (default) or reference (the library's)")
-      ->default_str("wgs84");
+  add_site_options(sub, a->sites, "the station");
   sub->add_option("--from", a->from, "the first moment (default: the epoch of the orbit)")->type_name("MOMENT");
   sub->add_option("--to", a->to, "the last moment")->type_name("MOMENT");
   sub->add_option("--span", a->span, "the last moment, s after the first")->type_name("SECONDS");

@@ -27,10 +27,6 @@ void add_eop_options(CLI::App* sub, EopArgs& args);
 /// refused: the table gives UT1 - UTC.
 std::shared_ptr<const EopTable> read_eop(const EopArgs& args, const Common& common);
 
-/// The station of --site LAT_DEG,LON_DEG,HEIGHT_KM (geodetic) on the
-/// ellipsoid of --ellipsoid; BadInput naming the option at fault.
-Station parse_site(const std::string& site, const std::string& ellipsoid);
-
 /// Adds the subcommand look; its callback sets action.
 void add_look_command(CLI::App& app, Common& common, Action& action);
 

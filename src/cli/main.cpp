@@ -21,6 +21,7 @@
 #include "events_command.h"
 #include "look_command.h"
 #include "orbit_commands.h"
+#include "pc_command.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   add_listing_command(app, common, action);
   add_look_command(app, common, action);
   add_events_commands(app, common, action);
+  add_pc_command(app, common, action);
 
   try {
     app.parse(argc, argv);

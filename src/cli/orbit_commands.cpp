@@ -10,6 +10,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <memory>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -18,13 +19,18 @@
 #include <unistd.h>
 
 #include <satastro/astro.h>
+#include <satastro/eop.h>
+#include <satastro/iau2006_frames.h>
 #include <satastro/omm.h>
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
+#include <satastro/sgp4_double.h>
 #include <satastro/tle.h>
 
 #include "catalogue_run.h"
+#include "look_command.h"
 #include "progress.h"
+#include "tle_input.h"
 
 namespace satastro::cli {
 
@@ -34,6 +40,11 @@ constexpr long double PI = 3.141592653589793238462643383279502884L;
 constexpr long double DEG = 180.0L / PI;
 
 int iso_decimals(const Common& c) { return std::max(3, c.digits - 10); }
+
+Columns named_state_columns(const std::string& f) {
+  return {{"x_km", "x (" + f + ")", "km"},      {"y_km", "y (" + f + ")", "km"},      {"z_km", "z (" + f + ")", "km"},
+          {"vx_km_s", "vx (" + f + ")", "km/s"}, {"vy_km_s", "vy (" + f + ")", "km/s"}, {"vz_km_s", "vz (" + f + ")", "km/s"}};
+}
 
 const Columns& state_columns(const char* frame) {
   static const Columns teme = {{"x_km", "x (TEME)", "km"},      {"y_km", "y (TEME)", "km"},
@@ -112,61 +123,7 @@ void run_elements(Context& cx, const ElementsArgs& a) {
 
 // ---- two-line sets ----------------------------------------------------------
 
-// The name of an input in messages about its contents.
-std::string input_name(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
-
-// The bounds of an input of two-line sets: a line (a set's line has 69
-// characters, a name line a few dozen) and the whole (a catalogue of every
-// object in orbit is a few MB). What passes either is no catalogue.
-constexpr std::size_t LINE_MOST = std::size_t{1} << 16;
-constexpr std::size_t INPUT_MOST = std::size_t{256} << 20;
-
-// The whole of an input (a file, or '-' for standard input), read in blocks
-// and refused once a line or the whole passes its bound. OMM's JSON and XML
-// are often one line: with omm only the whole is bounded.
-std::string read_input(const std::string& path, const std::string& argument, const Common& c, bool omm = false) {
-  const std::string name = input_name(path);
-  int fd = STDIN_FILENO;
-  if (path == "-") {
-    if (c.stdin_closed) throw BadInput(argument, "standard input is closed");
-  } else {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw BadInput(argument + " " + path, std::string("cannot open: ") + std::strerror(errno));
-  }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd != STDIN_FILENO) ::close(fd);
-    }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-    throw BadInput(argument + " " + name, "is a directory, not a file of two-line sets");
-  std::string text;
-  std::size_t line = 1, line_length = 0;
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw BadInput(argument + " " + name, std::string("cannot be read: ") + std::strerror(errno));
-    }
-    if (n == 0) return text;
-    const auto count = static_cast<std::size_t>(n);
-    for (std::size_t k = 0; k < count; ++k) {
-      if (block[k] == '\n') {
-        ++line;
-        line_length = 0;
-      } else if (++line_length > LINE_MOST && !omm) {
-        throw BadInput(name, "line " + std::to_string(line) + " is longer than " + std::to_string(LINE_MOST) +
-                                 " bytes: not two-line sets");
-      }
-    }
-    if (text.size() + count > INPUT_MOST)
-      throw BadInput(name, "more than " + std::to_string(INPUT_MOST >> 20) + " MiB, the bound of an input of two-line sets");
-    text.append(block, count);
-  }
-}
+std::string input_name(const std::string& path) { return tle_source_name(path); }
 
 // ---- propagate ---------------------------------------------------------------
 
@@ -174,7 +131,7 @@ struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
   std::string atmosphere, error_bound, max_error;
   bool rotating = false, shadow = false, tle_drag = false;
-  std::string theory = "sgp4", gravity = "wgs72", mode = "i";
+  std::string theory = "sgp4", gravity = "wgs72", mode = "i", precision = "extended";
   bool strict = false;
 };
 
@@ -219,70 +176,62 @@ ForceModel force_model(const PropagateArgs& a) {
 // The output moments of one start: from the epoch every `every` seconds
 // towards the end, and the end itself; with each, its seconds from the
 // epoch as formed (k * every, and the end's), not as the difference of two
-// moments, which carries their rounding (3600.0000000001023).
+// moments, which carries their rounding (3600.0000000001023). The moments
+// between are formed one at a time (offset), as a run reaches them.
+struct MomentPlan {
+  Time epoch, end;
+  long double end_offset_s = 0.0L;
+  long double total_s = 0.0L;  // |end - epoch|
+  long double dir = 1.0L;
+  long double step = 0.0L;
+
+  // The offset of moment k >= 1 between the epoch and the end, none once
+  // k reaches the end (within a microsecond).
+  std::optional<long double> offset(long k) const {
+    const long double t = static_cast<long double>(k) * step;
+    if (t >= total_s - 1e-6L) return std::nullopt;
+    return dir * t;
+  }
+  // Whether the end is the epoch: the epoch alone is the output.
+  bool single() const { return total_s == 0.0L; }
+};
+
+MomentPlan plan_moments(const Time& epoch, const Time& end, long double end_offset_s, std::optional<long double> every) {
+  MomentPlan p{epoch, end, end_offset_s};
+  const long double total = end.seconds_since(epoch);
+  p.total_s = std::fabs(total);
+  if (total == 0.0L) return p;
+  p.dir = total > 0.0L ? 1.0L : -1.0L;
+  p.step = every ? *every : p.total_s;
+  constexpr long double MOST = 10000000.0L;
+  if (p.total_s / p.step > MOST)
+    throw BadInput("--every", "gives more than 10000000 output moments over " +
+                                  std::to_string(static_cast<long long>(p.total_s)) + " s");
+  return p;
+}
+
+// Every output moment of a plan at once (the sets of one epoch run
+// together take them so).
 struct Moments {
   std::vector<Time> at;
   std::vector<long double> offset_s;
 };
 
-Moments moments(const Time& epoch, const Time& end, long double end_offset_s, std::optional<long double> every) {
-  const long double total = end.seconds_since(epoch);
+Moments moments(const MomentPlan& p) {
   Moments out;
-  out.at.push_back(epoch);
+  out.at.push_back(p.epoch);
   out.offset_s.push_back(0.0L);
-  if (total == 0.0L) return out;
-  const long double dir = total > 0.0L ? 1.0L : -1.0L;
-  const long double step = every ? *every : std::fabs(total);
-  constexpr long double MOST = 10000000.0L;
-  if (std::fabs(total) / step > MOST)
-    throw BadInput("--every", "gives more than 10000000 output moments over " +
-                                  std::to_string(static_cast<long long>(std::fabs(total))) + " s");
+  if (p.single()) return out;
   for (long k = 1;; ++k) {
-    const long double t = static_cast<long double>(k) * step;
-    if (t >= std::fabs(total) - 1e-6L) break;
-    out.at.push_back(epoch.plus_seconds(dir * t));
-    out.offset_s.push_back(dir * t);
+    const std::optional<long double> t = p.offset(k);
+    if (!t) break;
+    out.at.push_back(p.epoch.plus_seconds(*t));
+    out.offset_s.push_back(*t);
   }
-  out.at.push_back(end);
-  out.offset_s.push_back(end_offset_s);
+  out.at.push_back(p.end);
+  out.offset_s.push_back(p.end_offset_s);
   return out;
 }
-
-// The rows of several starts in the order of the starts, while the starts
-// run on threads: the rows of the first start not yet written out go
-// straight to the sink; those of later starts wait in their own text until
-// every start before them is written.
-class OrderedRows {
- public:
-  OrderedRows(Sink& sink, std::size_t starts) : sink_(sink), waiting_(starts), done_(starts, false) {}
-
-  void row(std::size_t k, const std::string& line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (k == next_) sink_.write(line);
-    else waiting_[k] += line;
-  }
-
-  void finish(std::size_t k) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    done_[k] = true;
-    while (next_ < done_.size() && (done_[next_] || next_ == k)) {
-      write_waiting(next_);
-      ++next_;
-    }
-    if (next_ < done_.size()) write_waiting(next_);  // it streams from here on
-  }
-
- private:
-  void write_waiting(std::size_t k) {
-    sink_.write(waiting_[k]);
-    std::string().swap(waiting_[k]);
-  }
-  Sink& sink_;
-  std::mutex mutex_;
-  std::vector<std::string> waiting_;
-  std::vector<bool> done_;
-  std::size_t next_ = 0;
-};
 
 // ---- catalogues --------------------------------------------------------------
 
@@ -302,11 +251,14 @@ const char* theory_name(Theory t) { return t == Theory::Sgp4 ? "sgp4" : "two-cen
 struct TheoryChoice {
   Theory theory = Theory::Sgp4;
   Sgp4Options sgp4;
+  Sgp4Precision precision = Sgp4Precision::Extended;  // --precision: SGP4's 80-bit model or its double lane
 };
 
-TheoryChoice theory_choice(const std::string& theory, const std::string& gravity, const std::string& mode) {
+TheoryChoice theory_choice(const std::string& theory, const std::string& gravity, const std::string& mode,
+                           const std::string& precision = "extended") {
   TheoryChoice c;
   c.theory = theory_of(theory);
+  c.precision = for_argument("--precision", [&] { return sgp4_precision_from_name(precision); });
   c.sgp4.gravity = for_argument("--gravity", [&] { return sgp4_gravity_from_name(gravity); });
   c.sgp4.mode = for_argument("--mode", [&] { return sgp4_mode_from_name(mode); });
   return c;
@@ -324,33 +276,119 @@ void add_theory_options(CLI::App* sub, std::string& theory, std::string& gravity
       ->default_str("i");
 }
 
+// The option that chooses SGP4's arithmetic.
+void add_precision_option(CLI::App* sub, std::string& precision) {
+  sub->add_option("--precision", precision,
+                  "SGP4's arithmetic: extended (the 80-bit model) or double (its double-precision vector lane, "
+                  "several times faster, within some 1E-7 km)")
+      ->check(CLI::IsMember({"extended", "double"}))
+      ->default_str("extended");
+}
+
+// The TEME states of a prepared set at moments by the double lane, and
+// the 80-bit model's code of each (the state NaN where it is not 0).
+struct DoubleStates {
+  std::vector<State> states;
+  std::vector<int> error;
+};
+
+DoubleStates double_states(const Sgp4& model, const std::vector<Time>& at) {
+  const Sgp4DoubleCatalogue one(std::vector<Sgp4>{model});
+  std::vector<double> minutes(at.size());
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    const long double m = model.minutes_since_epoch(at[k]);
+    minutes[k] = std::fabs(m) <= 1.0E9L ? static_cast<double>(m) : std::numeric_limits<double>::quiet_NaN();
+  }
+  std::vector<double> r(3 * at.size()), v(3 * at.size());
+  DoubleStates out;
+  out.error.resize(at.size());
+  one.evaluate(0, minutes.data(), minutes.size(), r.data(), v.data(), out.error.data());
+  out.states.reserve(at.size());
+  for (std::size_t k = 0; k < at.size(); ++k)
+    out.states.push_back(State{at[k], {r[3 * k], r[3 * k + 1], r[3 * k + 2]}, {v[3 * k], v[3 * k + 1], v[3 * k + 2]}});
+  return out;
+}
+
+// State k of double states; throws satastro::error with the 80-bit model's
+// message where it has failed.
+const State& double_state(const Sgp4& model, const DoubleStates& s, std::size_t k) {
+  if (s.error[k] != 0) {
+    model.at(s.states[k].epoch);  // the same code there, and its message
+    throw error("Sgp4: satellite " + std::to_string(model.elements().satellite_number) + " at " +
+                s.states[k].epoch.iso_utc() + ": error " + std::to_string(s.error[k]) + ": " +
+                sgp4_error_message(s.error[k]));
+  }
+  return s.states[k];
+}
+
 // The state of a set at a moment by a theory, in TEME; throws
 // satastro::error for an orbit the theory cannot give.
-State teme_state(const TwoLineElements& s, const std::optional<Sgp4>& model, Theory theory, const Time& t) {
-  if (theory == Theory::Sgp4) return model->at(t);
+State teme_state(const TwoLineElements& s, const std::optional<Sgp4>& model, Theory theory, const Time& t,
+                 Sgp4Precision precision = Sgp4Precision::Extended) {
+  if (theory == Theory::Sgp4)
+    return precision == Sgp4Precision::Double ? double_state(*model, double_states(*model, {t}), 0) : model->at(t);
   return s.state_at(t);
 }
 
-// The output frames of a state of a set.
-enum class OutFrame { Teme, Fixed, Terrestrial };
+// The output frames of a state of a set: those of the 1980 models, and
+// those of the IAU 2006/2000A models (reached from TEME through the ITRS).
+enum class OutFrame { Teme, Fixed, Terrestrial, Gcrs, Cirs, Tirs, Itrs, Eme2000 };
 
 OutFrame out_frame_of(const std::string& name) {
   if (name == "teme") return OutFrame::Teme;
   if (name == "fixed" || name == "j2000") return OutFrame::Fixed;
   if (name == "terrestrial") return OutFrame::Terrestrial;
-  throw BadInput("--frame", "'" + name + "' is not teme, fixed or terrestrial");
+  if (name == "gcrs") return OutFrame::Gcrs;
+  if (name == "cirs") return OutFrame::Cirs;
+  if (name == "tirs") return OutFrame::Tirs;
+  if (name == "itrs") return OutFrame::Itrs;
+  if (name == "eme2000") return OutFrame::Eme2000;
+  throw BadInput("--frame", "'" + name + "' is not teme, fixed, terrestrial, gcrs, cirs, tirs, itrs or eme2000");
 }
 
 const char* out_frame_name(OutFrame f) {
-  return f == OutFrame::Teme ? "TEME" : f == OutFrame::Fixed ? "J2000" : "terrestrial";
+  switch (f) {
+    case OutFrame::Teme: return "TEME";
+    case OutFrame::Fixed: return "J2000";
+    case OutFrame::Terrestrial: return "terrestrial";
+    case OutFrame::Gcrs: return "GCRS";
+    case OutFrame::Cirs: return "CIRS";
+    case OutFrame::Tirs: return "TIRS";
+    case OutFrame::Itrs: return "ITRS";
+    case OutFrame::Eme2000: return "EME2000";
+  }
+  return "";
 }
+
+// The library's frame of an output frame of the IAU 2006 models.
+Frame iau2006_out_frame(OutFrame f) {
+  switch (f) {
+    case OutFrame::Cirs: return Frame::CIRS;
+    case OutFrame::Tirs: return Frame::TIRS;
+    case OutFrame::Itrs: return Frame::ITRS;
+    case OutFrame::Eme2000: return Frame::EME2000;
+    default: return Frame::GCRS;
+  }
+}
+
+bool iau2006_out(OutFrame f) { return f != OutFrame::Teme && f != OutFrame::Fixed && f != OutFrame::Terrestrial; }
 
 // A TEME state in the output frame. The fixed system is inertial as TEME
 // is taken to be (the rotation's slow change left out, as for the sets'
 // users); the terrestrial velocity is relative to the rotating Earth,
 // M v - w x r with the Earth's mean rotation rate.
-State in_frame(const State& teme, OutFrame f, long double ut1_minus_utc) {
+//
+// The frames of the IAU 2006 models take the Earth orientation of EOP at the
+// state's moment (without a table: UT1 - UTC alone, no pole, dX = dY = 0),
+// their velocity that of frame_state.
+State in_frame(const State& teme, OutFrame f, long double ut1_minus_utc, const EopTable* eop = nullptr) {
   if (f == OutFrame::Teme) return teme;
+  if (iau2006_out(f)) {
+    EopValues v;
+    v.ut1_minus_utc_s = ut1_minus_utc;
+    if (eop != nullptr) v = for_argument("--eop", [&] { return eop->at(teme.epoch); });
+    return frame_state(teme, Frame::TEME, iau2006_out_frame(f), v);
+  }
   const Mat33 m = frame_matrix(Frame::TEME, f == OutFrame::Fixed ? Frame::Fixed : Frame::Terrestrial, teme.epoch,
                                ut1_minus_utc);
   State out{teme.epoch, apply(m, teme.position), apply(m, teme.velocity)};
@@ -367,6 +405,18 @@ const Columns& state_columns_of(OutFrame f) {
                                       {"z_km", "z (terrestrial)", "km"},      {"vx_km_s", "vx (terrestrial)", "km/s"},
                                       {"vy_km_s", "vy (terrestrial)", "km/s"}, {"vz_km_s", "vz (terrestrial)", "km/s"}};
   if (f == OutFrame::Terrestrial) return terrestrial;
+  if (iau2006_out(f)) {
+    static const Columns gcrs = named_state_columns("GCRS"), cirs = named_state_columns("CIRS"),
+                         tirs = named_state_columns("TIRS"), itrs = named_state_columns("ITRS"),
+                         eme2000 = named_state_columns("EME2000");
+    switch (iau2006_out_frame(f)) {
+      case Frame::CIRS: return cirs;
+      case Frame::TIRS: return tirs;
+      case Frame::ITRS: return itrs;
+      case Frame::EME2000: return eme2000;
+      default: return gcrs;
+    }
+  }
   return state_columns(f == OutFrame::Teme ? "TEME" : "J2000");
 }
 
@@ -375,20 +425,27 @@ std::string theory_title(const TheoryChoice& t) {
   const char* gravity = t.sgp4.gravity == Sgp4Gravity::WGS72      ? "WGS-72"
                         : t.sgp4.gravity == Sgp4Gravity::WGS72Old ? "WGS-72 old"
                                                                   : "WGS-84";
-  return std::string("SGP4/SDP4 (") + gravity + ", mode " + (t.sgp4.mode == Sgp4Mode::Improved ? "i" : "a") + ")";
+  return std::string("SGP4/SDP4 (") + gravity + ", mode " + (t.sgp4.mode == Sgp4Mode::Improved ? "i" : "a") +
+         (t.precision == Sgp4Precision::Double ? ", double precision" : "") + ")";
 }
 
 std::string frame_title(OutFrame f) {
   switch (f) {
     case OutFrame::Teme: return "TEME (true equator, mean equinox of date; the frame of the elements)";
     case OutFrame::Fixed: return "J2000 (the fixed system, mean equator and equinox of J2000.0)";
+    case OutFrame::Gcrs: return "GCRS (IAU 2006/2000A, from TEME through the ITRS)";
+    case OutFrame::Cirs: return "CIRS (IAU 2006/2000A, from TEME through the ITRS)";
+    case OutFrame::Tirs: return "TIRS (IAU 2006/2000A, from TEME through the ITRS)";
+    case OutFrame::Itrs: return "ITRS (from TEME by GMST 1982 and the pole)";
+    case OutFrame::Eme2000: return "EME2000 (the GCRS turned by the frame bias, from TEME through the ITRS)";
     default: return "terrestrial (Earth-fixed, true pole of date, no polar motion)";
   }
 }
 
 struct TleArgs {
   std::string file, omm, at, every, span, from_state, name, theory = "sgp4", gravity = "wgs72", mode = "i";
-  std::string frame = "teme";
+  std::string frame = "teme", precision = "extended";
+  EopArgs eop;
   long number = 99999;
   bool strict = false;
 };
@@ -420,6 +477,7 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
                        const TheoryChoice& theory, OutFrame frame, const std::optional<Time>& at) {
   const Common& c = cx.common;
   if (a.span.empty()) throw BadInput("--every", "takes --span, the seconds the states run over");
+  const auto eop = read_eop(a.eop, c);
   const long double span = parse_real(a.span, "--span");
   std::optional<long double> every;
   if (!a.every.empty()) {
@@ -448,12 +506,15 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
       const Time start = at ? *at : epoch;
       const Time end = for_argument("--span", [&] { return start.plus_seconds(span); });
       c.note_moment(end);
-      const Moments m = moments(start, end, span, every);
+      const MomentPlan m = plan_moments(start, end, span, every);
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
-      for (std::size_t j = 0; j < m.at.size(); ++j) {
-        const State st = in_frame(teme_state(s, model, theory.theory, m.at[j]), frame, c.ut1_minus_utc);
-        Row row = {std::to_string(s.satellite_number), m.at[j].iso_utc(d), m.at[j].seconds_since(epoch) / 60.0L};
+      // The double lane takes the set's moments together; otherwise they are
+      // formed one at a time, as the rows are written.
+      const bool lane = theory.theory == Theory::Sgp4 && theory.precision == Sgp4Precision::Double;
+      const auto row_at = [&](const Time& t, const State& teme) {
+        const State st = in_frame(teme, frame, c.ut1_minus_utc, eop.get());
+        Row row = {std::to_string(s.satellite_number), t.iso_utc(d), t.seconds_since(epoch) / 60.0L};
         append_state(row, st.position, st.velocity);
         row.push_back(s.name);
         if (tagged) {
@@ -461,6 +522,23 @@ void run_tle_ephemeris(Context& cx, const TleArgs& a, const std::vector<Catalogu
           row.push_back(std::string(out_frame_name(frame)));
         }
         rows.row(k, cx.format.row(columns, row, false, true));
+      };
+      const auto state_at = [&](const Time& t) { return teme_state(s, model, theory.theory, t); };
+      if (lane) {
+        const Moments all = moments(m);
+        const DoubleStates teme = double_states(*model, all.at);
+        for (std::size_t j = 0; j < all.at.size(); ++j) row_at(all.at[j], double_state(*model, teme, j));
+      } else {
+        row_at(start, state_at(start));
+        if (!m.single()) {
+          for (long j = 1;; ++j) {
+            const std::optional<long double> t = m.offset(j);
+            if (!t) break;
+            const Time moment = start.plus_seconds(*t);
+            row_at(moment, state_at(moment));
+          }
+          row_at(end, state_at(end));
+        }
       }
     } catch (const BadInput&) {
       throw;
@@ -485,8 +563,10 @@ void run_tle(Context& cx, const TleArgs& a) {
   if (!a.file.empty() && !a.omm.empty()) throw BadInput("--omm", "takes the place of FILE: give one of them");
   if (a.file.empty() && a.omm.empty())
     throw BadInput("FILE", "give a file of two-line sets ('-' for standard input), --omm FILE or --from-state");
-  const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
+  const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode, a.precision);
   const OutFrame frame = out_frame_of(a.frame);
+  if (!a.eop.file.empty() && !iau2006_out(frame))
+    throw BadInput("--eop", "is for the frames gcrs, cirs, tirs, itrs and eme2000 (--frame " + a.frame + " takes --ut1)");
   std::optional<Time> at;
   if (!a.at.empty()) at = parse_moment(a.at, c, "--at");
   c.table();  // --leap-seconds read (and checked) before the sets
@@ -506,6 +586,7 @@ void run_tle(Context& cx, const TleArgs& a) {
     cx.status = run.report();
     return;
   }
+  const auto eop = read_eop(a.eop, c);
   const int d = iso_decimals(c);
   std::vector<std::optional<Row>> rows(sets.size());
   Progress progress(Progress::wanted(c.quiet), sets.size(), "tle");
@@ -519,7 +600,8 @@ void run_tle(Context& cx, const TleArgs& a) {
       c.note_moment(when);
       std::optional<Sgp4> model;
       if (theory.theory == Theory::Sgp4) model.emplace(s, theory.sgp4);
-      const State st = in_frame(teme_state(s, model, theory.theory, when), frame, c.ut1_minus_utc);
+      const State st =
+          in_frame(teme_state(s, model, theory.theory, when, theory.precision), frame, c.ut1_minus_utc, eop.get());
       Row row = {s.name,
                  static_cast<long long>(s.satellite_number),
                  std::string(1, s.classification),
@@ -633,7 +715,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                              return from_elements(given.first, v[0], v[1], v[2], v[3], v[4], v[5]);
                            })});
   } else {
-    const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode);
+    const TheoryChoice theory = theory_choice(a.theory, a.gravity, a.mode, a.precision);
     run.emplace(input_name(a.tle), a.strict);
     entries = run->read(read_input(a.tle, "--tle", c), false);
     starts.resize(entries.size());
@@ -644,7 +726,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
         const Time epoch = c.in_run_table(s.epoch());
         std::optional<Sgp4> sgp4;
         if (theory.theory == Theory::Sgp4) sgp4.emplace(s, theory.sgp4);
-        const State fixed = in_frame(teme_state(s, sgp4, theory.theory, epoch), OutFrame::Fixed, 0.0L);
+        const State fixed =
+            in_frame(teme_state(s, sgp4, theory.theory, epoch, theory.precision), OutFrame::Fixed, 0.0L);
         starts[k] = Start{std::to_string(s.satellite_number), fixed, s.bstar};
       } catch (const std::invalid_argument& e) {
         run->object_failed(k, entries[k], e.what());
@@ -683,7 +766,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
                                 : ", step " + cx.format.real(step, "--step") + " s") +
                       "; J2000: the fixed system, mean equator and equinox of J2000.0";
   if (several)
-    title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode)) + " at its epoch" +
+    title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode, a.precision)) + " at its epoch" +
              (a.tle_drag ? " (its B* as the drag)" : " (the sets' drag terms are not in the force model)");
   const int d = iso_decimals(c);
   OrderedRows rows(cx.sink, starts.size());
@@ -706,7 +789,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       end_offset = *span;
     }
     c.note_moment(end);
-    return moments(s.state.epoch, end, end_offset, every);
+    return plan_moments(s.state.epoch, end, end_offset, every);
   };
   // With --tle-drag each set's B* is its drag; a B* the model refuses is
   // a failed object of the catalogue.
@@ -718,11 +801,11 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return std::nullopt;
     }
   };
-  const auto emit = [&](std::size_t k, const Moments& at, std::size_t j, const State& st) {
+  const auto emit = [&](std::size_t k, long double offset_s, const State& st) {
     Row row;
     if (several) row.push_back(starts[k]->object);
     row.push_back(st.epoch.iso_utc(d));
-    row.push_back(at.offset_s[j]);
+    row.push_back(offset_s);
     append_state(row, st.position, st.velocity);
     if (tagged && several) row.push_back(a.theory);
     if (tagged) row.push_back(std::string("J2000"));
@@ -835,8 +918,15 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     }
   }
   const unsigned cores_per_set = std::max(1U, c.thread_count() / static_cast<unsigned>(starts.size()));
+  // A group's share of the run's threads, by its number of sets (all of them
+  // for a catalogue of one epoch, one at least), never more than the run has.
+  const auto group_threads = [&](std::size_t size) {
+    const unsigned long long share =
+        static_cast<unsigned long long>(c.thread_count()) * size / static_cast<unsigned long long>(starts.size());
+    return static_cast<unsigned>(std::clamp<unsigned long long>(share, 1ULL, c.thread_count()));
+  };
   const auto run_group = [&](Group& g) {
-    const Moments at = moments_of(*starts[g.sets.front()]);
+    const Moments at = moments(moments_of(*starts[g.sets.front()]));
     std::vector<std::size_t> sets;  // those with a model
     std::vector<ForceModel> models;
     std::vector<State> states;
@@ -852,9 +942,9 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       states.push_back(starts[k]->state);
     }
     const std::vector<OrbitRun> runs = ephemeris_many(
-        models, states, at.at, step, cores_per_set * static_cast<unsigned>(g.sets.size()),
+        models, states, at.at, step, group_threads(g.sets.size()),
         [&](std::size_t i, std::size_t j, const State& st) {
-          emit(sets[i], at, j, st);
+          emit(sets[i], at.offset_s[j], st);
           progress.update(sets[i], static_cast<double>(j + 1) / static_cast<double>(at.at.size()));
         },
         a.error_bound.empty() ? 1.0L : bound);
@@ -903,7 +993,7 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return;
     }
     const Start& s = *starts[k];
-    const Moments at = moments_of(s);
+    const MomentPlan plan = moments_of(s);
     const std::optional<ForceModel> set_model = model_of(k);
     if (!set_model) {
       rows.finish(k);
@@ -919,7 +1009,36 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       progress.update(k, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     });
     try {
-      p.ephemeris(s.state, at.at, [&](std::size_t j, const State& st) { emit(k, at, j, st); });
+      if (every && !plan.single()) {
+        // The moments of --every as the run reaches them (the propagator's
+        // interval handler, at the epoch + k every, the same moments and
+        // states as an ephemeris of them), then the end.
+        long j = 0;
+        p.set_interval_handler(*every, [&](const State& st) {
+          if (j == 0) emit(k, 0.0L, st);
+          else if (const std::optional<long double> t = plan.offset(j)) emit(k, *t, st);
+          ++j;
+          return true;
+        });
+        // Its failures read as those of the ephemeris of the moments.
+        const auto as_ephemeris = [](const std::string& what) {
+          const std::string from = "Propagator::propagate: ";
+          return what.rfind(from, 0) == 0 ? "Propagator::ephemeris: " + what.substr(from.size()) : what;
+        };
+        try {
+          const State end = p.propagate(s.state, plan.end);
+          emit(k, plan.end_offset_s, end);
+        } catch (const cancelled_error&) {
+          throw;
+        } catch (const reentry_error& e) {
+          throw reentry_error(as_ephemeris(e.what()));
+        } catch (const error& e) {
+          throw error(as_ephemeris(e.what()));
+        }
+      } else {
+        const Moments at = moments(plan);
+        p.ephemeris(s.state, at.at, [&](std::size_t j, const State& st) { emit(k, at.offset_s[j], st); });
+      }
     } catch (const WriteError&) {
       throw;
     } catch (...) {
@@ -981,10 +1100,13 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     add_theory_options(sub, a->theory, a->gravity, a->mode,
                        "sgp4 (SGP4/SDP4, as the sets are made) or two-centres (the library's intermediate orbit, "
                        "which --from-state inverts)");
+    add_precision_option(sub, a->precision);
     sub->add_option("--frame", a->frame,
-                    "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1)")
-        ->check(CLI::IsMember({"teme", "fixed", "terrestrial"}))
+                    "frame of the states: teme (of the elements), fixed (J2000) or terrestrial (with --ut1); "
+                    "gcrs, cirs, tirs, itrs or eme2000 (IAU 2006/2000A, with --ut1 or --eop)")
+        ->check(CLI::IsMember({"teme", "fixed", "terrestrial", "gcrs", "cirs", "tirs", "itrs", "eme2000"}))
         ->default_str("teme");
+    add_eop_options(sub, a->eop);
     sub->add_flag("--strict", a->strict,
                   "stop at the first bad set (exit status 2) or failed object (exit status 1); without it each is "
                   "one line on standard error, the others are printed, and the exit status is 3");
@@ -1017,6 +1139,7 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                     "the numerical force model, but for B* with --tle-drag")
         ->type_name("FILE");
     add_theory_options(sub, a->theory, a->gravity, a->mode, "the state of a set at its epoch: sgp4 or two-centres");
+    add_precision_option(sub, a->precision);
     sub->add_flag("--strict", a->strict,
                   "with --tle: stop at the first bad set (exit status 2) or failed object (1); without it each "
                   "is one line on standard error and the exit status is 3");

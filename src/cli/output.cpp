@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,8 +97,15 @@ std::string aligned(std::string s, std::size_t w, bool left, bool last) {
 
 // The temporary file of the output while it is being written, removed by
 // the handler of a signal that ends the program. A signal handler reaches
-// nothing but static storage, hence the one static member; the path is the
+// nothing but static storage, hence the static members; the path is the
 // Sink's own string, which outlives its registration here.
+//
+// Several signals may come at once (timeout -s INT sends one to the
+// program and one to its group), each to any thread: the first handler to
+// run removes the file and ends the program by the signal; every later one,
+// on another thread, waits for that end instead of ending the program
+// before the file is gone. Within a handler the four signals are blocked on
+// its thread, so a second signal there waits for the first's end too.
 class PendingTemp {
  public:
   static void set(const char* path) {
@@ -108,27 +116,39 @@ class PendingTemp {
   static void clear() { path_.store(nullptr); }
 
  private:
+  static constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   static void install() {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int sig : SIGNALS) {
       struct sigaction old {};
       if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup's SIGHUP stays ignored
       struct sigaction sa {};
       sa.sa_handler = on_signal;
       sigemptyset(&sa.sa_mask);
-      sa.sa_flags = static_cast<int>(SA_RESETHAND);
+      for (const int other : SIGNALS) sigaddset(&sa.sa_mask, other);
+      sa.sa_flags = 0;
       ::sigaction(sig, &sa, nullptr);
     }
   }
-  // Only async-signal-safe calls: unlink, then the signal again with its
-  // default action (SA_RESETHAND restored it), delivered on return.
+  // Only async-signal-safe calls: unlink, the default action restored and
+  // the signal raised again, delivered when the handler returns (it is
+  // blocked on this thread until then).
   static void on_signal(int sig) {
     const int saved = errno;
+    if (ending_.exchange(true)) {
+      for (;;) ::pause();  // the first handler ends the program
+    }
     if (const char* p = path_.exchange(nullptr)) ::unlink(p);
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
     ::raise(sig);
     errno = saved;
   }
   static std::atomic<const char*> path_;
+  static std::atomic<bool> ending_;
 };
+std::atomic<bool> PendingTemp::ending_{false};
 std::atomic<const char*> PendingTemp::path_{nullptr};
 
 std::string error_text(int e) { return std::strerror(e != 0 ? e : EIO); }
@@ -164,6 +184,8 @@ std::string follow_links(const std::string& path, bool& descriptor) {
 }
 
 }  // namespace
+
+std::string json_text(std::string_view text) { return json_string(text); }
 
 std::string printable(std::string_view text) {
   std::string out;
@@ -203,7 +225,9 @@ std::string Formatter::real(long double x, const std::string& key) const {
 }
 
 std::string Formatter::cell_text(const Cell& cell, const std::string& key) const {
-  if (const auto* s = std::get_if<std::string>(&cell)) return *s;
+  // A name's control characters would act on a terminal (an escape
+  // sequence retitles it): text output shows them escaped, as messages do.
+  if (const auto* s = std::get_if<std::string>(&cell)) return format_ == Format::Text ? printable(*s) : *s;
   if (const auto* x = std::get_if<long double>(&cell)) return real(*x, key);
   if (const auto* n = std::get_if<long long>(&cell)) return std::to_string(*n);
   return std::get<bool>(cell) ? (format_ == Format::Text ? "yes" : "true") : (format_ == Format::Text ? "no" : "false");
@@ -222,7 +246,7 @@ std::string Formatter::header(const std::string& title, const Columns& columns, 
   std::string out;
   switch (format_) {
     case Format::Text:
-      if (!title.empty()) out += "# " + title + "\n";
+      if (!title.empty()) out += "# " + printable(title) + "\n";
       if (!record) {
         for (std::size_t k = 0; k < columns.size(); ++k) {
           if (k) out += "  ";
@@ -323,8 +347,15 @@ Sink::Sink(const std::string& path, bool stdout_closed) : path_(path), closed_(s
   // Registered before it is made, so that no signal falls between the two
   // (an unlink of the template's name, before, finds nothing).
   temp_ = target_ + ".XXXXXX";
+  // The signals wait while mkostemp forms the name in place: a handler
+  // then reads it whole (the Sink is made before any other thread starts).
+  sigset_t block, was;
+  sigemptyset(&block);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&block, sig);
+  ::pthread_sigmask(SIG_BLOCK, &block, &was);
   PendingTemp::set(temp_.c_str());
   const int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
+  ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
   if (fd < 0) {
     const int e = errno;
     PendingTemp::clear();
@@ -347,8 +378,8 @@ Sink::Sink(const std::string& path, bool stdout_closed) : path_(path), closed_(s
   if (!file_) {
     const int e = errno;
     ::close(fd);
-    PendingTemp::clear();
     ::unlink(temp_.c_str());
+    PendingTemp::clear();
     throw WriteError(path + ": " + error_text(e));
   }
 }
@@ -357,8 +388,10 @@ Sink::~Sink() {
   if (path_.empty() || committed_) return;
   if (file_) std::fclose(file_);
   if (!temp_.empty()) {
-    PendingTemp::clear();
+    // Removed before it is unregistered: a signal between the two finds it
+    // registered and removes it (again, harmlessly), never leaves it.
     ::unlink(temp_.c_str());
+    PendingTemp::clear();
   }
 }
 
@@ -401,6 +434,27 @@ void Sink::commit() {
   if (!through_ && std::rename(temp_.c_str(), target_.c_str()) != 0) throw WriteError(name() + ": " + error_text(errno));
   committed_ = true;
   if (!through_) PendingTemp::clear();
+}
+
+void OrderedRows::row(std::size_t k, const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (k == next_) sink_.write(text);
+  else waiting_[k] += text;
+}
+
+void OrderedRows::finish(std::size_t k) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  done_[k] = true;
+  while (next_ < done_.size() && (done_[next_] || next_ == k)) {
+    write_waiting(next_);
+    ++next_;
+  }
+  if (next_ < done_.size()) write_waiting(next_);  // it streams from here on
+}
+
+void OrderedRows::write_waiting(std::size_t k) {
+  sink_.write(waiting_[k]);
+  std::string().swap(waiting_[k]);
 }
 
 }  // namespace satastro::cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ class NotFinite : public std::runtime_error {
   explicit NotFinite(const std::string& what) : std::runtime_error(what) {}
 };
 
-/// Formats rows. Text comes in two layouts: a record (one "label value
+/// Formats rows. In text, the control characters of text cells and titles
+/// are shown escaped (printable). Text comes in two layouts: a record (one "label value
 /// unit" line per column, records separated by a blank line) and a table
 /// (a header, then one line per row in columns of fixed width, so rows can be
 /// formatted one at a time in any order). CSV has a header line and one line
@@ -78,6 +80,10 @@ class WriteError : public std::runtime_error {
 /// breaks, escapes, C1 controls) and bytes that are not UTF-8 written as
 /// \n, \r, \t or \xHH; valid UTF-8 otherwise as it is.
 std::string printable(std::string_view text);
+
+/// A JSON string of text: quotes, backslashes and control characters
+/// escaped, a byte not part of valid UTF-8 as U+FFFD.
+std::string json_text(std::string_view text);
 
 /// The stream of the output: standard output, or FILE (-o).
 ///
@@ -122,6 +128,32 @@ class Sink {
   bool committed_ = false;
   bool through_ = false;  // written in place: not a regular file
   bool closed_ = false;   // standard output closed at the start
+};
+
+/// The rows of several objects in the order of the objects, while the
+/// objects run on threads: the rows of the first object not yet written
+/// out go straight to the sink; those of later objects wait in their own
+/// text until every object before them is written.
+///
+/// Notes:
+///  - row and finish may be called from several threads; each object's
+///    rows from one thread, then its finish.
+class OrderedRows {
+ public:
+  OrderedRows(Sink& sink, std::size_t objects) : sink_(sink), waiting_(objects), done_(objects, false) {}
+
+  /// Text of object k (a row, or several).
+  void row(std::size_t k, const std::string& text);
+  /// Object k has no more rows.
+  void finish(std::size_t k);
+
+ private:
+  void write_waiting(std::size_t k);
+  Sink& sink_;
+  std::mutex mutex_;
+  std::vector<std::string> waiting_;
+  std::vector<bool> done_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace satastro::cli

@@ -161,6 +161,33 @@ inline long double ln(long double x) { return ::logl(x); }
 ///    not matter.
 inline long double exp(long double x) { return ::expl(x); }
 
+/// Error function.
+///
+/// Given:
+///  - x: the argument.
+///
+/// Returned:
+///  - erf(x) = 2/sqrt(pi) times the integral of e^(-t^2) from 0 to x, by the
+///    C library's erfl, on every target.
+///
+/// Notes:
+///  - Odd; +-1 for large |x|; NaN gives NaN.
+inline long double erf(long double x) { return ::erfl(x); }
+
+/// Complementary error function.
+///
+/// Given:
+///  - x: the argument.
+///
+/// Returned:
+///  - erfc(x) = 1 - erf(x) by the C library's erfcl, with its full relative
+///    precision for large x (down to the smallest normal number, about
+///    x = 106), where 1 - erf(x) would round to 0.
+///
+/// Notes:
+///  - 2 for large negative x; underflow gives 0; NaN gives NaN.
+inline long double erfc(long double x) { return ::erfcl(x); }
+
 }  // namespace xm
 
 namespace xm {

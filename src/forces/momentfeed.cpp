@@ -1,7 +1,13 @@
 #include <satastro/momentfeed.h>
 
+#include <chrono>
 #include <cstring>
 #include <system_error>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace satastro {
 
@@ -67,21 +73,49 @@ inline void RELAX() {
 #endif
 }
 
-// How long a reader spins on a step or moment being formed before it
-// blocks: some hundreds of microseconds, about a step's moment work, so that
-// a reader just ahead of its helpers does not pay a sleep and a wake-up every
-// step (measured: the listing 0.74-0.79 s against 0.81-0.95 s with a tenth
-// of it).
-constexpr int SPINS = 20000;
+// How long a reader waits for a moment while the helpers show no progress
+// before it forms the moment itself: a few times the work of one moment
+// (some tens of microseconds), so that a helper that runs is waited for and
+// one that does not (its core taken by other work) costs little.
+constexpr std::chrono::microseconds STALL{150};
+// The longest a reader waits for one moment however the helpers progress.
+constexpr std::chrono::microseconds WAITMOST{1000};
+// The spins between two looks at the clock and the helpers' progress.
+constexpr int SPINSALOOK = 32;
+
+// The number of cores the process may run on (its CPU affinity), or the
+// machine's where that cannot be told.
+int USABLECORES() {
+#if defined(__linux__)
+  cpu_set_t SET;
+  CPU_ZERO(&SET);
+  if (sched_getaffinity(0, sizeof SET, &SET) == 0) return CPU_COUNT(&SET);
+#endif
+  const unsigned N = std::thread::hardware_concurrency();
+  return N == 0 ? 1 : static_cast<int>(N);
+}
 
 }  // namespace
 
 // A reader: the step it is on (the steps before it are free of it; LONGMAX
-// once it left), its own count and whether it left (its thread's alone).
+// once it left), its own count and whether it left, and its own copy of the
+// steps' moments, a window of them from the step it is on (its thread's
+// alone).
 struct TMOMENTFEED::TREADER {
   std::atomic<long> CURRENT{0};
   long HITS = 0;
   bool LEFT = false;
+  TFEEDSTEPFUNC STEPS;
+  // The moments of steps BASE .. BASE + COUNT - 1 (at BASE % WINDOW on).
+  static constexpr long WINDOW = 32;
+  TFEEDMOMENT M[WINDOW][NFEEDNODES];
+  long BASE = 0;
+  long COUNT = 0;
+  bool ENDED = false;  // STEPS has no step BASE + COUNT
+  // The helpers' progress when the reader last gave up waiting on them
+  // (STALLED): it does not wait again until they have made progress.
+  unsigned long STALLTICKS = 0;
+  bool STALLED = false;
 };
 
 TMOMENTFEED::TMOMENTFEED(TFEEDSTEPFUNC STEPS, int RING, int READERS, int HELPERS)
@@ -94,16 +128,30 @@ TMOMENTFEED::TMOMENTFEED(TFEEDSTEPFUNC STEPS, int RING, int READERS, int HELPERS
       HELPERS_(new std::thread[static_cast<std::size_t>(HELPERSWANTED_)]) {
   if (RING_ < HELPERSWANTED_ + 1) RING_ = HELPERSWANTED_ + 1;
   if (RING_ < 2) RING_ = 2;
+  // A whole number of places per helper: the steps that share a place (N,
+  // N + RING, ...) are then all one helper's, formed one after another, so
+  // no two helpers ever write one place at once (a helper may still be
+  // forming step N when the readers have passed it and step N + RING may
+  // be formed).
+  RING_ = (RING_ + HELPERSWANTED_ - 1) / HELPERSWANTED_ * HELPERSWANTED_;
   WORK_.reset(new TSTEPWORK[static_cast<std::size_t>(RING_)]);
+  for (int R = 0; R < READERS_; ++R) READER_[static_cast<std::size_t>(R)].STEPS = STEPS;
   for (int J = 0; J < HELPERSWANTED_; ++J) WAKEAT_[static_cast<std::size_t>(J)].store(LONGMAX);
+#if defined(SATASTRO_NO_FEED_HELPERS)
+  // A build for measuring the trajectories without their helpers.
+  const bool HELPERSWANTED = false;
+#else
+  const bool HELPERSWANTED = USABLECORES() > 1;
+#endif
   for (int J = 0; J < HELPERSWANTED_; ++J) {
     try {
+      if (!HELPERSWANTED) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       HELPERS_[static_cast<std::size_t>(J)] = std::thread([this, J, STEPS] { RUN(J, STEPS); });
       STARTED_[static_cast<std::size_t>(J)] = true;
       ++NHELPERS_;
     } catch (const std::system_error&) {
-      // No thread to be had: the steps of this helper are not formed, the
-      // readers form their moments themselves.
+      // No thread to be had (or no core for it): the steps of this helper
+      // are not formed, the readers form their moments themselves.
       HELPERSDONE_.fetch_add(1);
     }
   }
@@ -126,7 +174,7 @@ long TMOMENTFEED::HITS(int READER) const {
   return READER >= 0 && READER < READERS_ ? READER_[static_cast<std::size_t>(READER)].HITS : 0;
 }
 
-// The step of the slowest reader that has not left.
+// The step of the slowest reader that has not left (LONGMAX when all left).
 long TMOMENTFEED::SLOWEST() const {
   long MIN = LONGMAX;
   for (int R = 0; R < READERS_; ++R) {
@@ -152,11 +200,15 @@ void TMOMENTFEED::NOTIFYFREED() {
 }
 
 // Helper J: the steps J, J + HELPERS, ..., each formed into its place in the
-// ring once every reader has left the step that held that place.
+// ring once every reader has left the step that held that place; a step
+// that every reader has passed is skipped.
 void TMOMENTFEED::RUN(int J, TFEEDSTEPFUNC STEPS) {
   std::atomic<long>& WAKEAT = WAKEAT_[static_cast<std::size_t>(J)];
   for (long N = J;; N += HELPERSWANTED_) {
-    if (N >= SLOWEST() + RING_) {
+    const long MIN = SLOWEST();
+    if (MIN == LONGMAX) break;  // every reader left
+    if (N < MIN) continue;      // no reader will ask for it
+    if (N >= MIN + RING_) {
       // Full: wait until step N may be formed. With one reader, wait for
       // half the ring, but never beyond the step before N, which the reader
       // needing step N has reached. With several, a reader waits only for a
@@ -172,9 +224,9 @@ void TMOMENTFEED::RUN(int J, TFEEDSTEPFUNC STEPS) {
       FREED_.wait(LOCK, [&] { return STOPPING_ || SLOWEST() >= WANT; });
       WAKEAT.store(LONGMAX);
       if (STOPPING_) break;
-    } else {
-      std::lock_guard<std::mutex> LOCK(MUTEX_);
-      if (STOPPING_) break;
+      if (N < SLOWEST()) continue;
+    } else if (STOPPED_.load()) {
+      break;
     }
     TSTEPWORK& S = WORK_[static_cast<std::size_t>(N % RING_)];
     TFEEDMOMENT M[NFEEDNODES];
@@ -184,59 +236,53 @@ void TMOMENTFEED::RUN(int J, TFEEDSTEPFUNC STEPS) {
       }
       break;
     }
-    // The moments first, so that a reader finds its moment while the work
-    // is still being formed; then the work, moment by moment.
+    // The moments first, then the work, moment by moment, each published
+    // with release once written.
     S.DONE.store(0, std::memory_order_relaxed);
     for (int K = 0; K < NFEEDNODES; ++K) S.M[K] = M[K];
     S.STEP.store(N, std::memory_order_release);
-    PUBLISHED();
+    TICKS_.fetch_add(1, std::memory_order_relaxed);
     for (int K = 0; K < NFEEDNODES; ++K) {
       FORMINTO(M[K], S.W[K]);
       S.DONE.store(K + 1, std::memory_order_release);
-      PUBLISHED();
+      TICKS_.fetch_add(1, std::memory_order_relaxed);
     }
   }
   HELPERSDONE_.fetch_add(1);
-  { std::lock_guard<std::mutex> LOCK(MUTEX_); }
-  FORMED_.notify_all();
 }
 
-// Wakes the readers blocked on what a helper formed. Sequentially consistent
-// with a reader's WAITERS_ and its test of what it waits for: either this
-// helper sees the waiter, or the waiter sees what was published.
-void TMOMENTFEED::PUBLISHED() {
-  if (WAITERS_.load() > 0) {
-    { std::lock_guard<std::mutex> LOCK(MUTEX_); }
-    FORMED_.notify_all();
+// Waits until READY(), spinning, while the helpers make progress: false
+// (after READY() once more) once they have made none for STALL, after
+// WAITMOST in all, or at once when they made none since the reader last
+// gave up on them.
+template <class READYF>
+bool TMOMENTFEED::AWAIT(TREADER& R, READYF&& READY) {
+  if (READY()) return true;
+  unsigned long SEEN = TICKS_.load(std::memory_order_relaxed);
+  if (R.STALLED && SEEN == R.STALLTICKS) return false;
+  R.STALLED = false;
+  using CLOCK = std::chrono::steady_clock;
+  const CLOCK::time_point BEGAN = CLOCK::now();
+  CLOCK::time_point LASTPROGRESS = BEGAN;
+  for (;;) {
+    for (int K = 0; K < SPINSALOOK; ++K) {
+      if (READY()) return true;
+      RELAX();
+    }
+    if (HELPERSDONE_.load() == HELPERSWANTED_) return READY();
+    const CLOCK::time_point NOW = CLOCK::now();
+    const unsigned long TICKS = TICKS_.load(std::memory_order_relaxed);
+    if (TICKS != SEEN) {
+      SEEN = TICKS;
+      LASTPROGRESS = NOW;
+    }
+    if (NOW - LASTPROGRESS > STALL || NOW - BEGAN > WAITMOST) {
+      if (READY()) return true;
+      R.STALLED = true;
+      R.STALLTICKS = SEEN;
+      return false;
+    }
   }
-}
-
-// Waits until READY() or HOPELESS(): a spin about one moment long, then a
-// block up to WAITLIMIT; READY() after.
-template <class READYF, class HOPELESSF>
-bool TMOMENTFEED::AWAIT(READYF&& READY, HOPELESSF&& HOPELESS) {
-  for (int K = 0; K < SPINS; ++K) {
-    if (READY()) return true;
-    RELAX();
-  }
-  WAITERS_.fetch_add(1);
-  {
-    std::unique_lock<std::mutex> LOCK(MUTEX_);
-    FORMED_.wait_for(LOCK, WAITLIMIT, [&] { return READY() || HOPELESS(); });
-  }
-  WAITERS_.fetch_sub(1);
-  return READY();
-}
-
-// Whether step N's moments are published, waiting while a helper forms it,
-// or while another reader a ring behind holds its place, up to WAITLIMIT. No
-// helper forms it when the steps end before it, when its helper could not
-// be started or has stopped.
-bool TMOMENTFEED::WAITFOR(long N) {
-  const TSTEPWORK& S = WORK_[static_cast<std::size_t>(N % RING_)];
-  const auto PUBLISHEDSTEP = [&] { return S.STEP.load(std::memory_order_acquire) == N; };
-  if (PUBLISHEDSTEP()) return true;
-  return AWAIT(PUBLISHEDSTEP, [&] { return HOPELESS(N); });
 }
 
 bool TMOMENTFEED::HOPELESS(long N) const {
@@ -244,36 +290,60 @@ bool TMOMENTFEED::HOPELESS(long N) const {
          !STARTED_[static_cast<std::size_t>(N % HELPERSWANTED_)];
 }
 
+// The step N of the reader's trajectory and the node K whose moment is M,
+// found in the reader's window of steps from the step it is on (the window
+// moves on to the step found); false when M is none of them.
+bool TMOMENTFEED::FINDSTEP(TREADER& R, const TFEEDMOMENT& M, long& N, int& K) {
+  constexpr long W = TREADER::WINDOW;
+  for (long I = 0;; ++I) {
+    if (I == R.COUNT) {
+      if (R.ENDED || R.COUNT == W) return false;
+      if (!R.STEPS(R.BASE + R.COUNT, R.M[(R.BASE + R.COUNT) % W])) {
+        R.ENDED = true;
+        return false;
+      }
+      ++R.COUNT;
+    }
+    const long STEP = R.BASE + I;
+    const TFEEDMOMENT* MS = R.M[STEP % W];
+    for (int J = 0; J < NFEEDNODES; ++J) {
+      if (!SAMEMOMENT(MS[J], M)) continue;
+      // The steps before this one are behind the reader: the window moves
+      // on, so that it holds the steps to come.
+      R.COUNT -= I;
+      R.BASE = STEP;
+      N = STEP;
+      K = J;
+      return true;
+    }
+  }
+}
+
 bool TMOMENTFEED::TAKE(int READER, const TFEEDMOMENT& M, TMOMENTWORK& W) {
   if (READER < 0 || READER >= READERS_ || NHELPERS_ == 0) return false;
   TREADER& R = READER_[static_cast<std::size_t>(READER)];
   if (R.LEFT || STOPPED_.load()) return false;
-  const long CUR = R.CURRENT.load(std::memory_order_relaxed);  // written by this thread alone
-  // The moment is one of the current step or the next (waited for while a
-  // helper forms it); else, where the reader went ahead of the feed (it
-  // formed the moments of some steps itself), one of a later step already
-  // formed.
-  for (long N = CUR; N < CUR + RING_; ++N) {
-    const TSTEPWORK& S = WORK_[static_cast<std::size_t>(N % RING_)];
-    if (N <= CUR + 1 ? !WAITFOR(N) : S.STEP.load(std::memory_order_acquire) != N) {
-      if (N <= CUR + 1) return false;
-      continue;
-    }
-    for (int K = 0; K < NFEEDNODES; ++K) {
-      if (!SAMEMOMENT(S.M[K], M)) continue;
-      // The moment's work, waited for while its helper forms it.
-      const auto FORMEDK = [&] { return S.DONE.load(std::memory_order_acquire) > K; };
-      if (!FORMEDK() && !AWAIT(FORMEDK, [&] { return HELPERSDONE_.load() == HELPERSWANTED_; })) return false;
-      TAKEPARTS(S.W[K], W);
-      ++R.HITS;
-      if (N > CUR) {  // on to a later step: the ones before are free of this reader
-        R.CURRENT.store(N);
-        NOTIFYFREED();
-      }
-      return true;
-    }
+  long N = 0;
+  int K = 0;
+  if (!FINDSTEP(R, M, N, K)) return false;  // not a moment of the steps to come
+  if (N > R.CURRENT.load(std::memory_order_relaxed)) {  // written by this thread alone
+    // On to a later step: the ones before are free of this reader.
+    R.CURRENT.store(N);
+    NOTIFYFREED();
   }
-  return false;
+  // The place of step N holds it, or an earlier step (a helper forms step N
+  // only while this reader is on it or before it): the moment's work once
+  // its helper formed it.
+  const TSTEPWORK& S = WORK_[static_cast<std::size_t>(N % RING_)];
+  const auto FORMED = [&] {
+    return S.STEP.load(std::memory_order_acquire) == N && S.DONE.load(std::memory_order_acquire) > K;
+  };
+  // Waited for only while a helper may form it: not when the ring is held
+  // by a slower reader a ring behind.
+  if (!FORMED() && (HOPELESS(N) || N >= SLOWEST() + RING_ || !AWAIT(R, FORMED))) return false;
+  TAKEPARTS(S.W[K], W);
+  ++R.HITS;
+  return true;
 }
 
 void TMOMENTFEED::LEAVE(int READER) {

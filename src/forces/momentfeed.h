@@ -62,12 +62,24 @@ constexpr int NFEEDNODES = 8;
 ///    0 .. READERS - 1 (TMOMENTCACHE::FEEDREADER) and its own place in the
 ///    steps; HELPERS threads form the steps, helper j the steps N with
 ///    N mod HELPERS = j, each with its own copy of STEPS.
-///  - The ring holds RING steps (at least 2 and HELPERS + 1): a helper waits
-///    while the step it is to form would overwrite one that a reader may
-///    still take; a reader waits for a step a helper is forming, and, when
-///    it is a ring ahead of another reader, for that reader to move on (up
-///    to 200 ms each time, then it forms the moment itself). A reader that
-///    is done must LEAVE, or the others wait for it that long.
+///  - The ring holds RING steps (at least 2 and HELPERS + 1, rounded up to a
+///    multiple of HELPERS, so that each place is one helper's): a helper waits
+///    (blocked, its core given back) while the step it is to form would
+///    overwrite one that a reader may still take, and skips a step that
+///    every reader has passed.
+///  - A reader never blocks on its helpers: it knows the steps' moments
+///    itself (a copy of STEPS of its own), so it asks the ring for its own
+///    step alone, and it waits for a moment a helper is forming only while
+///    the helpers are seen to make progress (some hundreds of microseconds
+///    at most); a helper that makes none (a busy machine took its core, or
+///    the ring is held by a slower reader) is not waited for again until it
+///    has made progress, and the reader forms its moments itself. So a
+///    reader is never much slower than a trajectory without a feed, on a
+///    quiet machine or a fully loaded one. A reader that is done must LEAVE,
+///    or the helpers keep its place in the ring.
+///  - Helpers are started only where the process may run on more than one
+///    core (its CPU affinity): on one core they could only take the
+///    reader's time.
 ///  - The threads are started by the constructor and stopped and joined by
 ///    STOP and the destructor. Where not every thread can be started, the
 ///    feed runs on those that were (ACTIVE() false where none was), and a
@@ -118,18 +130,14 @@ class TMOMENTFEED {
   struct TSTEPWORK;
   struct TREADER;
   void RUN(int HELPER, TFEEDSTEPFUNC STEPS);
-  bool WAITFOR(long N);
   bool HOPELESS(long N) const;
-  template <class READYF, class HOPELESSF>
-  bool AWAIT(READYF&& READY, HOPELESSF&& HOPELESS);
+  template <class READYF>
+  bool AWAIT(TREADER& R, READYF&& READY);
+  bool FINDSTEP(TREADER& R, const TFEEDMOMENT& M, long& N, int& K);
   long SLOWEST() const;
   void NOTIFYFREED();
-  void PUBLISHED();
 
   static constexpr long LONGMAX = 0x7fffffffffffffffL;
-  // The longest a reader waits for a step (a safety: a reader waits only
-  // while a helper forms the step or another reader holds its place).
-  static constexpr std::chrono::milliseconds WAITLIMIT{200};
   int RING_;
   int READERS_;
   int HELPERSWANTED_;
@@ -145,12 +153,13 @@ class TMOMENTFEED {
   // The first step that does not exist, once a helper met it.
   std::atomic<long> ENDAT_{LONGMAX};
   std::atomic<int> HELPERSDONE_{0};
-  std::atomic<int> WAITERS_{0};  // readers blocked on FORMED_
+  // The helpers' progress: one more for every step published and every
+  // moment formed, so that a reader sees whether they run.
+  std::atomic<unsigned long> TICKS_{0};
   std::atomic<bool> STOPPED_{false};
   bool STOPPING_ = false;  // under MUTEX_
   std::mutex MUTEX_;
-  std::condition_variable FORMED_;  // a helper published a step or a moment, or ended
-  std::condition_variable FREED_;   // a reader moved on or left, or STOP
+  std::condition_variable FREED_;  // a reader moved on or left, or STOP
   std::unique_ptr<std::thread[]> HELPERS_;
 };
 

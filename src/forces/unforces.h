@@ -246,6 +246,12 @@ struct TFORCEMODEL {
   /// (SHADOWFRACTION, the Earth's conical shadow) with the Sun of the
   /// pressure; false: no shadow.
   bool SHADOW = false;
+  /// SATBALLCOEF per unit of the drag coefficient cd (0: no drag set), for
+  /// the partials by cd; not read by the right-hand side.
+  long double SATBALLPERCD = 0.0L;
+  /// SATREFLCOEF per unit of the reflectivity cr (0: no radiation pressure
+  /// set), for the partials by cr; not read by the right-hand side.
+  long double SATREFLPERCR = 0.0L;
 };
 
 /// The Earth's rotation rate, rad/s (of the reference system GRS 80 and

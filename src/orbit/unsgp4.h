@@ -25,6 +25,10 @@
 
 namespace satastro {
 
+namespace sgp4_double_detail {
+struct Reader;
+}
+
 /// The gravity constants an element set is propagated with.
 enum class TSGP4GRAVITY {
   WGS72OLD,  ///< WGS-72 with the historical xke = 0.0743669161
@@ -129,6 +133,9 @@ class TSGP4 {
   const TSGP4CONST& CONSTANTS() const { return c_; }
 
  private:
+  // The double-precision lane (sgp4_double.h) reads the prepared constants.
+  friend struct sgp4_double_detail::Reader;
+
   // One evaluation's mean elements after the secular and resonance terms.
   struct Mean;
   void dscom(long double tc);

@@ -150,7 +150,10 @@ def check_one_line(program):
     text = json.dumps(objs * 2000, separators=(",", ":")).encode()
     rc, out, err = cli.run(program, "tle --omm - --format csv -q", stdin_data=text)
     lines = out.count(b"\n")
-    if rc != 0 or lines != 4001 or err:
+    # The sets repeat: ten are named on standard error, the others counted.
+    notes = err.splitlines()
+    if (rc != 0 or lines != 4001 or len(notes) != 11 or not all(n.startswith(b"satastro: note: ") for n in notes)
+            or b"3988 more sets" not in notes[-1]):
         cli.fail(f"a one-line OMM JSON of {len(text)} bytes: exit {rc}, {lines} lines, {err[:200]!r}")
     print(f"a one-line OMM JSON of {len(text)} bytes: its 4000 sets read")
 

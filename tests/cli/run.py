@@ -342,7 +342,27 @@ def check_signals(program):
             p.wait(60)
             if p.returncode != -sig or os.listdir(d):
                 fail(f"{sig.name}: exit {p.returncode}, left {os.listdir(d)}")
-    print("SIGINT, SIGTERM, SIGHUP: the program ends by the signal and leaves nothing")
+    # Two SIGINTs at once, as timeout -s INT sends one to the program and one
+    # to its group: whichever thread each reaches, the file goes.
+    runs = 30
+    for k in range(runs):
+        with tempfile.TemporaryDirectory() as d:
+            target = os.path.join(d, "out.txt")
+            p = subprocess.Popen([program] + LONG + ["--every", "60", "-o", target], cwd=HERE, env=ENV,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            deadline = time.time() + 30
+            while not os.listdir(d) and time.time() < deadline and p.poll() is None:
+                time.sleep(0.005)
+            time.sleep(0.01 * (k % 10))
+            p.send_signal(signal.SIGINT)
+            try:
+                os.killpg(p.pid, signal.SIGINT)
+            except ProcessLookupError:
+                pass
+            p.wait(60)
+            if p.returncode != -signal.SIGINT or os.listdir(d):
+                fail(f"two SIGINTs, run {k + 1}: exit {p.returncode}, left {os.listdir(d)}")
+    print(f"SIGINT, SIGTERM, SIGHUP: the program ends by the signal and leaves nothing; two SIGINTs at once, {runs} runs")
 
 
 def check_streams(program):
@@ -351,6 +371,14 @@ def check_streams(program):
                        preexec_fn=lambda: os.close(0))
     if p.returncode != 2 or p.stderr != b"satastro: FILE: standard input is closed\n":
         fail(f"closed standard input: exit {p.returncode}, {p.stderr!r}")
+    # The --tle of every subcommand reads standard input as tle does.
+    for args in (["events", "--kind", "node", "--tle", "-", "--span", "60"],
+                 ["passes", "--tle", "-", "--site", "0,0,0", "--span", "60"],
+                 ["look", "--tle", "-", "--site", "0,0,0", "--span", "60"]):
+        p = subprocess.run([program] + args, cwd=HERE, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           preexec_fn=lambda: os.close(0))
+        if p.returncode != 2 or p.stderr != b"satastro: --tle: standard input is closed\n":
+            fail(f"{args[0]} --tle - with standard input closed: exit {p.returncode}, {p.stderr!r}")
     p = subprocess.run([program, "time", "2026-01-01"], cwd=HERE, env=ENV, stderr=subprocess.PIPE,
                        preexec_fn=lambda: os.close(1))
     if p.returncode != 1 or b"standard output" not in p.stderr:
@@ -434,6 +462,14 @@ def check_limits(program):
                            stderr=subprocess.PIPE, preexec_fn=limited(400), timeout=60)
     if p.returncode != 2 or p.stderr != b"satastro: standard input: line 1 is longer than 65536 bytes: not two-line sets\n":
         fail(f"standard input from /dev/zero: exit {p.returncode}, {p.stderr[:200]!r}")
+    # The same reader, and bound, for every subcommand that reads two-line sets.
+    for args in (["events", "--kind", "node", "--span", "60"], ["passes", "--site", "0,0,0", "--span", "60"],
+                 ["look", "--site", "0,0,0", "--span", "60"]):
+        with open("/dev/zero", "rb") as zero:
+            p = subprocess.run([program] + args + ["--tle", "-"], cwd=HERE, env=ENV, stdin=zero,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limited(400), timeout=60)
+        if p.returncode != 2 or not p.stderr.endswith(b"line 1 is longer than 65536 bytes: not two-line sets\n"):
+            fail(f"{args[0]} --tle - from /dev/zero: exit {p.returncode}, {p.stderr[:200]!r}")
     p = subprocess.Popen([program, "propagate", "--tle", "-", "--span", "60"], cwd=HERE, env=ENV,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          preexec_fn=limited(800))
@@ -451,13 +487,21 @@ def check_limits(program):
     p.wait(60)
     if p.returncode != 2 or err != b"satastro: standard input: more than 256 MiB, the bound of an input of two-line sets\n":
         fail(f"300 MiB of empty lines: exit {p.returncode}, {err[:200]!r}")
-    # Memory that runs out is said so, in one line.
+    # The moments of --every are formed as the run goes: 3 * 10^6 of them
+    # (465 MB when formed before the run) in 300 MB.
     p = subprocess.run([program, "propagate", "--state", "2020-01-01,7000,0,0,0,7.5,1", "--span", "9",
+                        "--every", "3e-6", "--forces", "central", "-q", "-o", "/dev/null"], cwd=HERE, env=ENV,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limited(300))
+    if p.returncode != 0 or p.stderr:
+        fail(f"3 * 10^6 moments of --every in 300 MB: exit {p.returncode}, {p.stderr[:200]!r}")
+    # Memory that runs out is said so, in one line.
+    p = subprocess.run([program, "look", "--state", "2020-01-01,7000,0,0,0,7.5,1", "--site", "0,0,0", "--span", "9",
                         "--every", "1e-6", "--forces", "central"], cwd=HERE, env=ENV, stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE, preexec_fn=limited(300))
-    if p.returncode != 1 or p.stdout or not re.fullmatch(rb"satastro: propagate: out of memory [^\n]*\n", p.stderr):
+    if p.returncode != 1 or p.stdout or not re.fullmatch(rb"satastro: look: out of memory [^\n]*\n", p.stderr):
         fail(f"out of memory: exit {p.returncode}, {p.stderr[:200]!r}")
-    print("threads that cannot start, 10^6 rows streamed in 400 MB, out of memory as one line")
+    print("threads that cannot start, 10^6 rows streamed in 400 MB, 3 * 10^6 moments formed as they come, "
+          "out of memory as one line")
 
 
 CHECKS = {"progress": check_progress, "threads": check_threads, "write_errors": check_write_errors,

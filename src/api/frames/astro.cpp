@@ -4,6 +4,7 @@
 #include <string>
 
 #include <satastro/eop.h>
+#include <satastro/iau2006_frames.h>
 #include <satastro/error.h>
 #include <satastro/uncontyp.h>
 #include <satastro/unforcoo.h>
@@ -17,6 +18,8 @@
 #include <satastro/unmathfn.h>
 
 #include "../internal/common.h"
+#include "internal/earth_rotation.h"
+#include "internal/iau2006.h"
 
 namespace satastro {
 
@@ -44,18 +47,7 @@ void check_dut(const char* who, long double dut) {
     throw error(std::string(who) + ": ut1_minus_utc_s = " + num(dut) + " is not a finite number");
 }
 
-// The UTC MJD the Earth's rotation is formed from: the Time's own, except
-// within a leap second, where the UTC MJD repeats the day's last seconds
-// while UT1 runs on: there it is the MJD after the day's end by the time
-// into the leap second (23:59:60.5 turns the Earth as 00:00:00.5 of the old
-// count), the UT1 of UT1 - UTC given for the day of the leap second.
-long double rotation_utc(const Time& t) {
-  const long double utc = t.mjd(Scale::UTC);
-  if (!t.in_leap_second()) return utc;
-  const LeapSecondTable& table = *t.table();
-  const long double step = table.tai_minus_utc(utc, true) - table.tai_minus_utc(utc, false);
-  return utc + step / SECDAY;
-}
+using internal::rotation_utc;
 
 // The matrix from the fixed system to FRAME at T (identity for the fixed
 // system itself). POLE, when given, is the polar motion matrix of the ITRF;
@@ -64,6 +56,12 @@ TMATR33 fixed_to(Frame frame, const Time& t, long double dut, const TMATR33* pol
   TMATR33 m = identity();
   switch (frame) {
     case Frame::Fixed:
+    // The frames of the IAU 2006 models never come here (frame_matrix_2006).
+    case Frame::GCRS:
+    case Frame::CIRS:
+    case Frame::TIRS:
+    case Frame::ITRS:
+    case Frame::EME2000:
       break;
     case Frame::Mean:
       FROMMEANTOFIXEQUM(t.mjd(Scale::TDB), m);
@@ -142,6 +140,7 @@ Vec3 position_of(const Ecliptic& e, const Time& t, Frame frame) {
     BRMFIXPOS(tdb, e.longitude_rad, e.latitude_rad, e.distance_km, r);
     return from_lib(r);
   }
+  if (iau2006_frame(frame)) return satastro::apply(frame_matrix(Frame::Fixed, frame, t, 0.0L), position_of(e, t, Frame::Fixed));
   BRMEQUPOS(tdb, e.longitude_rad, e.latitude_rad, e.distance_km, r);
   if (frame == Frame::Mean) return from_lib(r);
   MULTMATRVEC(lib_frame_matrix(Frame::Mean, frame, t, 0.0L), r, r);
@@ -152,14 +151,29 @@ Vec3 position_of(const Ecliptic& e, const Time& t, Frame frame) {
 
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s) {
   check_dut("frame_matrix", ut1_minus_utc_s);
+  if (iau2006_frame(from) || iau2006_frame(to)) {
+    EopValues v;
+    v.ut1_minus_utc_s = ut1_minus_utc_s;
+    return internal::frame_matrix_2006(from, to, t, v);
+  }
   // Without a table the ITRF is the terrestrial system itself.
   const auto plain = [](Frame f) { return f == Frame::ITRF ? Frame::Terrestrial : f; };
   return from_lib(lib_frame_matrix(plain(from), plain(to), t, ut1_minus_utc_s));
 }
 
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, const EopTable& eop) {
+  if (iau2006_frame(from) || iau2006_frame(to))
+    return internal::frame_matrix_2006(from, to, t, internal::needs_earth_orientation(from, to) ? eop.at(t) : EopValues{});
   if (from == to || (!earth_fixed(from) && !earth_fixed(to))) return from_lib(lib_frame_matrix(from, to, t, 0.0L));
   const EopValues v = eop.at(t);
+  const TMATR33 pole = pole_matrix(v.x_pole_arcsec * SECRAD, v.y_pole_arcsec * SECRAD);
+  return from_lib(lib_frame_matrix(from, to, t, v.ut1_minus_utc_s, &pole));
+}
+
+Mat33 frame_matrix(Frame from, Frame to, const Time& t, const EopValues& v) {
+  internal::check_eop_values("frame_matrix", v);
+  if (iau2006_frame(from) || iau2006_frame(to)) return internal::frame_matrix_2006(from, to, t, v);
+  if (from == to || (!earth_fixed(from) && !earth_fixed(to))) return from_lib(lib_frame_matrix(from, to, t, 0.0L));
   const TMATR33 pole = pole_matrix(v.x_pole_arcsec * SECRAD, v.y_pole_arcsec * SECRAD);
   return from_lib(lib_frame_matrix(from, to, t, v.ut1_minus_utc_s, &pole));
 }

@@ -47,6 +47,7 @@ using Mat33 = std::array<std::array<long double, 3>, 3>;
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, long double ut1_minus_utc_s = 0.0L);
 
 class EopTable;
+struct EopValues;
 
 /// The rotation from one reference system to another at a moment, UT1 -
 /// UTC and the pole from an Earth orientation table.
@@ -67,6 +68,27 @@ class EopTable;
 ///  - Throws satastro::error as EopTable::at for a moment outside the
 ///    table (with EopOutside::Refuse), when a terrestrial system is asked.
 Mat33 frame_matrix(Frame from, Frame to, const Time& t, const EopTable& eop);
+
+/// The rotation from one reference system to another at a moment with
+/// given Earth orientation values.
+///
+/// Given:
+///  - from, to: the systems; t: the moment; eop: UT1 - UTC, the pole and
+///    the celestial pole offsets dX, dY at t.
+///
+/// Returned:
+///  - the matrix M with target = M * source.
+///
+/// Notes:
+///  - For the frames of the 1976/1980 models the same bits as the table's
+///    frame_matrix whose at(t) gives these values.
+///  - With a frame of the IAU 2006/2000A models (GCRS, CIRS, TIRS, ITRS,
+///    EME2000; see iau2006_frames.h): the CIO-based chain with dX, dY
+///    added to the CIP's X, Y and the pole with s'. The other two
+///    frame_matrix give these frames with the table's values at t, or with
+///    UT1 - UTC alone (no pole, dX = dY = 0).
+///  - Throws satastro::error for a NaN or infinite value in eop.
+Mat33 frame_matrix(Frame from, Frame to, const Time& t, const EopValues& eop);
 
 /// The polar motion matrix W = R1(-y_p) R2(-x_p), from the terrestrial
 /// system of the true pole of date to the ITRF.

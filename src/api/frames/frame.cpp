@@ -20,18 +20,18 @@ const char* frame_name(Frame frame) {
       return "teme";
     case Frame::ITRF:
       return "itrf";
+    case Frame::GCRS:
+      return "gcrs";
+    case Frame::CIRS:
+      return "cirs";
+    case Frame::TIRS:
+      return "tirs";
+    case Frame::ITRS:
+      return "itrs";
+    case Frame::EME2000:
+      return "eme2000";
   }
   return "unknown";
-}
-
-bool is_earth_fixed(Frame frame) {
-  switch (frame) {
-    case Frame::Terrestrial:
-    case Frame::ITRF:
-      return true;
-    default:
-      return false;
-  }
 }
 
 Frame frame_from_name(std::string_view name) {
@@ -42,9 +42,15 @@ Frame frame_from_name(std::string_view name) {
   if (lower == "true") return Frame::True;
   if (lower == "terrestrial" || lower == "earth") return Frame::Terrestrial;
   if (lower == "teme") return Frame::TEME;
-  if (lower == "itrf" || lower == "itrs") return Frame::ITRF;
+  if (lower == "itrf") return Frame::ITRF;
+  if (lower == "gcrs") return Frame::GCRS;
+  if (lower == "cirs") return Frame::CIRS;
+  if (lower == "tirs") return Frame::TIRS;
+  if (lower == "itrs") return Frame::ITRS;
+  if (lower == "eme2000") return Frame::EME2000;
   throw error("frame_from_name: frame = \"" + std::string(name) +
-              "\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme, itrf, itrs");
+              "\" is not one of fixed, j2000, mean, true, terrestrial, earth, teme, itrf, gcrs, cirs, tirs, itrs, "
+              "eme2000");
 }
 
 }  // namespace satastro

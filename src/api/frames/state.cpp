@@ -4,9 +4,11 @@
 
 #include <satastro/astro.h>
 #include <satastro/error.h>
+#include <satastro/iau2006_frames.h>
 #include <satastro/uncontyp.h>
 
 #include "../internal/common.h"
+#include "internal/iau2006.h"
 
 namespace satastro {
 
@@ -82,14 +84,36 @@ State rotate(const State& s, Frame to) {
   return State{s.epoch, satastro::apply(m, s.position), satastro::apply(m, s.velocity), to};
 }
 
+bool legacy_inertial(Frame f) { return f == Frame::Fixed || f == Frame::Mean || f == Frame::True || f == Frame::TEME; }
+
 }  // namespace
+
+bool conversion_needs_orientation(Frame from, Frame to) {
+  if (from == to) return false;
+  if (earth_fixed_frame(from) || earth_fixed_frame(to)) return true;
+  if (legacy_inertial(from) && legacy_inertial(to)) return false;
+  return internal::needs_earth_orientation(from, to);
+}
 
 State to_frame(const State& state, Frame to, const EarthOrientation& orientation) {
   const std::string who = "to_frame";
   require_finite(who, "state.position", state.position);
   require_finite(who, "state.velocity", state.velocity);
   if (state.frame == to) return state;
-  const bool from_earth = is_earth_fixed(state.frame), to_earth = is_earth_fixed(to);
+  if (iau2006_frame(state.frame) || iau2006_frame(to)) {
+    // The frames of the IAU 2006 models, and their links to the others.
+    EopValues v;
+    if (orientation.eop) {
+      if (internal::needs_earth_orientation(state.frame, to)) v = orientation.eop->at(state.epoch);
+    } else {
+      require_finite(who, "ut1_minus_utc_s", orientation.ut1_minus_utc_s);
+      v.ut1_minus_utc_s = orientation.ut1_minus_utc_s;
+    }
+    State out = frame_state(state, state.frame, to, v);
+    out.frame = to;
+    return out;
+  }
+  const bool from_earth = earth_fixed_frame(state.frame), to_earth = earth_fixed_frame(to);
   if (!from_earth && !to_earth) return rotate(state, to);
   const Earth e = earth_at(who, state.epoch, orientation);
   if (from_earth && to_earth) {
@@ -109,10 +133,11 @@ State to_frame(const State& state, Frame to, const EarthOrientation& orientation
 
 State inertial_state(const char* who, const State& state, Frame to) {
   if (state.frame == to) return state;
-  if (is_earth_fixed(state.frame))
-    throw error(std::string(who) + ": the state is in the " + frame_name(state.frame) +
-                " frame, Earth-fixed; it wants the " + frame_name(to) +
-                " frame: convert the state first with State::in (to_frame) and the Earth orientation data");
+  if (conversion_needs_orientation(state.frame, to))
+    throw error(std::string(who) + ": the state is in the " + frame_name(state.frame) + " frame" +
+                (earth_fixed_frame(state.frame) ? " (Earth-fixed)" : "") + "; it wants the " + frame_name(to) +
+                " frame, a conversion that takes the Earth orientation (UT1, the pole): convert the state first "
+                "with State::in (to_frame) and the Earth orientation data");
   return to_frame(state, to);
 }
 

@@ -34,6 +34,9 @@ struct State;
 ///  - the state in frame to (the same state when it is already there).
 ///
 /// Notes:
+///  - Into, out of or between the frames of the IAU 2006 models (GCRS,
+///    CIRS, TIRS, ITRS, EME2000): frame_state of iau2006_frames.h, with the
+///    table's values at the epoch (or UT1 - UTC alone without a table).
 ///  - Between inertial frames (fixed, mean, true, TEME): r' = M r and
 ///    v' = M v with M = frame_matrix(state.frame, to, epoch); the slow turn
 ///    of precession and nutation (below 1e-12 rad/s) is not added to the
@@ -61,18 +64,27 @@ struct State {
   State in(Frame to, const EarthOrientation& orientation = {}) const { return to_frame(*this, to, orientation); }
 };
 
+/// Whether converting a state between two frames takes the Earth
+/// orientation (UT1 - UTC, the pole, the celestial pole offsets): into or
+/// out of an Earth-fixed frame, and between TEME or the CIRS and the frames
+/// of the other family; not between the fixed, mean, true and TEME systems,
+/// nor between the GCRS, EME2000 and those of J2000.0 and of date.
+bool conversion_needs_orientation(Frame from, Frame to);
+
 /// The state in the inertial frame a routine works in, or a refusal.
 ///
 /// Given:
 ///  - who: the routine, for the message; state; to: an inertial frame.
 ///
 /// Notes:
-///  - An inertial state is converted (to_frame, no Earth orientation
-///    needed); an Earth-fixed one cannot be without the Earth orientation
-///    data, which the routine does not take: throws satastro::error naming
-///    the frame given and the frame wanted ("Propagator::propagate: the
-///    state is in the itrf frame; it takes an inertial state (fixed): convert
-///    it with State::in(Frame::Fixed, orientation)").
+///  - A state whose conversion needs no Earth orientation
+///    (conversion_needs_orientation) is converted by to_frame; one that
+///    needs it (an Earth-fixed frame, or TEME or the CIRS against the IAU
+///    2006 frames) cannot be, since the routine takes no Earth orientation
+///    data: throws satastro::error naming the frame given and the frame
+///    wanted ("Propagator::propagate: the state is in the itrf frame
+///    (Earth-fixed); it wants the fixed frame, a conversion that takes the
+///    Earth orientation ...").
 State inertial_state(const char* who, const State& state, Frame to = Frame::Fixed);
 
 }  // namespace satastro

@@ -31,6 +31,10 @@ void require_positive(const std::string& who, const char* name, long double v) {
 void check_detector(const std::string& who, const EventDetector& d) {
   if (!d.g) throw error(who + ": detector \"" + d.name + "\" has no event function");
   require_positive(who + ": detector \"" + d.name + "\"", "max_check_s", d.max_check_s);
+  if (d.max_check_s < MAX_CHECK_FLOOR_S)
+    throw error(who + ": detector \"" + d.name + "\": max_check_s = " + num(d.max_check_s) + " s is below " +
+                num(MAX_CHECK_FLOOR_S) + " s, the shortest interval between samples (a finer one would sample a " +
+                "day more than 86 million times)");
   require_positive(who + ": detector \"" + d.name + "\"", "threshold_s", d.threshold_s);
 }
 
@@ -204,141 +208,164 @@ bool EventFinder::on_step(const StepView& full) {
   };
 
   std::vector<Event> found;
-  for (std::size_t k = 0; k < detectors_.size(); ++k) {
-    const EventDetector& det = detectors_[k];
-    Track& tr = *tracks_[k];
-    auto value = [&](const EventFunction& f, const State& s, const char* what) {
-      const long double v = f(s);
-      if (std::isnan(v))
-        throw error("find_events: detector \"" + det.name + "\" gives NaN" + what + " at " + s.epoch.iso_utc(6));
-      return v;
-    };
-    auto g_of = [&](const State& s) { return value(det.g, s, ""); };
-    auto rate_of = [&](const State& s) { return det.rate ? value(det.rate, s, " as its rate") : 0.0L; };
-    // The offset of the next sample after one at x (beyond the step's end
-    // when there is none in it).
-    const long double span = std::fabs(dur);
-    const long double n = std::ceil(span / det.max_check_s);
-    const long double h = n > 0.0L ? dur / n : 0.0L;
-    const long double beyond = dur + dir;
-    auto next_after = [&](long double x, const State& s, long double g) {
-      if (!before(x, dur)) return beyond;
-      if (det.check_interval) {
-        long double i = det.check_interval(s, g);
-        if (std::isnan(i)) i = det.max_check_s;
-        i = std::clamp(i, det.threshold_s, det.max_check_s);
-        return before(x + dir * i, dur) ? x + dir * i : dur;
+  // The detector searching and the offset its samples have reached, for a
+  // step that fails (the trajectory or g throws) on the way.
+  std::size_t k = 0;
+  long double reached = 0.0L;
+  // Reports the events found, in the order of the trajectory, those after
+  // the offset upto (if given) left out; a handler may stop (true).
+  auto report_found = [&](std::optional<long double> upto) {
+    std::stable_sort(found.begin(), found.end(), [&](const Event& a, const Event& b) {
+      const long double xa = a.state.epoch.seconds_since(t0), xb = b.state.epoch.seconds_since(t0);
+      return forward ? xa < xb : xa > xb;
+    });
+    for (Event& e : found) {
+      if (upto && before(*upto, e.state.epoch.seconds_since(t0))) break;
+      const EventDetector& det = detectors_[e.detector];
+      const EventAction act = det.handler ? det.handler(e) : EventAction::Continue;
+      log_.events.push_back(std::move(e));
+      if (act == EventAction::Stop) {
+        log_.stopped = true;
+        done_ = true;
+        return true;
       }
-      // The next point of the step's grid of n intervals, its end the last.
-      long double j = std::max(0.0L, std::floor(x / h));
-      while (!before(x, j * h) && j < n) j += 1.0L;
-      return j >= n ? dur : j * h;
-    };
-    auto report = [&](long double xe, bool increasing) {
-      const bool wanted = det.direction == EventDirection::Both ||
-                          (det.direction == EventDirection::Increasing) == increasing;
-      if (wanted)
-        found.push_back(Event{step.state_at(xe), increasing, k, increasing ? det.increasing_label : det.decreasing_label});
-    };
-    auto g_at = [&](long double y) { return g_of(step.state_at(y)); };
-    // A root of g between a and b (values ga, gb of opposite signs, b after
-    // a along the trajectory): its offset xe, and the end of its bracket on
-    // b's side xr with g there.
-    auto refine = [&](long double a, long double b, long double ga, long double gb, long double& xe, long double& xr,
-                      long double& gr) {
-      if (ga == 0.0L) {  // a zero sample: the root itself
-        xe = a;
-        xr = b;
-        gr = gb;
-        return;
-      }
-      const Root r = brent(g_at, std::min(a, b), std::max(a, b), forward ? ga : gb, forward ? gb : ga, det.threshold_s);
-      xe = r.x;
-      xr = forward ? r.hi : r.lo;
-      gr = forward ? r.fhi : r.flo;
-      if (sign_of(gr) != sign_of(gb)) {  // the bracket closed on the root itself
-        xr = b;
-        gr = gb;
-      }
-    };
-
-    // Joined steps: the last one ended with a sample at its end, this one's start.
-    long double x_last = 0.0L, g_last, r_last;
-    if (joined && tr.has) {
-      g_last = tr.g;
-      r_last = tr.rate;
-    } else {
-      const State s0 = state_at(0.0L);
-      g_last = g_of(s0);
-      r_last = rate_of(s0);
-      tr.sign = sign_of(g_last);
-      tr.has = true;
     }
-    long double x_next = dur == 0.0L ? beyond : next_after(0.0L, state_at(0.0L), g_last);
-
-    while (!before(dur, x_next)) {
-      const long double x = x_next;
-      const State s = state_at(x);
-      const long double gx = g_of(s);
-      const long double rx = rate_of(s);
-      const int sx = sign_of(gx);
-      if (sx != 0 && tr.sign != 0 && sx != tr.sign) {
-        long double xe, xr, gr;
-        refine(x_last, x, g_last, gx, xe, xr, gr);
-        report(xe, (sx > 0) == forward);
-        tr.sign = sx;
-        if (xr != x) {  // go on from the bracket's end on the new side, then x again
-          const State sr = step.state_at(xr);
-          x_last = xr;
-          g_last = gr;
-          r_last = rate_of(sr);
-          x_next = det.check_interval ? next_after(xr, sr, gr) : x;
-          continue;
+    return false;
+  };
+  try {
+    for (k = 0; k < detectors_.size(); ++k) {
+      reached = 0.0L;
+      const EventDetector& det = detectors_[k];
+      Track& tr = *tracks_[k];
+      auto value = [&](const EventFunction& f, const State& s, const char* what) {
+        const long double v = f(s);
+        if (std::isnan(v))
+          throw error("find_events: detector \"" + det.name + "\" gives NaN" + what + " at " + s.epoch.iso_utc(6));
+        return v;
+      };
+      auto g_of = [&](const State& s) { return value(det.g, s, ""); };
+      auto rate_of = [&](const State& s) { return det.rate ? value(det.rate, s, " as its rate") : 0.0L; };
+      // The offset of the next sample after one at x (beyond the step's end
+      // when there is none in it).
+      const long double span = std::fabs(dur);
+      const long double n = std::ceil(span / det.max_check_s);
+      const long double h = n > 0.0L ? dur / n : 0.0L;
+      const long double beyond = dur + dir;
+      auto next_after = [&](long double x, const State& s, long double g) {
+        if (!before(x, dur)) return beyond;
+        if (det.check_interval) {
+          long double i = det.check_interval(s, g);
+          if (std::isnan(i)) i = det.max_check_s;
+          i = std::clamp(i, det.threshold_s, det.max_check_s);
+          return before(x + dir * i, dur) ? x + dir * i : dur;
         }
-      } else if (det.rate && sx != 0 && sx == tr.sign && sign_of(g_last) == sx) {
-        // The same sign at both samples: g may have gone through 0 and back
-        // between them, where its rate turns from towards 0 to away from it.
-        const long double d0 = dir * r_last, d1 = dir * rx;  // dg/d(offset)
-        const bool turns = sx > 0 ? (d0 < 0.0L && d1 > 0.0L) : (d0 > 0.0L && d1 < 0.0L);
-        if (turns) {
-          auto rate_at = [&](long double y) { return rate_of(step.state_at(y)); };
-          const Root m = brent(rate_at, std::min(x_last, x), std::max(x_last, x), forward ? r_last : rx,
-                               forward ? rx : r_last, det.threshold_s);
-          const long double gm = g_at(m.x);
-          if (sign_of(gm) == -sx) {
-            long double xe1, xe2, xr, gr;
-            refine(x_last, m.x, g_last, gm, xe1, xr, gr);
-            refine(m.x, x, gm, gx, xe2, xr, gr);
-            report(xe1, (-sx > 0) == forward);
-            report(xe2, (sx > 0) == forward);
+        // The next point of the step's grid of n intervals, its end the last.
+        long double j = std::max(0.0L, std::floor(x / h));
+        while (!before(x, j * h) && j < n) j += 1.0L;
+        return j >= n ? dur : j * h;
+      };
+      auto report = [&](long double xe, bool increasing) {
+        const bool wanted = det.direction == EventDirection::Both ||
+                            (det.direction == EventDirection::Increasing) == increasing;
+        if (wanted)
+          found.push_back(
+              Event{step.state_at(xe), increasing, k, increasing ? det.increasing_label : det.decreasing_label});
+      };
+      auto g_at = [&](long double y) { return g_of(step.state_at(y)); };
+      // A root of g between a and b (values ga, gb of opposite signs, b after
+      // a along the trajectory): its offset xe, and the end of its bracket on
+      // b's side xr with g there.
+      auto refine = [&](long double a, long double b, long double ga, long double gb, long double& xe, long double& xr,
+                        long double& gr) {
+        if (ga == 0.0L) {  // a zero sample: the root itself
+          xe = a;
+          xr = b;
+          gr = gb;
+          return;
+        }
+        const Root r =
+            brent(g_at, std::min(a, b), std::max(a, b), forward ? ga : gb, forward ? gb : ga, det.threshold_s);
+        xe = r.x;
+        xr = forward ? r.hi : r.lo;
+        gr = forward ? r.fhi : r.flo;
+        if (sign_of(gr) != sign_of(gb)) {  // the bracket closed on the root itself
+          xr = b;
+          gr = gb;
+        }
+      };
+
+      // Joined steps: the last one ended with a sample at its end, this one's start.
+      long double x_last = 0.0L, g_last, r_last;
+      if (joined && tr.has) {
+        g_last = tr.g;
+        r_last = tr.rate;
+      } else {
+        const State s0 = state_at(0.0L);
+        g_last = g_of(s0);
+        r_last = rate_of(s0);
+        tr.sign = sign_of(g_last);
+        tr.has = true;
+      }
+      long double x_next = dur == 0.0L ? beyond : next_after(0.0L, state_at(0.0L), g_last);
+
+      while (!before(dur, x_next)) {
+        const long double x = x_next;
+        const State s = state_at(x);
+        const long double gx = g_of(s);
+        const long double rx = rate_of(s);
+        const int sx = sign_of(gx);
+        if (sx != 0 && tr.sign != 0 && sx != tr.sign) {
+          long double xe, xr, gr;
+          refine(x_last, x, g_last, gx, xe, xr, gr);
+          report(xe, (sx > 0) == forward);
+          tr.sign = sx;
+          if (xr != x) {  // go on from the bracket's end on the new side, then x again
+            const State sr = step.state_at(xr);
+            x_last = xr;
+            g_last = gr;
+            r_last = rate_of(sr);
+            x_next = det.check_interval ? next_after(xr, sr, gr) : x;
+            continue;
+          }
+        } else if (det.rate && sx != 0 && sx == tr.sign && sign_of(g_last) == sx) {
+          // The same sign at both samples: g may have gone through 0 and back
+          // between them, where its rate turns from towards 0 to away from it.
+          const long double d0 = dir * r_last, d1 = dir * rx;  // dg/d(offset)
+          const bool turns = sx > 0 ? (d0 < 0.0L && d1 > 0.0L) : (d0 > 0.0L && d1 < 0.0L);
+          if (turns) {
+            auto rate_at = [&](long double y) { return rate_of(step.state_at(y)); };
+            const Root m = brent(rate_at, std::min(x_last, x), std::max(x_last, x), forward ? r_last : rx,
+                                 forward ? rx : r_last, det.threshold_s);
+            const long double gm = g_at(m.x);
+            if (sign_of(gm) == -sx) {
+              long double xe1, xe2, xr, gr;
+              refine(x_last, m.x, g_last, gm, xe1, xr, gr);
+              refine(m.x, x, gm, gx, xe2, xr, gr);
+              report(xe1, (-sx > 0) == forward);
+              report(xe2, (sx > 0) == forward);
+            }
           }
         }
+        if (sx != 0) tr.sign = sx;
+        x_last = x;
+        reached = x;
+        g_last = gx;
+        r_last = rx;
+        x_next = next_after(x, s, gx);
       }
-      if (sx != 0) tr.sign = sx;
-      x_last = x;
-      g_last = gx;
-      r_last = rx;
-      x_next = next_after(x, s, gx);
+      tr.g = g_last;
+      tr.rate = r_last;
     }
-    tr.g = g_last;
-    tr.rate = r_last;
+  } catch (...) {
+    // The events every detector has searched past are kept in the log:
+    // with the last detector failing, those before its last sample; with
+    // an earlier one, the later detectors have searched none of the step.
+    done_ = true;
+    report_found(k + 1 == detectors_.size() ? reached : 0.0L);
+    throw;
   }
 
-  // Report in the order of the trajectory; a handler may stop.
-  std::stable_sort(found.begin(), found.end(), [&](const Event& a, const Event& b) {
-    const long double xa = a.state.epoch.seconds_since(t0), xb = b.state.epoch.seconds_since(t0);
-    return forward ? xa < xb : xa > xb;
-  });
-  for (Event& e : found) {
-    const EventDetector& det = detectors_[e.detector];
-    const EventAction act = det.handler ? det.handler(e) : EventAction::Continue;
-    log_.events.push_back(std::move(e));
-    if (act == EventAction::Stop) {
-      log_.stopped = true;
-      done_ = true;
-      return false;
-    }
-  }
+  if (report_found(std::nullopt)) return false;
   if (last) {
     done_ = true;
     return false;
@@ -383,11 +410,12 @@ EventDetector apsis_detector(long double max_check_s) {
   return d;
 }
 
-EventDetector internal::shadow_detector(const char* name, bool umbra, long double max_check_s, Grids grids) {
+EventDetector internal::shadow_detector(const char* name, bool umbra, long double max_check_s, Grids grids,
+                                        ShadowSun sun) {
   EventDetector d;
   d.name = name;
-  d.g = [grids, umbra, name](const State& s) mutable {
-    const Vec3 p = grids.sun().at(s.epoch);
+  d.g = [grids, umbra, name, sun](const State& s) mutable {
+    const Vec3 p = grids.shadow_sun(sun).at(s.epoch);
     long double a, b, c;
     SHADOWANGLES(internal::to_lib(s.position), internal::to_lib(p), a, b, c);
     if (std::isnan(c))
@@ -402,11 +430,11 @@ EventDetector internal::shadow_detector(const char* name, bool umbra, long doubl
   return d;
 }
 
-EventDetector umbra_detector(long double max_check_s) {
-  return internal::shadow_detector("umbra", true, max_check_s, internal::Grids{});
+EventDetector umbra_detector(long double max_check_s, ShadowSun sun) {
+  return internal::shadow_detector("umbra", true, max_check_s, internal::Grids{}, sun);
 }
-EventDetector penumbra_detector(long double max_check_s) {
-  return internal::shadow_detector("penumbra", false, max_check_s, internal::Grids{});
+EventDetector penumbra_detector(long double max_check_s, ShadowSun sun) {
+  return internal::shadow_detector("penumbra", false, max_check_s, internal::Grids{}, sun);
 }
 
 EventDetector height_detector(long double height_km, long double max_check_s) {

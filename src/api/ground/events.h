@@ -15,7 +15,13 @@
 /// takes no side, so g touching 0 and turning back is no event, and a
 /// trajectory that starts on g = 0 reports no event at its start. Two sign
 /// changes closer than max_check may both go unseen: max_check must be
-/// below the shortest time between two zeros of g that matter.
+/// below the shortest time between two zeros of g that matter. It is at
+/// least MAX_CHECK_FLOOR_S (1 ms): every factory of a detector and
+/// EventFinder refuse a shorter one, naming the detector and the value.
+///
+/// Samples are also taken at the ends of every step searched (the views
+/// of a trajectory function, 600 s by default; the integrator's steps), so
+/// a max_check_s longer than a step samples at the step's ends alone.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +35,7 @@
 #include <satastro/propagator.h>
 #include <satastro/sgp4.h>
 #include <satastro/station.h>
+#include <satastro/sunlight.h>
 #include <satastro/time.h>
 #include <satastro/uncontyp.h>
 #include <satastro/trajectory.h>
@@ -59,6 +66,11 @@ struct Event {
   const Time& time() const { return state.epoch; }
 };
 
+/// The shortest max_check_s a detector takes, s: one sample a millisecond,
+/// 86.4 million a day. A detector with a shorter interval is refused, so
+/// that every search ends in a time its span sets.
+inline constexpr long double MAX_CHECK_FLOOR_S = 1.0e-3L;
+
 /// An event function: positive on one side of the event, negative on the
 /// other, continuous in time.
 using EventFunction = std::function<long double(const State& state)>;
@@ -76,7 +88,7 @@ using EventHandler = std::function<EventAction(const Event& event)>;
 struct EventDetector {
   std::string name;                                ///< e.g. "umbra", "elevation", for messages
   EventFunction g;                                 ///< the event function
-  long double max_check_s = 60.0L;                 ///< the longest interval between samples, s (> 0)
+  long double max_check_s = 60.0L;                 ///< the longest interval between samples, s (>= MAX_CHECK_FLOOR_S)
   long double threshold_s = 1.0e-6L;               ///< the width of the bracket of a root, s (> 0)
   EventDirection direction = EventDirection::Both; ///< the sign changes reported
   std::string increasing_label = "increasing";     ///< the label of an increasing change
@@ -120,17 +132,19 @@ EventDetector apsis_detector(long double max_check_s = 60.0L);
 /// it; decreasing is the "umbra entry", increasing the "umbra exit".
 ///
 /// Notes:
-///  - The Sun is sun_position at the state's moment (Newcomb's series, the
-///    fixed system), interpolated by four-point Lagrange polynomials
-///    between its values at the nodes of a 6 h grid of the TT clock (the
-///    shadow function within 5e-11 rad of the series').
+///  - The Sun is shadow_sun_position(t, sun) at the state's moment t: by
+///    default the apparent Sun (its place 499 s earlier, where the light
+///    reaching the Earth left it), ShadowSun::Geometric the Sun at t
+///    (Newcomb's series, the fixed system), interpolated by four-point
+///    Lagrange polynomials between its values at the nodes of a 6 h grid of
+///    the TT clock (the shadow function within 5e-11 rad of the series').
 ///  - Beyond the umbra's apex (about 1.4 million km) there is no umbra.
-EventDetector umbra_detector(long double max_check_s = 60.0L);
+EventDetector umbra_detector(long double max_check_s = 60.0L, ShadowSun sun = ShadowSun::Apparent);
 
 /// The Earth's penumbra (the umbra included): g = C - (A + B), rad,
 /// negative within it; decreasing is the "penumbra entry", increasing the
 /// "penumbra exit". The Sun as umbra_detector's.
-EventDetector penumbra_detector(long double max_check_s = 60.0L);
+EventDetector penumbra_detector(long double max_check_s = 60.0L, ShadowSun sun = ShadowSun::Apparent);
 
 /// A geodetic height: g = h - height_km, h the height above the library's
 /// ellipsoid (GEOR0, GEOAL) in the terrestrial system; increasing is the
@@ -214,13 +228,19 @@ struct EventLog {
 ///    afresh at the new step's start.
 ///  - A limit (set_limit) ends the search at a moment within a step: a view
 ///    that runs past it is searched up to it, and later steps are ignored.
+///  - A step whose trajectory or event function throws (a decay, a
+///    re-entry) ends the search: the events that every detector had
+///    searched past are reported (handlers called) and kept in the log,
+///    then the exception passes on; those of the failing step are kept
+///    only when the last detector failed.
 class EventFinder {
  public:
   /// A search with these detectors.
   ///
   /// Notes:
-  ///  - Throws satastro::error naming the detector for an empty function or
-  ///    a max_check_s or threshold_s that is not finite and positive.
+  ///  - Throws satastro::error naming the detector for an empty function,
+  ///    a max_check_s or threshold_s that is not finite and positive, or a
+  ///    max_check_s below MAX_CHECK_FLOOR_S.
   explicit EventFinder(std::vector<EventDetector> detectors);
 
   /// Searches one step; false when a handler stopped (or the limit is

@@ -39,6 +39,9 @@ void check_options(const char* who, const PassOptions& o, const Time& start, con
     throw error(std::string(who) + ": min_elevation_rad = " + num(o.min_elevation_rad) + " is not in [-pi/2, pi/2]");
   finite("twilight_rad", o.twilight_rad);
   positive("max_check_s", o.max_check_s);
+  if (o.max_check_s < MAX_CHECK_FLOOR_S)
+    throw error(std::string(who) + ": max_check_s = " + num(o.max_check_s) + " s is below " + num(MAX_CHECK_FLOOR_S) +
+                " s, the shortest interval between samples");
   positive("threshold_s", o.threshold_s);
   if (!(until.seconds_since(start) > 0.0L))
     throw error(std::string(who) + ": until " + until.iso_utc(3) + " is not after start " + start.iso_utc(3));
@@ -108,7 +111,7 @@ PassPoint point_of(const Station& st, const State& s, const EarthOrientation& o)
 // The detectors within passes: culmination, umbra, the Sun's twilight.
 std::vector<EventDetector> inner_detectors(const Station& st, const PassOptions& o, const internal::Grids& g) {
   std::vector<EventDetector> d = {internal::culmination_detector(st, o.orientation, o.max_check_s, g),
-                                  internal::shadow_detector("umbra", true, o.max_check_s, g),
+                                  internal::shadow_detector("umbra", true, o.max_check_s, g, o.shadow_sun),
                                   internal::sun_elevation_detector(st, o.twilight_rad, o.orientation, o.max_check_s, g)};
   for (EventDetector& x : d) x.threshold_s = o.threshold_s;
   return d;
@@ -184,29 +187,78 @@ EventDetector pass_elevation(const Station& st, const PassOptions& o, const inte
   return d;
 }
 
+// Whether a search's failure is kept as the failure of one object (a
+// model error, a decay, a moment outside an Earth orientation table) rather
+// than passed to the caller.
+template <class F>
+bool kept_failure(std::string& error_text, F&& f) {
+  try {
+    f();
+    return false;
+  } catch (const cancelled_error&) {
+    throw;
+  } catch (const std::exception& e) {
+    error_text = e.what();
+    return true;
+  }
+}
+
 // The passes of a trajectory on the grids g, shared by all the functions of
-// the search (one thread).
-std::vector<Pass> passes_on(const TrajectoryFunction& trajectory, const Station& station, const Time& start,
-                            const Time& until, const PassOptions& options, const internal::Grids& g) {
+// the search (one thread), into r. With keep, a failure on the way ends the
+// search with its message in r.error and the passes whose set came before
+// it in r.passes; without, it is thrown. A cancellation is always thrown.
+void passes_on(const TrajectoryFunction& trajectory, const Station& station, const Time& start, const Time& until,
+               const PassOptions& options, const internal::Grids& g, PassList& r, bool keep) {
+  if (options.cancel != nullptr) {
+    // The search stops at the next state it asks for once the flag is set.
+    const std::atomic<bool>* cancel = options.cancel;
+    const TrajectoryFunction checked = [&trajectory, cancel](const Time& t) {
+      if (cancel->load(std::memory_order_relaxed)) throw cancelled_error("passes: cancelled");
+      return trajectory(t);
+    };
+    PassOptions plain = options;
+    plain.cancel = nullptr;
+    passes_on(checked, station, start, until, plain, g, r, keep);
+    return;
+  }
   EventDetector elev = pass_elevation(station, options, g);
   elev.max_check_s = STRIDE_MAX_S;
   Stride stride(station, options, g);
   elev.check_interval = [stride](const State& s, long double g) mutable { return stride(s, g); };
-  const EventLog log = find_events(trajectory, start, until, {elev}, STRIDE_MAX_S);
-  std::vector<Pass> out;
+  EventFinder outer({elev});
+  const auto search = [&] { outer.run(trajectory, start, until, STRIDE_MAX_S); };
+  if (!keep) search();
+  else if (kept_failure(r.error, search) && outer.log().events.empty()) return;
+  const EventLog& log = outer.log();
+  if (log.events.empty() && r.error.empty()) {
+    // No rise and no set: up (or down) for the whole span.
+    const State s0 = trajectory(start);
+    r.always_up = elev.g(s0) > 0.0L;
+  }
   std::vector<EventDetector> inner = inner_detectors(station, options, g);
   EventFinder finder(inner);  // one finder for every pass: its detectors keep their grids
   for (std::size_t k = 0; k + 1 < log.events.size(); ++k) {
     const Event& a = log.events[k];
     const Event& b = log.events[k + 1];
     if (!a.increasing || b.increasing) continue;
-    const EventLog& in = finder.run(trajectory, a.time(), b.time(), STRIDE_MAX_S);
+    const auto within = [&] { finder.run(trajectory, a.time(), b.time(), STRIDE_MAX_S); };
+    if (!keep) within();
+    else if (std::string why; kept_failure(why, within)) {
+      if (r.error.empty()) r.error = why;
+      return;
+    }
     std::vector<const Event*> ev;
-    for (const Event& e : in.events) ev.push_back(&e);
+    for (const Event& e : finder.log().events) ev.push_back(&e);
     Pass p = assemble(station, options, inner, a.state, b.state, ev, 0);
-    if (!options.visible_only || p.is_visible()) out.push_back(std::move(p));
+    if (!options.visible_only || p.is_visible()) r.passes.push_back(std::move(p));
   }
-  return out;
+}
+
+std::vector<Pass> passes_on(const TrajectoryFunction& trajectory, const Station& station, const Time& start,
+                            const Time& until, const PassOptions& options, const internal::Grids& g) {
+  PassList r;
+  passes_on(trajectory, station, start, until, options, g, r, false);
+  return std::move(r.passes);
 }
 
 }  // namespace
@@ -225,8 +277,14 @@ std::vector<Pass> passes(const Sgp4& sgp4, const Station& station, const Time& s
   return passes_on(internal::sgp4_trajectory(sgp4, g), station, start, until, options, g);
 }
 
-std::vector<std::vector<Pass>> passes(Propagator& propagator, const State& start, const std::vector<Station>& stations,
-                                      const Time& until, const PassOptions& options) {
+namespace {
+
+// The passes over each station of a numerical propagation, into one list a
+// station; with keep, a failure of the propagation is each list's error and
+// the passes set before it are kept.
+std::vector<PassList> propagated_passes(Propagator& propagator, const State& start,
+                                        const std::vector<Station>& stations, const Time& until,
+                                        const PassOptions& options, bool keep) {
   check_options("passes", options, start.epoch, until);
   const internal::Grids g(std::make_shared<internal::Moments>());
   std::vector<EventDetector> dets;
@@ -236,16 +294,34 @@ std::vector<std::vector<Pass>> passes(Propagator& propagator, const State& start
     inner[j] = inner_detectors(stations[j], options, g);
     for (const EventDetector& d : inner[j]) dets.push_back(d);
   }
-  const EventLog log = find_events(propagator, start, until, dets);
-  std::vector<std::vector<Pass>> out(stations.size());
+  // find_events(propagator, ...), with the events found kept on a failure.
+  EventFinder finder(dets);
+  finder.set_limit(until);
+  std::string failure;
+  {
+    struct Unset {
+      Propagator& p;
+      ~Unset() { p.set_step_handler(nullptr); }
+    } unset{propagator};
+    propagator.set_step_handler(finder.handler());
+    const auto run = [&] { propagator.propagate(start, until); };
+    if (!keep) run();
+    else kept_failure(failure, run);
+  }
+  const EventLog& log = finder.log();
+  std::vector<PassList> out(stations.size());
   for (std::size_t j = 0; j < stations.size(); ++j) {
+    out[j].station = j;
+    out[j].error = failure;
     const std::size_t base = 4 * j;
     std::vector<const Event*> mine;
     for (const Event& e : log.events)
       if (e.detector >= base + 1 && e.detector < base + 4) mine.push_back(&e);
     const Event* rise = nullptr;
+    bool crossed = false;
     for (const Event& e : log.events) {
       if (e.detector != base) continue;
+      crossed = true;
       if (e.increasing) {
         rise = &e;
         continue;
@@ -254,8 +330,37 @@ std::vector<std::vector<Pass>> passes(Propagator& propagator, const State& start
       Pass p = assemble(stations[j], options, inner[j], rise->state, e.state, mine, base + 1);
       p.station = j;
       rise = nullptr;
-      if (!options.visible_only || p.is_visible()) out[j].push_back(std::move(p));
+      if (!options.visible_only || p.is_visible()) out[j].passes.push_back(std::move(p));
     }
+    if (!crossed && failure.empty()) out[j].always_up = dets[4 * j].g(start) > 0.0L;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<Pass>> passes(Propagator& propagator, const State& start, const std::vector<Station>& stations,
+                                      const Time& until, const PassOptions& options) {
+  std::vector<PassList> lists = propagated_passes(propagator, start, stations, until, options, false);
+  std::vector<std::vector<Pass>> out;
+  for (PassList& l : lists) out.push_back(std::move(l.passes));
+  return out;
+}
+
+std::vector<PassList> pass_lists(Propagator& propagator, const State& start, const std::vector<Station>& stations,
+                                 const Time& until, const PassOptions& options) {
+  return propagated_passes(propagator, start, stations, until, options, true);
+}
+
+std::vector<PassList> pass_lists(const Sgp4& sgp4, const std::vector<Station>& stations, const Time& start,
+                                 const Time& until, const PassOptions& options) {
+  check_options("passes", options, start, until);
+  const internal::Grids g(std::make_shared<internal::Moments>());
+  std::vector<PassList> out(stations.size());
+  for (std::size_t j = 0; j < stations.size(); ++j) {
+    out[j].station = j;
+    passes_on(internal::sgp4_trajectory(sgp4, g), stations[j], start, until, options, g, out[j], true);
+    for (Pass& p : out[j].passes) p.station = j;
   }
   return out;
 }
@@ -287,18 +392,18 @@ std::vector<PassList> passes_many(const std::vector<Sgp4>& sets, const std::vect
     // One set of grids for every pair of this thread: the span is theirs.
     const internal::Grids g(std::make_shared<internal::Moments>());
     for (;;) {
+      if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) return;
       const std::size_t k = next.fetch_add(1);
       if (k >= pairs) return;
       PassList& r = out[k];
       try {
-        r.passes = passes_on(internal::sgp4_trajectory(sets[r.satellite], g), stations[r.station], a, b, options, g);
-        for (Pass& p : r.passes) {
-          p.satellite = r.satellite;
-          p.station = r.station;
-        }
-      } catch (const std::exception& e) {
-        r.passes.clear();
-        r.error = e.what();
+        passes_on(internal::sgp4_trajectory(sets[r.satellite], g), stations[r.station], a, b, options, g, r, true);
+      } catch (const cancelled_error&) {
+        return;  // thrown once the threads are joined
+      }
+      for (Pass& p : r.passes) {
+        p.satellite = r.satellite;
+        p.station = r.station;
       }
     }
   };
@@ -314,6 +419,8 @@ std::vector<PassList> passes_many(const std::vector<Sgp4>& sets, const std::vect
   }
   work();
   for (std::thread& t : pool) t.join();
+  if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed))
+    throw cancelled_error("passes_many: cancelled");
   return out;
 }
 

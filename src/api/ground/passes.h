@@ -7,6 +7,7 @@
 /// satellites over many stations on all cores.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -72,6 +73,15 @@ struct PassOptions {
   long double threshold_s = 1.0e-6L;
   /// Only the passes visible by eye.
   bool visible_only = false;
+  /// The Sun of the Earth's shadow that bounds the sunlit parts: the
+  /// apparent Sun (light time applied, the default) or the geometric one.
+  ShadowSun shadow_sun = ShadowSun::Apparent;
+  /// A flag another thread may set to stop the search of a trajectory
+  /// function, of a two-line set or of passes_many (null: none): the search
+  /// looks at it before each state of the trajectory and, once set,
+  /// throws satastro::cancelled_error (passes_many once its threads have
+  /// stopped). The results do not depend on it while it stays clear.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 /// The passes of a satellite given as a trajectory function over a station.
@@ -138,7 +148,45 @@ struct PassList {
   std::size_t station = 0;    ///< the station's index
   std::vector<Pass> passes;   ///< the passes, in order
   std::string error;          ///< why the search failed ("" when it did not): a model error, a decay
+  /// The satellite was above the station's mask (and the minimum
+  /// elevation) for the whole span: no rise, no set, so no pass.
+  bool always_up = false;
 };
+
+/// The passes of a two-line set over several stations, each station's
+/// search kept up to a failure.
+///
+/// Given:
+///  - sgp4: the set; stations: the stations; start, until: the span.
+///  - options: as passes.
+///
+/// Returned:
+///  - one PassList per station, in the stations' order (PassList::station
+///    its index): the passes as passes(sgp4, stations[j], ...) gives them,
+///    bit for bit. A search that fails on the way (the set decays, SGP4
+///    refuses a moment, a moment is outside the Earth orientation table)
+///    has its message in PassList::error and keeps the passes that were
+///    over before the failure; PassList::always_up tells a satellite above
+///    the mask for the whole span.
+///
+/// Notes:
+///  - Throws satastro::error for bad options or span.
+std::vector<PassList> pass_lists(const Sgp4& sgp4, const std::vector<Station>& stations, const Time& start,
+                                 const Time& until, const PassOptions& options = {});
+
+/// The passes of a numerical propagation over several stations, kept up to
+/// a failure.
+///
+/// Returned:
+///  - one PassList per station, as passes(propagator, start, stations,
+///    until, options) gives them; a propagation that fails (a re-entry, a
+///    step refused) has its message in every list's error, each keeping the
+///    passes over before the failure.
+///
+/// Notes:
+///  - Throws satastro::error for bad options or span.
+std::vector<PassList> pass_lists(Propagator& propagator, const State& start, const std::vector<Station>& stations,
+                                 const Time& until, const PassOptions& options = {});
 
 /// The passes of many two-line sets over many stations, on threads.
 ///
@@ -153,9 +201,9 @@ struct PassList {
 ///
 /// Notes:
 ///  - Each pair is the same as passes(sets[i], stations[j], ...), whatever
-///    the threads; a pair whose search throws (a set that decays within the
-///    span) has its message in PassList::error and its passes up to then
-///    dropped, the others go on.
+///    the threads; a pair whose search fails (a set that decays within the
+///    span) has its message in PassList::error and keeps the passes over
+///    before the failure, the others go on.
 ///  - A thread that cannot be started (std::system_error) leaves its share
 ///    to the threads that run and the calling thread.
 ///  - Throws satastro::error for bad options or span (before any thread).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -277,6 +278,9 @@ Station::Station(const Geodetic& geodetic, const Ellipsoid& ellipsoid, std::stri
   require_finite(who, "longitude_rad", geodetic.longitude_rad);
   require_finite(who, "height_km", geodetic.height_km);
   if (geodetic.height_km < -1000.0L) throw error(who + ": height_km = " + num(geodetic.height_km) + " is below -1000");
+  if (geodetic.height_km > STATION_HEIGHT_MOST_KM)
+    throw error(who + ": height_km = " + num(geodetic.height_km) + " is above " + num(STATION_HEIGHT_MOST_KM) +
+                " (four times the Moon's distance: no place of a station)");
   position_ = from_geodetic(geodetic, ellipsoid);
   long double sl, cl, so, co;
   xm::sincos(geodetic.latitude_rad, sl, cl);
@@ -296,6 +300,95 @@ Station Station::from_degrees(long double latitude_deg, long double longitude_de
   long double lat = latitude_deg * GRARAD;
   lat = std::clamp(lat, -PI / 2.0L, PI / 2.0L);
   return Station(Geodetic{lat, longitude_deg * GRARAD, height_km}, ellipsoid, std::move(name), std::move(mask));
+}
+
+namespace {
+
+// A decimal number at the start of text (an optional sign, then what
+// from_chars reads): its value and the rest of the text; false when there
+// is none or it is not finite in 80 bits.
+bool leading_number(std::string_view text, long double& value, std::string_view& rest) {
+  std::string_view body = text;
+  const bool negative = !body.empty() && body[0] == '-';
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+  if (body.empty() || body[0] == '+' || body[0] == '-') return false;
+  // A copy ended by a NUL: libstdc++'s from_chars of a long double reads
+  // its text as a C string, past the end of a view.
+  const std::string own(body);
+  const auto r = std::from_chars(own.data(), own.data() + own.size(), value, std::chars_format::general);
+  if (r.ec != std::errc() || !std::isfinite(value)) return false;
+  if (negative) value = -value;
+  rest = body.substr(static_cast<std::size_t>(r.ptr - own.data()));
+  return true;
+}
+
+// Text in double quotes, for a message.
+std::string quote(std::string_view text) {
+  std::string q(1, '"');
+  q.append(text.data(), text.size());
+  q.push_back('"');
+  return q;
+}
+
+}  // namespace
+
+HeightReading read_height(std::string_view text) {
+  const std::string who = "read_height";
+  const std::string quoted = quote(text);
+  long double x = 0.0L;
+  std::string_view rest;
+  if (!leading_number(text, x, rest))
+    throw error(who + ": height " + quoted + " is not a finite number, with km or m or none (km)");
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  const std::string unit = lower(rest);
+  HeightReading h;
+  if (unit.empty()) {
+    h.km = x;
+    h.bare = true;
+    if (x > BARE_HEIGHT_WARN_KM)
+      h.warning = "the height " + std::string(text) + " has no unit and is taken as " + num(x) +
+                  " km, above any place on the Earth; write " + std::string(text) + "m for metres or " +
+                  std::string(text) + "km to keep km";
+  } else if (unit == "km") {
+    h.km = x;
+  } else if (unit == "m") {
+    h.km = x / 1000.0L;
+  } else {
+    throw error(who + ": height " + quoted + ": the unit " + quote(rest) + " is not km or m");
+  }
+  return h;
+}
+
+HorizonMask read_mask(std::string_view text) {
+  const std::string who = "read_mask";
+  const std::string quoted = quote(text);
+  std::vector<std::string_view> parts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of(",; \t", at);
+    const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+    if (stop > at) parts.push_back(text.substr(at, stop - at));
+    at = stop + 1;
+  }
+  const auto number = [&](std::string_view t, const char* what) {
+    long double v = 0.0L;
+    std::string_view rest;
+    if (!leading_number(t, v, rest) || !rest.empty())
+      throw error(who + ": mask " + quoted + ": " + what + " " + quote(t) + " is not a finite number");
+    return v;
+  };
+  if (parts.empty()) throw error(who + ": mask " + quoted + " holds no elevation");
+  if (parts.size() == 1 && parts[0].find(':') == std::string_view::npos)
+    return HorizonMask::constant(number(parts[0], "elevation") * GRARAD);
+  std::vector<MaskPoint> points;
+  for (const std::string_view p : parts) {
+    const std::size_t colon = p.find(':');
+    if (colon == std::string_view::npos)
+      throw error(who + ": mask " + quoted + ": " + quote(p) + " is not AZIMUTH:ELEVATION (degrees)");
+    points.push_back(MaskPoint{number(p.substr(0, colon), "azimuth") * GRARAD,
+                               number(p.substr(colon + 1), "elevation") * GRARAD});
+  }
+  return HorizonMask::by_azimuth(std::move(points));
 }
 
 TerrestrialState to_terrestrial(const State& state, const EarthOrientation& orientation) {

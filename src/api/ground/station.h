@@ -127,6 +127,44 @@ class HorizonMask {
   std::vector<MaskPoint> points_{MaskPoint{}};
 };
 
+/// The greatest height of a station, km: four times the Moon's distance.
+/// Topocentric geometry from a point beyond it is no station's.
+inline constexpr long double STATION_HEIGHT_MOST_KM = 1.5e6L;
+
+/// A bare height (no unit) above this is warned of by read_height, km: the
+/// highest place on the Earth is 8.85 km up, so a bare 144 is more likely
+/// metres meant than km.
+inline constexpr long double BARE_HEIGHT_WARN_KM = 9.0L;
+
+/// A height read from text.
+struct HeightReading {
+  long double km = 0.0L;  ///< the height, km
+  bool bare = false;      ///< no unit was written: the number is km
+  /// Why the text may not mean what it says ("" when nothing is odd): a
+  /// bare height above BARE_HEIGHT_WARN_KM.
+  std::string warning;
+};
+
+/// A station's height from text: a number with a unit, "0.144km" or
+/// "144m" (also "144 m", any case), or a bare number of km ("0.144").
+///
+/// Notes:
+///  - The number is decimal (an optional sign, digits with an optional
+///    point and exponent), read in the C locale's way whatever the
+///    process's locale.
+///  - Throws satastro::error quoting the text for anything else: no number,
+///    another unit, a number that is not finite in 80 bits.
+HeightReading read_height(std::string_view text);
+
+/// A horizon mask from text, in degrees: one number, a constant elevation
+/// ("5"), or points AZ:EL separated by commas, semicolons or blanks
+/// ("0:5;90:12;180:3"), as HorizonMask::by_azimuth.
+///
+/// Notes:
+///  - Throws satastro::error quoting the text for a number that cannot be
+///    read and as HorizonMask::constant and by_azimuth.
+HorizonMask read_mask(std::string_view text);
+
 /// A place on the Earth: geodetic coordinates on an ellipsoid, a name and a
 /// horizon mask.
 ///
@@ -138,8 +176,8 @@ class Station {
   ///
   /// Notes:
   ///  - Throws satastro::error for NaN or infinite values, a latitude
-  ///    outside [-pi/2, pi/2] or a height below -1000 km (inside the Earth
-  ///    by more than any place on it is).
+  ///    outside [-pi/2, pi/2], a height below -1000 km (inside the Earth
+  ///    by more than any place on it is) or above STATION_HEIGHT_MOST_KM.
   Station(const Geodetic& geodetic, const Ellipsoid& ellipsoid = Ellipsoid::reference(), std::string name = "",
           HorizonMask mask = {});
   /// A station from latitude and longitude in degrees and height in km.

@@ -35,9 +35,16 @@ long double illuminated_fraction(const Vec3& sat_km, const Vec3& sun_km) {
   return f;
 }
 
-long double illuminated_fraction(const State& state) {
+Vec3 shadow_sun_position(const Time& t, ShadowSun sun) {
+  const Vec3 now = sun_position(t);
+  if (sun == ShadowSun::Geometric) return now;
+  const long double tau = std::hypot(std::hypot(now[0], now[1]), now[2]) / VELOFLIGHT;
+  return sun_position(t.plus_seconds(-tau));
+}
+
+long double illuminated_fraction(const State& state, ShadowSun sun) {
   const State s = inertial_state("illuminated_fraction", state);
-  return illuminated_fraction(s.position, sun_position(s.epoch));
+  return illuminated_fraction(s.position, shadow_sun_position(s.epoch, sun));
 }
 
 ShadowFunctions shadow_functions(const Vec3& sat_km, const Vec3& sun_km) {

@@ -1,26 +1,24 @@
+// OMM: the keywords of a message into a set, the EPOCH read and written,
+// the form told from the text (UTF-16 read as UTF-8), and the keywords of a
+// set as every writer writes them. The forms' own readers and writers are
+// in omm_json.cpp, omm_xml.cpp, omm_kvn.cpp and omm_csv.cpp.
 #include <satastro/omm.h>
 #include <satastro/utf8.h>
 
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 #include <satastro/error.h>
 
 #include "../internal/common.h"
+#include "internal/omm_common.h"
 
 namespace satastro {
 
-namespace {
+namespace omm_internal {
 
 using internal::num;
-
-constexpr std::size_t LONGEST_VALUE = 1000;
-constexpr int DEEPEST = 16;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 std::string trim(std::string_view s) {
   std::size_t a = 0, b = s.size();
@@ -35,46 +33,15 @@ std::string upper(std::string s) {
   return s;
 }
 
-// The text of a value in a message: quoted, cut after 40 characters.
-std::string quoted(const std::string& v) {
-  return "\"" + (v.size() > 40 ? v.substr(0, 40) + "..." : v) + "\"";
+std::size_t characters(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < s.size(); ++n) {
+    const std::size_t len = utf8_sequence_length(s, k);
+    k += len == 0 ? 1 : len;
+  }
+  return n;
 }
 
-// The keywords of one message, each with the line it is on.
-struct Field {
-  std::string key, value;
-  int line = 0;
-};
-
-struct Record {
-  int line = 0;
-  std::vector<Field> fields;
-  std::string fault;  // a fault of the form within the message ("" none)
-  int fault_line = 0;
-
-  const Field* find(std::string_view key) const {
-    for (const Field& f : fields)
-      if (f.key == key) return &f;
-    return nullptr;
-  }
-  void fail(int at, const std::string& what) {
-    if (fault.empty()) {
-      fault = what;
-      fault_line = at;
-    }
-  }
-};
-
-// The records of a text and, where the form itself breaks, the one fault
-// that ends the reading.
-struct Records {
-  std::vector<Record> records;
-  std::optional<std::pair<int, std::string>> broken;
-};
-
-// ---- numbers and the epoch ----------------------------------------------------
-
-// A real: [+-]digits[.digits][(e|E)[+-]digits], at least one mantissa digit.
 bool read_real(std::string_view s, long double& v) {
   std::size_t k = 0;
   const bool minus = k < s.size() && s[k] == '-';
@@ -100,6 +67,64 @@ bool read_real(std::string_view s, long double& v) {
   if (r.ec == std::errc::result_out_of_range) return false;
   if (minus) v = -v;
   return std::isfinite(v);
+}
+
+void put_utf8(std::string& out, unsigned long c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void add_field(Record& r, std::string key, std::string value, int line) {
+  if (const std::size_t n = characters(value); n > LONGEST_VALUE) {
+    r.fail(line, key + ": a value of " + std::to_string(n) + " characters, more than " + std::to_string(LONGEST_VALUE));
+    return;
+  }
+  if (const Field* before = r.find(key)) {
+    r.fail(line, key + " is given twice (lines " + std::to_string(before->line) + " and " + std::to_string(line) + ")");
+    return;
+  }
+  r.add(Field{std::move(key), std::move(value), line});
+}
+
+std::string plain_text(std::string_view s) {
+  std::string out;
+  for (std::size_t k = 0; k < s.size();) {
+    const std::size_t n = utf8_sequence_length(s, k);
+    const auto c = static_cast<unsigned char>(s[k]);
+    if (n == 0 || (c < 0x20 && c != '\t')) {
+      out += "\xEF\xBF\xBD";
+      ++k;
+      continue;
+    }
+    out += s.substr(k, n);
+    k += n;
+  }
+  return out;
+}
+
+namespace {
+
+// The decimals of the second an EPOCH may have: enough for every 80-bit
+// day of the year (its unit in the last place, 1.1E-19 day at day 1, is
+// 9.4E-15 s).
+constexpr std::size_t MOST_SECOND_DECIMALS = 18;
+
+// The text of a value in a message: quoted, cut after 40 characters.
+std::string quoted(const std::string& v) {
+  return "\"" + (v.size() > 40 ? v.substr(0, 40) + "..." : v) + "\"";
 }
 
 bool read_whole(std::string_view s, long long most, long long& v) {
@@ -162,40 +187,50 @@ std::string read_epoch(std::string_view s, int& year, long double& day) {
     }
   }
   if (hh > 23 || mm > 59 || ss > 59) return "has a time of day outside 00:00:00 to 23:59:59";
-  // The fraction of the second: at most 12 digits.
-  unsigned long long numerator = static_cast<unsigned long long>(hh * 3600 + mm * 60 + ss);
-  unsigned long long denominator = 86400;
+  // The decimals of the second.
+  std::string_view fraction;
   if (k < s.size()) {
     if (s[k] != '.') return form;
     ++k;
     if (k == s.size()) return form;
-    if (s.size() - k > 12) return "has more than 12 decimals of the second";
-    for (; k < s.size(); ++k) {
-      if (!is_digit(s[k])) return form;
-      numerator = numerator * 10 + static_cast<unsigned long long>(s[k] - '0');
-      denominator *= 10;
-    }
+    fraction = s.substr(k);
+    if (fraction.size() > MOST_SECOND_DECIMALS)
+      return "has more than " + std::to_string(MOST_SECOND_DECIMALS) + " decimals of the second";
+    for (const char c : fraction)
+      if (!is_digit(c)) return form;
   }
   if (y < 1957 || y > 2056) return "is outside 1957 to 2056";
-  // The day's decimal digits by long division, until it ends or 40 digits.
+  // The fraction of the day, the seconds of the day with their decimals
+  // over 86400, by long division, digit by digit: exact to 80 digits (past
+  // every halfway point between 80-bit values), a final 1 standing for a
+  // remainder beyond them, so that the text rounds as the exact quotient.
   std::string text = std::to_string(doy) + ".";
-  unsigned long long r = numerator;
-  for (int n = 0; n < 40 && (n == 0 || r != 0); ++n) {
-    r *= 10;
-    text += static_cast<char>('0' + r / denominator);
-    r %= denominator;
+  unsigned long r = static_cast<unsigned long>(hh * 3600 + mm * 60 + ss);
+  std::size_t j = 0;
+  bool inexact = true;
+  for (int n = 0; n < 80; ++n) {
+    const unsigned long digit = j < fraction.size() ? static_cast<unsigned long>(fraction[j++] - '0') : 0;
+    r = r * 10 + digit;
+    text += static_cast<char>('0' + r / 86400);
+    r %= 86400;
+    if (r == 0 && j == fraction.size()) {
+      inexact = false;
+      break;
+    }
   }
+  if (inexact) text += '1';
   std::from_chars(text.data(), text.data() + text.size(), day, std::chars_format::fixed);
+  // The last instant of a year may round to its end, day 1 of the next.
+  if (day == static_cast<long double>((leap(y) ? 366 : 365) + 1)) {
+    if (y == 2056) return "is outside 1957 to 2056";
+    ++y;
+    day = 1.0L;
+  }
   year = static_cast<int>(y);
   return "";
 }
 
 // ---- a message's keywords into a set -------------------------------------------
-
-struct Bad {
-  int line;
-  std::string what;
-};
 
 CatalogueEntry to_set(const Record& r) {
   if (!r.fault.empty()) throw Bad{r.fault_line, r.fault};
@@ -240,8 +275,11 @@ CatalogueEntry to_set(const Record& r) {
   if (const Field* f = r.find("OBJECT_NAME")) e.name = f->value;
   e.satellite_number = static_cast<long>(whole("NORAD_CAT_ID", 999999999, 0));
   if (const Field* f = r.find("CLASSIFICATION_TYPE")) {
-    if (f->value.size() != 1 || f->value[0] < '!' || f->value[0] > '~') throw bad(*f, "is not one printable character");
-    e.classification = f->value[0];
+    // Empty or blank: the blank classification of a two-line set.
+    const std::string v = trim(f->value);
+    if (v.size() > 1 || (v.size() == 1 && (v[0] < '!' || v[0] > '~')))
+      throw bad(*f, "is not one printable character (or blank)");
+    e.classification = v.empty() ? ' ' : v[0];
   }
   if (const Field* f = r.find("OBJECT_ID")) {
     // 1958-002B is the designator 58002B.
@@ -278,540 +316,6 @@ CatalogueEntry to_set(const Record& r) {
 
 // ---- the forms ------------------------------------------------------------------
 
-// Appends a field, refusing a value past the bound.
-void add_field(Record& r, std::string key, std::string value, int line) {
-  if (value.size() > LONGEST_VALUE) {
-    r.fail(line, key + ": a value of " + std::to_string(value.size()) + " characters, more than " +
-                     std::to_string(LONGEST_VALUE));
-    return;
-  }
-  if (r.find(key)) {
-    r.fail(line, key + " is given twice");
-    return;
-  }
-  r.fields.push_back(Field{std::move(key), std::move(value), line});
-}
-
-// The lines of a text, the byte-order mark dropped, CR LF as LF.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view l = text.substr(start, end - start);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    lines.push_back(l);
-    start = end + 1;
-  }
-  return lines;
-}
-
-Records read_kvn(std::string_view text) {
-  Records out;
-  const auto lines = split_lines(text);
-  Record* current = nullptr;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const int line = static_cast<int>(k + 1);
-    const std::string l = trim(lines[k]);
-    if (l.empty() || l.rfind("COMMENT", 0) == 0 || l == "META_START" || l == "META_STOP" || l == "DATA_START" ||
-        l == "DATA_STOP")
-      continue;
-    const std::size_t eq = l.find('=');
-    if (eq == std::string::npos) {
-      if (!current) {
-        out.records.push_back(Record{line, {}, "", 0});
-        current = &out.records.back();
-      }
-      current->fail(line, "\"" + (l.size() > 40 ? l.substr(0, 40) + "..." : l) + "\" is not KEYWORD = value");
-      continue;
-    }
-    const std::string key = trim(l.substr(0, eq));
-    std::string value = trim(l.substr(eq + 1));
-    // A unit in brackets after the value.
-    if (!value.empty() && value.back() == ']') {
-      const std::size_t open = value.rfind('[');
-      if (open != std::string::npos) value = trim(value.substr(0, open));
-    }
-    // A message begins at its version line, or where a keyword comes again.
-    if (!current || key == "CCSDS_OMM_VERS" || current->find(key)) {
-      out.records.push_back(Record{line, {}, "", 0});
-      current = &out.records.back();
-    }
-    add_field(*current, key, value, line);
-  }
-  return out;
-}
-
-// One CSV line split at commas, with "quoted" fields ("" a quote).
-bool csv_split(std::string_view l, std::vector<std::string>& fields) {
-  fields.clear();
-  std::string f;
-  bool quoted_field = false;
-  std::size_t k = 0;
-  while (true) {
-    if (k < l.size() && l[k] == '"') {
-      quoted_field = true;
-      ++k;
-      while (true) {
-        if (k >= l.size()) return false;
-        if (l[k] == '"') {
-          if (k + 1 < l.size() && l[k + 1] == '"') {
-            f += '"';
-            k += 2;
-            continue;
-          }
-          ++k;
-          break;
-        }
-        f += l[k++];
-      }
-    }
-    while (k < l.size() && l[k] != ',') {
-      if (quoted_field && !is_space(l[k])) return false;
-      f += l[k++];
-    }
-    fields.push_back(quoted_field ? f : trim(f));
-    f.clear();
-    quoted_field = false;
-    if (k >= l.size()) return true;
-    ++k;  // the comma
-  }
-}
-
-Records read_csv(std::string_view text) {
-  Records out;
-  const auto lines = split_lines(text);
-  std::vector<std::string> header, fields;
-  int header_line = 0;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const int line = static_cast<int>(k + 1);
-    if (trim(lines[k]).empty()) continue;
-    if (!header_line) {
-      if (!csv_split(lines[k], header)) {
-        out.broken = std::make_pair(line, std::string("the header has an unclosed quote"));
-        return out;
-      }
-      for (std::string& h : header) h = upper(h);
-      header_line = line;
-      continue;
-    }
-    Record r{line, {}, "", 0};
-    if (!csv_split(lines[k], fields))
-      r.fail(line, "an unclosed quote, or text after a quoted field");
-    else if (fields.size() != header.size())
-      r.fail(line, std::to_string(fields.size()) + " fields, the header of line " + std::to_string(header_line) +
-                       " has " + std::to_string(header.size()));
-    else
-      for (std::size_t j = 0; j < fields.size(); ++j)
-        if (!fields[j].empty()) add_field(r, header[j], fields[j], line);
-    out.records.push_back(std::move(r));
-  }
-  return out;
-}
-
-// The JSON of the form: an array of flat objects, or one object.
-class Json {
- public:
-  explicit Json(std::string_view text) : s_(text) {}
-
-  Records read() {
-    try {
-      space();
-      if (peek() == '[') {
-        ++k_;
-        space();
-        if (peek() == ']') {
-          ++k_;
-        } else {
-          while (true) {
-            space();
-            if (peek() != '{') fail("a JSON object for each set");
-            object();
-            space();
-            if (peek() == ',') {
-              ++k_;
-              continue;
-            }
-            if (peek() == ']') {
-              ++k_;
-              break;
-            }
-            fail("',' or ']' after an object");
-          }
-        }
-      } else if (peek() == '{') {
-        object();
-      } else {
-        fail("a JSON array of objects or one object");
-      }
-      space();
-      if (k_ != s_.size()) fail("the end of the text after the JSON value");
-    } catch (const Bad& b) {
-      out_.broken = std::make_pair(b.line, b.what);
-    }
-    return std::move(out_);
-  }
-
- private:
-  [[noreturn]] void fail(const std::string& wanted) const {
-    throw Bad{line_, "the JSON is broken: " + (k_ < s_.size() ? "expected " + wanted : "the text ends where " + wanted + " was expected")};
-  }
-  char peek() const { return k_ < s_.size() ? s_[k_] : '\0'; }
-  void space() {
-    while (k_ < s_.size() && (s_[k_] == ' ' || s_[k_] == '\t' || s_[k_] == '\r' || s_[k_] == '\n')) {
-      if (s_[k_] == '\n') ++line_;
-      ++k_;
-    }
-  }
-  static void utf8(std::string& out, unsigned long c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  unsigned long hex4() {
-    unsigned long v = 0;
-    for (int j = 0; j < 4; ++j, ++k_) {
-      const char c = peek();
-      v <<= 4;
-      if (is_digit(c)) v |= static_cast<unsigned long>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned long>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned long>(c - 'A' + 10);
-      else fail("four hexadecimal digits after \\u");
-    }
-    return v;
-  }
-  std::string string() {
-    ++k_;  // the quote
-    std::string out;
-    while (true) {
-      if (k_ >= s_.size()) fail("the closing quote of a string");
-      const char c = s_[k_];
-      if (c == '"') {
-        ++k_;
-        return out;
-      }
-      if (static_cast<unsigned char>(c) < 0x20) fail("no control character inside a string");
-      if (out.size() > LONGEST_VALUE) throw Bad{line_, "a JSON string of more than " + std::to_string(LONGEST_VALUE) + " characters"};
-      if (c != '\\') {
-        out += c;
-        ++k_;
-        continue;
-      }
-      ++k_;
-      const char e = peek();
-      ++k_;
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          unsigned long u = hex4();
-          if (u >= 0xD800 && u < 0xDC00 && peek() == '\\' && k_ + 1 < s_.size() && s_[k_ + 1] == 'u') {
-            k_ += 2;
-            const unsigned long low = hex4();
-            if (low < 0xDC00 || low > 0xDFFF) fail("a low surrogate after a high one");
-            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-          } else if (u >= 0xD800 && u < 0xE000) {
-            u = 0xFFFD;
-          }
-          utf8(out, u);
-          break;
-        }
-        default: --k_; fail("an escape of \\\" \\\\ \\/ \\b \\f \\n \\r \\t or \\u");
-      }
-    }
-  }
-  // A scalar as its text: a string's contents or a number's literal; null
-  // as absent (nullopt).
-  std::optional<std::string> scalar(int depth) {
-    const char c = peek();
-    if (c == '"') return string();
-    if (c == '{' || c == '[') {
-      skip(depth + 1);
-      return std::nullopt;
-    }
-    const std::size_t start = k_;
-    while (k_ < s_.size() && (is_digit(s_[k_]) || s_[k_] == '-' || s_[k_] == '+' || s_[k_] == '.' || s_[k_] == 'e' ||
-                              s_[k_] == 'E' || (s_[k_] >= 'a' && s_[k_] <= 'z')))
-      ++k_;
-    const std::string word(s_.substr(start, k_ - start));
-    if (word == "null") return std::nullopt;
-    if (word == "true" || word == "false") return word;
-    long double v = 0.0L;
-    if (word.empty() || word.size() > LONGEST_VALUE || !read_real(word, v)) {
-      k_ = start;
-      fail("a JSON value");
-    }
-    return word;
-  }
-  // A nested value, read past (no keyword of a set is one).
-  void skip(int depth) {
-    if (depth > DEEPEST) throw Bad{line_, "the JSON is nested deeper than " + std::to_string(DEEPEST)};
-    const char open = peek();
-    const char close = open == '{' ? '}' : ']';
-    ++k_;
-    space();
-    if (peek() == close) {
-      ++k_;
-      return;
-    }
-    while (true) {
-      space();
-      if (open == '{') {
-        if (peek() != '"') fail("a member name");
-        string();
-        space();
-        if (peek() != ':') fail("':'");
-        ++k_;
-        space();
-      }
-      scalar(depth);
-      space();
-      if (peek() == ',') {
-        ++k_;
-        continue;
-      }
-      if (peek() == close) {
-        ++k_;
-        return;
-      }
-      fail(std::string("',' or '") + close + "'");
-    }
-  }
-  void object() {
-    Record r{line_, {}, "", 0};
-    ++k_;
-    space();
-    if (peek() == '}') {
-      ++k_;
-      out_.records.push_back(std::move(r));
-      return;
-    }
-    while (true) {
-      space();
-      if (peek() != '"') fail("a member name in quotes");
-      const int at = line_;
-      std::string key = string();
-      space();
-      if (peek() != ':') fail("':' after a member name");
-      ++k_;
-      space();
-      const std::optional<std::string> v = scalar(1);
-      if (v) add_field(r, upper(key), trim(*v), at);
-      space();
-      if (peek() == ',') {
-        ++k_;
-        continue;
-      }
-      if (peek() == '}') {
-        ++k_;
-        break;
-      }
-      fail("',' or '}' after a member");
-    }
-    out_.records.push_back(std::move(r));
-  }
-
-  std::string_view s_;
-  std::size_t k_ = 0;
-  int line_ = 1;
-  Records out_;
-};
-
-// The XML of the form: elements with text, in <omm> elements; the names
-// without a namespace prefix.
-class Xml {
- public:
-  explicit Xml(std::string_view text) : s_(text) {}
-
-  Records read() {
-    try {
-      document();
-    } catch (const Bad& b) {
-      // The message open at the break is not one.
-      if (open_) out_.records.pop_back();
-      out_.broken = std::make_pair(b.line, b.what);
-    }
-    if (!out_.broken && out_.records.empty()) out_.broken = std::make_pair(1, std::string("no <omm> element"));
-    return std::move(out_);
-  }
-
- private:
-  struct Open {
-    std::string name;
-    std::string text;
-    bool children = false;
-  };
-
-  [[noreturn]] void fail(const std::string& what) const { throw Bad{line_, "the XML is broken: " + what}; }
-  bool at(std::string_view w) const { return s_.substr(k_, w.size()) == w; }
-  void advance(std::size_t n) {
-    for (std::size_t j = 0; j < n && k_ < s_.size(); ++j, ++k_)
-      if (s_[k_] == '\n') ++line_;
-  }
-  // Past the next `end`, failing with what for an unclosed construct.
-  void past(std::string_view end, const char* what) {
-    const std::size_t e = s_.find(end, k_);
-    if (e == std::string_view::npos) fail(std::string("an unclosed ") + what);
-    advance(e + end.size() - k_);
-  }
-  static std::string local(std::string_view name) {
-    const std::size_t colon = name.find(':');
-    return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
-  }
-  // The text with its entity and character references replaced.
-  void text_into(std::string_view raw, std::string& out) {
-    for (std::size_t j = 0; j < raw.size(); ++j) {
-      if (raw[j] != '&') {
-        out += raw[j];
-        continue;
-      }
-      const std::size_t semi = raw.find(';', j);
-      if (semi == std::string_view::npos || semi - j > 10) fail("an '&' that begins no reference");
-      const std::string_view ref = raw.substr(j + 1, semi - j - 1);
-      if (ref == "lt") out += '<';
-      else if (ref == "gt") out += '>';
-      else if (ref == "amp") out += '&';
-      else if (ref == "quot") out += '"';
-      else if (ref == "apos") out += '\'';
-      else if (!ref.empty() && ref[0] == '#') {
-        unsigned long c = 0;
-        const bool hex = ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X');
-        const std::string_view d = ref.substr(hex ? 2 : 1);
-        const auto r = std::from_chars(d.data(), d.data() + d.size(), c, hex ? 16 : 10);
-        if (d.empty() || r.ptr != d.data() + d.size() || c == 0 || c > 0x10FFFF) fail("a bad character reference");
-        std::string u;
-        if (c < 0x80) u += static_cast<char>(c);
-        else if (c < 0x800) u += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        else if (c < 0x10000)
-          u += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (c & 0x3F))};
-        else
-          u += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-        out += u;
-      } else {
-        fail("the entity &" + std::string(ref) + "; is not one of XML's own");
-      }
-      j = semi;
-    }
-    if (out.size() > LONGEST_VALUE) throw Bad{line_, "an element's text of more than " + std::to_string(LONGEST_VALUE) + " characters"};
-  }
-  void document() {
-    std::vector<Open> stack;
-    Record* current = nullptr;
-    std::size_t omm_depth = 0;
-    while (k_ < s_.size()) {
-      if (s_[k_] != '<') {
-        const std::size_t e = s_.find('<', k_);
-        const std::size_t end = e == std::string_view::npos ? s_.size() : e;
-        const std::string_view raw = s_.substr(k_, end - k_);
-        if (stack.empty()) {
-          if (!trim(raw).empty()) fail("text outside the root element");
-        } else if (!stack.back().children) {
-          // The text of a leaf; that between the children of an element
-          // (its indentation) is not kept.
-          text_into(raw, stack.back().text);
-        }
-        advance(end - k_);
-        continue;
-      }
-      if (at("<?")) {
-        past("?>", "processing instruction");
-      } else if (at("<!--")) {
-        past("-->", "comment");
-      } else if (at("<![CDATA[")) {
-        if (stack.empty()) fail("CDATA outside the root element");
-        const std::size_t e = s_.find("]]>", k_);
-        if (e == std::string_view::npos) fail("an unclosed CDATA section");
-        if (!stack.back().children) stack.back().text += s_.substr(k_ + 9, e - k_ - 9);
-        if (stack.back().text.size() > LONGEST_VALUE)
-          throw Bad{line_, "an element's text of more than " + std::to_string(LONGEST_VALUE) + " characters"};
-        advance(e + 3 - k_);
-      } else if (at("<!")) {
-        fail("a DOCTYPE or declaration is not read");
-      } else if (at("</")) {
-        const std::size_t e = s_.find('>', k_);
-        if (e == std::string_view::npos) fail("an unclosed end tag");
-        const std::string name = trim(s_.substr(k_ + 2, e - k_ - 2));
-        if (stack.empty() || stack.back().name != name)
-          fail("</" + name + "> does not close " + (stack.empty() ? std::string("an element") : "<" + stack.back().name + ">"));
-        close(stack, current, omm_depth);
-        advance(e + 1 - k_);
-      } else {
-        const int start_line = line_;
-        std::size_t j = k_ + 1;
-        while (j < s_.size() && !is_space(s_[j]) && s_[j] != '>' && s_[j] != '/') ++j;
-        const std::string name(s_.substr(k_ + 1, j - k_ - 1));
-        if (name.empty()) fail("a '<' that begins no element");
-        // The attributes, read past: quoted values may hold '>'.
-        char quote = 0;
-        while (j < s_.size() && (quote || (s_[j] != '>'))) {
-          if (quote && s_[j] == quote) quote = 0;
-          else if (!quote && (s_[j] == '"' || s_[j] == '\'')) quote = s_[j];
-          ++j;
-        }
-        if (j >= s_.size()) fail("an unclosed start tag <" + name);
-        const bool empty = s_[j - 1] == '/';
-        if (!stack.empty()) {
-          stack.back().children = true;
-          stack.back().text.clear();
-        }
-        if (stack.size() >= static_cast<std::size_t>(DEEPEST)) fail("elements nested deeper than " + std::to_string(DEEPEST));
-        stack.push_back(Open{name, "", false});
-        if (local(name) == "omm") {
-          if (current) fail("an <omm> inside an <omm>");
-          out_.records.push_back(Record{start_line, {}, "", 0});
-          current = &out_.records.back();
-          omm_depth = stack.size();
-          open_ = true;
-        }
-        advance(j + 1 - k_);
-        if (empty) close(stack, current, omm_depth);
-      }
-    }
-    if (!stack.empty()) fail("<" + stack.back().name + "> is not closed");
-  }
-  void close(std::vector<Open>& stack, Record*& current, std::size_t& omm_depth) {
-    Open e = std::move(stack.back());
-    if (current && stack.size() == omm_depth) {
-      current = nullptr;
-      open_ = false;
-    } else if (current && !e.children) {
-      const std::string key = local(e.name);
-      if (key != "COMMENT" && key != "USER_DEFINED") {
-        const std::string value = trim(e.text);
-        if (!value.empty()) add_field(*current, key, value, line_);
-      }
-    }
-    stack.pop_back();
-  }
-
-  std::string_view s_;
-  std::size_t k_ = 0;
-  int line_ = 1;
-  bool open_ = false;  // an <omm> not yet closed
-  Records out_;
-};
-
 OmmFormat guess(std::string_view text) {
   std::size_t k = 0;
   while (k < text.size() && is_space(text[k])) ++k;
@@ -824,45 +328,204 @@ OmmFormat guess(std::string_view text) {
   return OmmFormat::Csv;
 }
 
-// The text of a real for the JSON: the shortest that reads back the same.
-std::string shortest(long double v, const char* key) {
-  if (!std::isfinite(v)) throw error(std::string("omm_json: ") + key + " = " + num(v) + " is not a finite number");
+// The text of a real: the shortest that reads back the same.
+std::string shortest(long double v, const char* who, const char* key) {
+  if (!std::isfinite(v)) throw error(std::string(who) + ": " + key + " = " + num(v) + " is not a finite number");
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
-// A JSON string: quotes, backslashes and controls escaped, a byte that is
-// not part of valid UTF-8 (a Latin-1 name, say) written as U+FFFD.
-std::string json_text(std::string_view s) {
-  std::string out = "\"";
-  for (std::size_t k = 0; k < s.size();) {
-    const auto c = static_cast<unsigned char>(s[k]);
-    const std::size_t n = utf8_sequence_length(s, k);
-    if (n == 0) {
-      out += "\\ufffd";
-      ++k;
-      continue;
-    }
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += s[k];
-    } else if (c < 0x20 || c == 0x7F) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += s.substr(k, n);
-    }
-    k += n;
-  }
-  return out + "\"";
+std::string two(long long v) {
+  std::string t = std::to_string(v);
+  if (t.size() < 2) t.insert(t.begin(), '0');
+  return t;
 }
 
-std::string two(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+// A decimal text of digits and a point, plus one in its last digit.
+std::string step_digits(std::string d) {
+  for (std::size_t k = d.size(); k > 0; --k) {
+    char& c = d[k - 1];
+    if (c == '.') continue;
+    if (c != '9') {
+      ++c;
+      return d;
+    }
+    c = '0';
+  }
+  return "1" + d;
+}
+
+// The seconds of the day of a fraction of a day f in [0, 1) of an epoch
+// day of at least 1, exactly, as "s.ddd...": f is a multiple of 2^-63 (the
+// unit in the last place of a day of at least 1), m / 2^63, so the seconds
+// are m * 675 / 2^56, formed in 64-bit integers, their decimals all
+// written (at most 56).
+std::string exact_seconds(long double f) {
+  const auto m = static_cast<unsigned long long>(f * 9223372036854775808.0L);  // f * 2^63, exact
+  const unsigned long long a = m >> 20, b = m & ((1ULL << 20) - 1);
+  const unsigned long long p = a * 675, q = b * 675;  // m * 675 = p * 2^20 + q
+  const unsigned long long mask = (1ULL << 56) - 1;
+  const unsigned long long r = ((p & ((1ULL << 36) - 1)) << 20) + q;
+  const unsigned long long whole = (p >> 36) + (r >> 56);
+  unsigned long long rest = r & mask;
+  std::string out = std::to_string(whole) + ".";
+  while (rest != 0) {
+    rest *= 10;
+    out += static_cast<char>('0' + (rest >> 56));
+    rest &= mask;
+  }
+  return out;
+}
+
+// A decimal text ("s.ddd") rounded half up to n decimals, n at least 1.
+std::string rounded_to(const std::string& exact, std::size_t n) {
+  const std::size_t point = exact.find('.');
+  std::string t = exact.substr(0, point + 1 + n);
+  t.append(point + 1 + n - t.size(), '0');
+  if (exact.size() > point + 1 + n && exact[point + 1 + n] >= '5') t = step_digits(t);
+  return t;
+}
+
+// The EPOCH of a set: YYYY-MM-DDThh:mm:ss with the fewest decimals of the
+// second, 6 at least, that read_epoch turns back into the same year and
+// epoch_day, bit for bit (a day of the year read from an EPOCH comes back
+// with the digits it was read with; a day of two-line columns, eight
+// decimals, in microseconds). The decimals are those of the exact seconds
+// of the day rounded, which at 15 decimals are always within the half unit
+// of the day.
+std::string epoch_text(const TwoLineElements& s, const char* who) {
+  if (s.epoch_year < 1957 || s.epoch_year > 2056)
+    throw error(std::string(who) + ": epoch_year = " + std::to_string(s.epoch_year) + " is outside 1957 to 2056");
+  const long long jan1 = internal::days_from_civil(s.epoch_year, 1, 1);
+  const long long days = internal::days_from_civil(s.epoch_year + 1, 1, 1) - jan1;
+  if (!(s.epoch_day >= 1.0L && s.epoch_day < static_cast<long double>(days + 1)))
+    throw error(std::string(who) + ": epoch_day = " + num(s.epoch_day) + " is not in [1, " + std::to_string(days + 1) +
+                ")");
+  const long long day = static_cast<long long>(std::floor(s.epoch_day));
+  const std::string seconds = exact_seconds(s.epoch_day - static_cast<long double>(day));
+  // The text of a day of the year and the seconds of its day ("sssss.fff").
+  const auto form = [&](long long d, const std::string& sec) {
+    const std::size_t point = sec.find('.');
+    long long whole = 0;
+    std::from_chars(sec.data(), sec.data() + point, whole);
+    if (whole >= 86400) {
+      whole -= 86400;
+      ++d;
+    }
+    long long y = 0, m = 0, dd = 0;
+    internal::civil_from_days(jan1 + d - 1, y, m, dd);
+    return std::to_string(y) + "-" + two(m) + "-" + two(dd) + "T" + two(whole / 3600) + ":" + two(whole / 60 % 60) +
+           ":" + two(whole % 60) + sec.substr(point);
+  };
+  for (std::size_t n = 6; n <= MOST_SECOND_DECIMALS; ++n) {
+    const std::string text = form(day, rounded_to(seconds, n));
+    int year = 0;
+    long double back = 0.0L;
+    if (read_epoch(text, year, back).empty() && year == s.epoch_year && back == s.epoch_day) return text;
+  }
+  return form(day, rounded_to(seconds, MOST_SECOND_DECIMALS));
+}
+
+// OBJECT_ID from a designator: 58002B is 1958-002B; another designator as
+// it is.
+std::string object_id(const std::string& id) {
+  long long yy = 0, n = 0;
+  if (id.size() >= 6 && id.size() <= 8 && digits_at(id, 0, 2, yy) && digits_at(id, 2, 3, n))
+    return std::to_string(yy >= 57 ? 1900 + yy : 2000 + yy) + "-" + id.substr(2, 3) + id.substr(5);
+  return id;
+}
+
+bool utf16_at(std::string_view text, bool& big_endian) {
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
+    big_endian = false;
+    return true;
+  }
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFE && static_cast<unsigned char>(text[1]) == 0xFF) {
+    big_endian = true;
+    return true;
+  }
+  // Without a byte-order mark: an ASCII first character with a NUL beside it.
+  if (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0')) {
+    big_endian = text[0] == '\0';
+    return true;
+  }
+  return false;
+}
+
+
+// UTF-16 as UTF-8, the byte-order mark dropped, a lone surrogate as U+FFFD.
+std::string utf8_of_utf16(std::string_view text, bool big_endian) {
+  const auto unit = [&](std::size_t k) {
+    const auto a = static_cast<unsigned char>(text[k]), b = static_cast<unsigned char>(text[k + 1]);
+    return big_endian ? (static_cast<unsigned long>(a) << 8) | b : (static_cast<unsigned long>(b) << 8) | a;
+  };
+  std::string out;
+  out.reserve(text.size() / 2);
+  std::size_t k = 0;
+  if (text.size() >= 2 && unit(0) == 0xFEFF) k = 2;
+  for (; k + 1 < text.size(); k += 2) {
+    unsigned long c = unit(k);
+    if (c >= 0xD800 && c < 0xDC00 && k + 3 < text.size() && unit(k + 2) >= 0xDC00 && unit(k + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(k + 2) - 0xDC00);
+      k += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    put_utf8(out, c);
+  }
+  return out;
+}
 
 }  // namespace
+
+void Sink::take(const Record& r) {
+  ++taken_;
+  try {
+    out_.sets.push_back(to_set(r));
+  } catch (const Bad& b) {
+    CatalogueError e{b.line, -1, "", b.what};
+    long long n = 0;
+    if (const Field* f = r.find("NORAD_CAT_ID"); f && read_whole(f->value, 999999999, n))
+      e.satellite_number = static_cast<long>(n);
+    if (const Field* f = r.find("OBJECT_NAME")) e.name = f->value;
+    out_.errors.push_back(std::move(e));
+  }
+}
+
+// The keywords of a set in CelesTrak's order, OBJECT_NAME to
+// MEAN_MOTION_DDOT.
+std::vector<Written> written(const TwoLineElements& s, const char* who) {
+  if (const std::size_t n = characters(s.name); n > LONGEST_VALUE)
+    throw error(std::string(who) + ": name of " + std::to_string(n) + " characters is longer than the " +
+                std::to_string(LONGEST_VALUE) + " an OMM value holds");
+  if (const std::size_t n = characters(s.international_designator); n > LONGEST_VALUE)
+    throw error(std::string(who) + ": international_designator of " + std::to_string(n) +
+                " characters is longer than the " + std::to_string(LONGEST_VALUE) + " an OMM value holds");
+  return {
+      {"OBJECT_NAME", s.name, true},
+      {"OBJECT_ID", object_id(s.international_designator), true},
+      {"EPOCH", epoch_text(s, who), true},
+      {"MEAN_MOTION", shortest(s.mean_motion, who, "mean_motion"), false},
+      {"ECCENTRICITY", shortest(s.eccentricity, who, "eccentricity"), false},
+      {"INCLINATION", shortest(s.inclination_deg, who, "inclination_deg"), false},
+      {"RA_OF_ASC_NODE", shortest(s.node_deg, who, "node_deg"), false},
+      {"ARG_OF_PERICENTER", shortest(s.arg_perigee_deg, who, "arg_perigee_deg"), false},
+      {"MEAN_ANOMALY", shortest(s.mean_anomaly_deg, who, "mean_anomaly_deg"), false},
+      {"EPHEMERIS_TYPE", std::to_string(s.ephemeris_type), false},
+      {"CLASSIFICATION_TYPE", std::string(1, s.classification), true},
+      {"NORAD_CAT_ID", std::to_string(s.satellite_number), false},
+      {"ELEMENT_SET_NO", std::to_string(s.element_number), false},
+      {"REV_AT_EPOCH", std::to_string(s.revolution_number), false},
+      {"BSTAR", shortest(s.bstar, who, "bstar"), false},
+      {"MEAN_MOTION_DOT", shortest(s.mean_motion_dot, who, "mean_motion_dot"), false},
+      {"MEAN_MOTION_DDOT", shortest(s.mean_motion_ddot, who, "mean_motion_ddot"), false},
+  };
+}
+
+}  // namespace omm_internal
+
+using namespace omm_internal;
 
 OmmFormat omm_format_from_name(std::string_view name) {
   const std::string n = upper(std::string(name));
@@ -875,28 +538,28 @@ OmmFormat omm_format_from_name(std::string_view name) {
 }
 
 Catalogue read_omm(std::string_view text, OmmFormat format) {
+  Catalogue out;
+  // UTF-16 (Windows' "Unicode" text) is read as the UTF-8 it stands for.
+  std::string converted;
+  if (bool big = false; utf16_at(text, big)) {
+    if (text.size() % 2 != 0) {
+      out.errors.push_back(CatalogueError{1, -1, "",
+                                          std::string("the text is UTF-16 (") + (big ? "big" : "little") +
+                                              "-endian) of an odd number of bytes: it is cut short"});
+      return out;
+    }
+    converted = utf8_of_utf16(text, big);
+    text = converted;
+  }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (format == OmmFormat::Auto) format = guess(text);
-  Records rs;
+  Sink sink(out);
   switch (format) {
-    case OmmFormat::Xml: rs = Xml(text).read(); break;
-    case OmmFormat::Json: rs = Json(text).read(); break;
-    case OmmFormat::Kvn: rs = read_kvn(text); break;
-    default: rs = read_csv(text); break;
+    case OmmFormat::Xml: read_xml(text, sink); break;
+    case OmmFormat::Json: read_json(text, sink); break;
+    case OmmFormat::Kvn: read_kvn(text, sink); break;
+    default: read_csv(text, sink); break;
   }
-  Catalogue out;
-  for (const Record& r : rs.records) {
-    try {
-      out.sets.push_back(to_set(r));
-    } catch (const Bad& b) {
-      CatalogueError e{b.line, -1, "", b.what};
-      long long n = 0;
-      if (const Field* f = r.find("NORAD_CAT_ID"); f && read_whole(f->value, 999999999, n)) e.satellite_number = static_cast<long>(n);
-      if (const Field* f = r.find("OBJECT_NAME")) e.name = f->value;
-      out.errors.push_back(std::move(e));
-    }
-  }
-  if (rs.broken) out.errors.push_back(CatalogueError{rs.broken->first, -1, "", rs.broken->second});
   return out;
 }
 
@@ -911,56 +574,13 @@ std::vector<TwoLineElements> parse_omm(std::string_view text, OmmFormat format) 
   return sets;
 }
 
-std::string omm_json(const TwoLineElements& s) {
-  // The epoch: the day of the year, the time of day to the microsecond.
-  if (s.epoch_year < 1957 || s.epoch_year > 2056)
-    throw error("omm_json: epoch_year = " + std::to_string(s.epoch_year) + " is outside 1957 to 2056");
-  const long long jan1 = internal::days_from_civil(s.epoch_year, 1, 1);
-  const long long days = internal::days_from_civil(s.epoch_year + 1, 1, 1) - jan1;
-  if (!(s.epoch_day >= 1.0L && s.epoch_day < static_cast<long double>(days + 1)))
-    throw error("omm_json: epoch_day = " + num(s.epoch_day) + " is not in [1, " + std::to_string(days + 1) + ")");
-  long long day = static_cast<long long>(std::floor(s.epoch_day));
-  long long micro = static_cast<long long>(std::floor((s.epoch_day - static_cast<long double>(day)) * 86400.0E6L + 0.5L));
-  if (micro >= 86400000000LL) {
-    micro -= 86400000000LL;
-    ++day;
+std::string write_omm(const std::vector<TwoLineElements>& sets, OmmFormat format) {
+  switch (format) {
+    case OmmFormat::Xml: return omm_xml(sets);
+    case OmmFormat::Kvn: return omm_kvn(sets);
+    case OmmFormat::Csv: return omm_csv(sets);
+    default: return omm_json(sets);
   }
-  long long y = 0, m = 0, d = 0;
-  internal::civil_from_days(jan1 + day - 1, y, m, d);
-  const long long sec = micro / 1000000, us = micro % 1000000;
-  std::string frac = std::to_string(us);
-  frac.insert(0, 6 - frac.size(), '0');
-  const std::string epoch = std::to_string(y) + "-" + two(m) + "-" + two(d) + "T" + two(sec / 3600) + ":" +
-                            two(sec / 60 % 60) + ":" + two(sec % 60) + "." + frac;
-  // 58002B is 1958-002B.
-  std::string id = s.international_designator;
-  long long yy = 0, n = 0;
-  if (id.size() >= 6 && id.size() <= 8 && digits_at(id, 0, 2, yy) && digits_at(id, 2, 3, n))
-    id = std::to_string(yy >= 57 ? 1900 + yy : 2000 + yy) + "-" + id.substr(2, 3) + id.substr(5);
-
-  std::string o = "{\"OBJECT_NAME\":" + json_text(s.name) + ",\"OBJECT_ID\":" + json_text(id) +
-                  ",\"EPOCH\":\"" + epoch + "\"";
-  o += ",\"MEAN_MOTION\":" + shortest(s.mean_motion, "mean_motion");
-  o += ",\"ECCENTRICITY\":" + shortest(s.eccentricity, "eccentricity");
-  o += ",\"INCLINATION\":" + shortest(s.inclination_deg, "inclination_deg");
-  o += ",\"RA_OF_ASC_NODE\":" + shortest(s.node_deg, "node_deg");
-  o += ",\"ARG_OF_PERICENTER\":" + shortest(s.arg_perigee_deg, "arg_perigee_deg");
-  o += ",\"MEAN_ANOMALY\":" + shortest(s.mean_anomaly_deg, "mean_anomaly_deg");
-  o += ",\"EPHEMERIS_TYPE\":" + std::to_string(s.ephemeris_type);
-  o += ",\"CLASSIFICATION_TYPE\":" + json_text(std::string(1, s.classification));
-  o += ",\"NORAD_CAT_ID\":" + std::to_string(s.satellite_number);
-  o += ",\"ELEMENT_SET_NO\":" + std::to_string(s.element_number);
-  o += ",\"REV_AT_EPOCH\":" + std::to_string(s.revolution_number);
-  o += ",\"BSTAR\":" + shortest(s.bstar, "bstar");
-  o += ",\"MEAN_MOTION_DOT\":" + shortest(s.mean_motion_dot, "mean_motion_dot");
-  o += ",\"MEAN_MOTION_DDOT\":" + shortest(s.mean_motion_ddot, "mean_motion_ddot");
-  return o + "}";
-}
-
-std::string omm_json(const std::vector<TwoLineElements>& sets) {
-  std::string out = "[";
-  for (std::size_t k = 0; k < sets.size(); ++k) out += (k ? ",\n" : "\n") + omm_json(sets[k]);
-  return out + (sets.empty() ? "]\n" : "\n]\n");
 }
 
 }  // namespace satastro

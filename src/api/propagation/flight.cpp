@@ -27,7 +27,8 @@ std::span<const State> fixed_starts(std::span<const State> starts, std::vector<S
   // The inertial starts carried into the fixed system; the others are left
   // for check_start to refuse.
   for (State& s : store)
-    if (s.frame != Frame::Fixed && !is_earth_fixed(s.frame) && finite(s.position) && finite(s.velocity))
+    if (s.frame != Frame::Fixed && !conversion_needs_orientation(s.frame, Frame::Fixed) && finite(s.position) &&
+        finite(s.velocity))
       s = to_frame(s, Frame::Fixed);
   return store;
 }

@@ -51,6 +51,7 @@ ForceModel ForceModel::with_radiation_pressure(long double reflectivity, long do
   if (!(reflectivity <= 10.0L)) throw error(who + ": reflectivity = " + num(reflectivity) + " is above 10");
   auto m = std::make_shared<TFORCEMODEL>(*model_);
   m->SATREFLCOEF = TOGETREFLVALUE(reflectivity, area_m2, mass_kg);
+  m->SATREFLPERCR = TOGETREFLVALUE(1.0L, area_m2, mass_kg);
   return ForceModel(std::move(m));
 }
 
@@ -77,6 +78,7 @@ ForceModel ForceModel::with_drag(long double area_m2, long double mass_kg, long 
   auto m = std::make_shared<TFORCEMODEL>(*model_);
   // cd/2 is 1 for the library's cd = 2: the same bits.
   m->SATBALLCOEF = TOGETBALLVALUE(area_m2, mass_kg) * (cd / 2.0L);
+  m->SATBALLPERCD = TOGETBALLVALUE(area_m2, mass_kg) / 2.0L;
   return ForceModel(std::move(m));
 }
 
@@ -92,6 +94,7 @@ ForceModel ForceModel::with_bstar(long double bstar) const {
                 num(MOST_AREA_PER_MASS) + " m^2/kg");
   auto m = std::make_shared<TFORCEMODEL>(*model_);
   m->SATBALLCOEF = TOGETBALLVALUE(ratio, 1.0L) / 2.0L;
+  m->SATBALLPERCD = m->SATBALLCOEF;  // cd = 1 in B*'s relation
   return ForceModel(std::move(m));
 }
 

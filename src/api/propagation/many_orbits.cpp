@@ -190,7 +190,7 @@ std::vector<State> many(const ForceModel& model, std::span<const State> given, c
 std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::span<const State> given,
                                      std::span<const Time> at, long double step_s, unsigned threads,
                                      const std::function<void(std::size_t, std::size_t, const State&)>& each,
-                                     long double error_bound) {
+                                     long double error_bound, const std::atomic<bool>* cancel) {
   const std::string who = "ephemeris_many";
   std::vector<State> converted;
   const std::span<const State> starts = internal::fixed_starts(given, converted);
@@ -302,7 +302,10 @@ std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::sp
           return false;
         }
       },
-      [&](std::size_t) { return abort.load(); },
+      [&](std::size_t) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) abort = true;
+        return abort.load();
+      },
       [&](std::size_t c0, std::vector<Flight>& flights) {
         // An orbit the planned steps left short of its last moment (none,
         // as the steps are counted as the integrator forms them) goes on
@@ -327,6 +330,7 @@ std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::sp
         }
       });
   if (callback_failure) std::rethrow_exception(callback_failure);
+  if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw cancelled_error(who + ": cancelled");
   return runs;
 }
 

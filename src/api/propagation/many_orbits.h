@@ -95,10 +95,15 @@ struct OrbitRun {
 ///    starts of different epochs or step_s not a finite number > 0; an
 ///    exception thrown by each ends the call and is thrown from it once
 ///    every thread has stopped.
+///  - cancel (null: none) is a flag another thread may set at any time: the
+///    threads look at it before each window of steps of an orbit (256
+///    steps) and, once it is set, stop; satastro::cancelled_error is thrown
+///    once every thread has stopped. The results do not depend on it while
+///    it stays clear.
 std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::span<const State> starts,
                                      std::span<const Time> at, long double step_s, unsigned threads,
                                      const std::function<void(std::size_t, std::size_t, const State&)>& each,
-                                     long double error_bound = 1.0L);
+                                     long double error_bound = 1.0L, const std::atomic<bool>* cancel = nullptr);
 
 /// propagate_many that stops between steps on request.
 ///

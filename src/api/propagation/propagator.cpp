@@ -21,6 +21,7 @@
 #include "internal/flight.h"
 #include "internal/pipeline.h"
 #include "internal/step_error.h"
+#include "internal/variational_flight.h"
 
 namespace satastro {
 
@@ -101,6 +102,12 @@ struct Propagator::Impl {
   Flight flight;
   unsigned threads = 1;
   TFORCEMODEL local_model;  // the model of a trajectory when its start decides (model_for)
+  // The variational equations, on request, and the sensitivities of the
+  // last call's moments.
+  bool variational = false;
+  std::vector<ForceParameter> parameters;
+  internal::VariationalFlight var;
+  std::vector<Sensitivity> sensitivities;
   Impl(ForceModel m, long double s, Tolerance t) : model(std::move(m)), step_s(s), tolerance(t) {}
 
   TEVERADAPT control() const {
@@ -226,13 +233,21 @@ struct Propagator::Impl {
     // of the fixed steps' error there (none with no bound to check).
     const bool estimate = !adaptive && direction != 0 && std::isfinite(max_error_m);
     Vec3 half{};
-    const bool have_half = estimate && internal::side_position(lib_model, clock, start, x0, xend, h / 2.0L, half);
+    // The progress function is called through the half steps too (with 0
+    // steps done), so that it may stop them.
+    const std::function<void()> poll = [this, total] {
+      if (progress) progress(0, total);
+    };
+    const bool have_half =
+        estimate && internal::side_position(lib_model, clock, start, x0, xend, h / 2.0L, half, poll);
     error_estimate_m = adaptive || direction == 0 ? 0.0L : std::numeric_limits<long double>::quiet_NaN();
     cache.CLEAR();
     flight.start(start, x0, lib_model, cache, clock);
     flight.bound = error_bound;
     flight.total = total;
     stopped = false;
+    sensitivities.clear();
+    if (variational) var.start(parameters);
     const TEVERADAPT ctl = control();
     long double next = h * (adaptive ? first_step(start) : 1.0L);
     if (progress) progress(0, total);
@@ -255,11 +270,13 @@ struct Propagator::Impl {
       while (!stopped && flight.short_of(x, h)) {
         if (!adaptive) {
           flight.step(h, who);
+          if (variational) var.step(flight, h);
         } else {
           if (flight.steps >= step_limit)
             throw error(who + ": " + std::to_string(flight.steps) + " adaptive steps reach only " +
                         clock.time_of(flight.tend).iso_utc(3) + ", the limit of steps (set_step_limit)");
           flight.step_adaptive(ctl, next, who);
+          if (variational) var.step(flight, (flight.tend - flight.tbeg) * SECDAY);
           // The steps to go at the step proposed.
           const long double rest = std::ceil(std::fabs(xs.back() - flight.tend) * SECDAY / std::fabs(next));
           total = flight.steps + (flight.short_of(xs.back(), h) && rest < 1.0E15L ? static_cast<long>(rest) : 0L);
@@ -268,6 +285,7 @@ struct Propagator::Impl {
         after_step(clock, start, direction, xlast, tlast, hs);
       }
       if (stopped && (direction > 0 ? x > stop_x : x < stop_x)) break;
+      if (variational) sensitivities.push_back(var.at(flight, x, at[k]));
       if (each) (*each)(k, flight.state_at(x, at[k], start));
       else out.push_back(flight.state_at(x, at[k], start));
     }
@@ -313,6 +331,8 @@ Propagator& Propagator::operator=(Propagator&&) noexcept = default;
 
 State Propagator::propagate(const State& start, const Time& to) {
   std::vector<State> out = impl_->run(start, std::span<const Time>(&to, 1), "Propagator::propagate");
+  if (impl_->stopped && impl_->variational)
+    impl_->sensitivities = {impl_->var.at(impl_->flight, impl_->stop_x, impl_->stop_state->epoch)};
   return impl_->stopped ? *impl_->stop_state : out.front();
 }
 
@@ -393,5 +413,35 @@ void Propagator::set_interval_handler(long double every_s, IntervalHandler handl
 }
 
 bool Propagator::stopped() const { return impl_->stopped; }
+
+void Propagator::set_variational(bool on, std::vector<ForceParameter> parameters) {
+  const std::string who = "Propagator::set_variational";
+  const TFORCEMODEL& m = impl_->model.library_model();
+  for (std::size_t k = 0; k < parameters.size(); ++k) {
+    const ForceParameter p = parameters[k];
+    const std::string name = "parameters[" + std::to_string(k) + "] = " + force_parameter_name(p);
+    if (p == ForceParameter::DragCoefficient) {
+      if (!(m.SATBALLPERCD > 0.0L))
+        throw error(who + ": " + name + ": the force model has no drag (ForceModel::with_drag or with_bstar)");
+    } else if (p == ForceParameter::RadiationCoefficient) {
+      if (!(m.SATREFLPERCR > 0.0L))
+        throw error(who + ": " + name +
+                    ": the force model has no radiation pressure (ForceModel::with_radiation_pressure)");
+    } else {
+      throw error(who + ": parameters[" + std::to_string(k) + "] = " + std::to_string(static_cast<int>(p)) +
+                  " is not a ForceParameter");
+    }
+    for (std::size_t j = 0; j < k; ++j)
+      if (parameters[j] == p) throw error(who + ": " + name + " is given twice");
+  }
+  if (!on && !parameters.empty()) throw error(who + ": parameters are given with the matrix off");
+  impl_->variational = on;
+  impl_->parameters = std::move(parameters);
+  impl_->sensitivities.clear();
+}
+
+bool Propagator::variational() const { return impl_->variational; }
+const std::vector<ForceParameter>& Propagator::variational_parameters() const { return impl_->parameters; }
+const std::vector<Sensitivity>& Propagator::sensitivities() const { return impl_->sensitivities; }
 
 }  // namespace satastro

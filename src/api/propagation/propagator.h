@@ -26,6 +26,7 @@
 #include <satastro/many_orbits.h>
 #include <satastro/state.h>
 #include <satastro/time.h>
+#include <satastro/variational.h>
 
 namespace satastro {
 
@@ -249,6 +250,12 @@ class Propagator {
   long step_limit() const;
   /// Calls progress after each step of later calls (and once before the
   /// first); an empty function turns it off.
+  ///
+  /// Notes:
+  ///  - A fixed-step call with a finite max_error_m also calls it with 0
+  ///    steps done after each of the half steps of its error estimate,
+  ///    taken before its own steps; an exception from it stops the call
+  ///    there too.
   void set_progress(ProgressFunction progress);
 
   /// The threads a trajectory of later calls runs on: 1 (the default) the
@@ -313,6 +320,36 @@ class Propagator {
 
   /// Whether a step or interval handler stopped the last call.
   bool stopped() const;
+
+  /// Integrates, in later calls, the state transition matrix Phi(t, t0)
+  /// and the sensitivity to force parameters with the state.
+  ///
+  /// Given:
+  ///  - on: integrate them (false: the state alone, the default).
+  ///  - parameters: the force parameters whose columns to add (none: Phi
+  ///    alone), each at most once; the model must have the force.
+  ///
+  /// Notes:
+  ///  - The variational equations Phi'' = A_r Phi + A_v Phi' ride on the
+  ///    state's steps: after each step the columns take the same step with
+  ///    the partial derivatives of the acceleration at its start and nodes
+  ///    (analytic for the central field, the Moon and the Sun; forward-mode
+  ///    derivatives of the harmonic sum, the drag with its density and the
+  ///    turning air, and the radiation pressure with the shadow). Every
+  ///    state keeps its bits; adaptive steps are sized by the state's
+  ///    estimate alone, not by the columns'.
+  ///  - sensitivities() holds the result for each moment of the last call.
+  ///  - Throws satastro::error naming the parameter for a force the model
+  ///    lacks, one given twice, or parameters with on false.
+  void set_variational(bool on, std::vector<ForceParameter> parameters = {});
+  /// Whether later calls integrate the variational equations.
+  bool variational() const;
+  /// The parameters of set_variational.
+  const std::vector<ForceParameter>& variational_parameters() const;
+  /// The sensitivities of the moments of the last call, in their order
+  /// (the state where a handler stopped the call for propagate); empty
+  /// without set_variational.
+  const std::vector<Sensitivity>& sensitivities() const;
 
   struct Impl;  ///< the trajectory's state (the integrator, the cache, the drag diagnostics)
 

@@ -15,24 +15,27 @@
 namespace satastro::internal {
 
 bool side_position(const TFORCEMODEL& m, const Clock& clock, const State& start, long double x0, long double x1,
-                   long double h, Vec3& r) {
-  try {
-    TMOMENTCACHE cache;
-    auto f = std::make_unique<Flight>();
-    f->start(start, x0, m, cache, clock);
-    f->bound = std::numeric_limits<long double>::infinity();
-    while (f->short_of(x1, h)) f->step(h, "fixed_step_error_m");
-    if (f->steps == 0) {
-      r = start.position;
-      return true;
+                   long double h, Vec3& r, const std::function<void()>& poll) {
+  TMOMENTCACHE cache;
+  auto f = std::make_unique<Flight>();
+  f->start(start, x0, m, cache, clock);
+  f->bound = std::numeric_limits<long double>::infinity();
+  while (f->short_of(x1, h)) {
+    try {
+      f->step(h, "fixed_step_error_m");
+    } catch (const std::exception&) {
+      return false;  // the trajectory's own steps say why
     }
-    TVECT3 rr, vv;
-    CLCVECTFROMPOLINOMX(f->ever, (x1 - f->tbeg) * SECDAY, f->rbeg, f->vbeg, rr, vv);
-    r = from_lib(rr);
-    return std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]);
-  } catch (const std::exception&) {
-    return false;
+    if (poll) poll();
   }
+  if (f->steps == 0) {
+    r = start.position;
+    return true;
+  }
+  TVECT3 rr, vv;
+  CLCVECTFROMPOLINOMX(f->ever, (x1 - f->tbeg) * SECDAY, f->rbeg, f->vbeg, rr, vv);
+  r = from_lib(rr);
+  return std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]);
 }
 
 long double distance_m(const Vec3& a, const Vec3& b) {

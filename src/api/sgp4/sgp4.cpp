@@ -77,7 +77,7 @@ const char* sgp4_error_message(int code) {
     case 0:
       return "success";
     case 1:
-      return "the mean eccentricity is not in [-0.001, 1) (or the mean semi-major axis is below 0.95 Earth radii)";
+      return "the mean eccentricity is not in [-0.001, 1), or the time is NaN, infinite or beyond 1E9 minutes from the epoch";
     case 2:
       return "the mean motion is not positive";
     case 3:

@@ -65,8 +65,9 @@ Sgp4Mode sgp4_mode_from_name(std::string_view name);
 ///  - code: 0 to 6.
 ///
 /// Returned:
-///  - 0 "success"; 1 "the mean eccentricity is not in [-0.001, 1) (or the
-///    mean semi-major axis is below 0.95 Earth radii)"; 2 "the mean motion is
+///  - 0 "success"; 1 "the mean eccentricity is not in [-0.001, 1), or the
+///    time is NaN, infinite or beyond 1E9 minutes from the epoch" (the model
+///    makes no test of the mean semi-major axis); 2 "the mean motion is
 ///    not positive"; 3 "the eccentricity perturbed by the lunar-solar terms
 ///    is not in [0, 1]"; 4 "the semi-latus rectum is negative"; 5 "the epoch
 ///    elements are sub-orbital"; 6 "the satellite has decayed (its radius is

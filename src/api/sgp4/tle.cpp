@@ -170,19 +170,50 @@ bool starts_line(std::string_view s, char c) { return s.size() >= 2 && s[0] == c
 
 bool blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// The catalogue number of a line 1 or 2 for a message, -1 where columns 3-7
-// are not digits.
-long number_of(std::string_view line) {
-  if (line.size() < 7) return -1;
+// The value of an Alpha-5 letter: A = 10 ... Z = 33, I and O left out (they
+// read as 1 and 0); -1 for any other character.
+int alpha5_value(char c) {
+  if (c < 'A' || c > 'Z' || c == 'I' || c == 'O') return -1;
+  return 10 + (c - 'A') - (c > 'I' ? 1 : 0) - (c > 'O' ? 1 : 0);
+}
+
+constexpr long LARGEST_CATALOGUE_NUMBER = 339999;  // Z9999
+
+// The catalogue number of columns 3-7: five digits (blanks before them
+// allowed), or the Alpha-5 form, a letter and four digits for 100000 to
+// 339999; -1 where it is neither.
+long catalogue_number(std::string_view field) {
+  if (field.size() != 5) return -1;
+  if (const int a = alpha5_value(field[0]); a >= 0) {
+    long v = a;
+    for (const char c : field.substr(1)) {
+      if (!is_digit(c)) return -1;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  }
   long v = 0;
   int digits = 0;
-  for (const char c : line.substr(2, 5)) {
+  for (const char c : field) {
     if (c == ' ' && digits == 0) continue;
     if (!is_digit(c)) return -1;
     v = v * 10 + (c - '0');
     ++digits;
   }
   return digits ? v : -1;
+}
+
+// The catalogue number of a line 1 or 2 for a message, -1 where columns 3-7
+// are not one.
+long number_of(std::string_view line) { return line.size() < 7 ? -1 : catalogue_number(line.substr(2, 5)); }
+
+// Columns 3-7 of a line of a set, read.
+long satellite_number(const Reader& l) {
+  const long v = catalogue_number(l.cols(3, 7));
+  if (v < 0)
+    l.bad_field(3, 7, "satellite number",
+                "is not a number of five digits or Alpha-5 (a letter, not I or O, and four digits)");
+  return v;
 }
 
 // The first derivative field: a sign or blank, a point and at most the 8
@@ -202,7 +233,7 @@ TwoLineElements read_set(const Reader& l1, const Reader& l2, const TleReadOption
   l1.check_length_and_sum(options.verify_checksums);
   l2.check_length_and_sum(options.verify_checksums);
   TwoLineElements e;
-  e.satellite_number = l1.integer(3, 7, "satellite number");
+  e.satellite_number = satellite_number(l1);
   e.classification = l1.cols(8, 8)[0];
   if (e.classification < '!' || e.classification > '~') {
     if (e.classification != ' ') l1.bad_field(8, 8, "classification", "is not a printable character");
@@ -223,7 +254,7 @@ TwoLineElements read_set(const Reader& l1, const Reader& l2, const TleReadOption
   e.ephemeris_type = static_cast<int>(l1.integer(63, 63, "ephemeris type", true));
   e.element_number = static_cast<int>(l1.integer(65, 68, "element number", true));
 
-  const long sat2 = l2.integer(3, 7, "satellite number");
+  const long sat2 = satellite_number(l2);
   if (sat2 != e.satellite_number)
     l2.fail("columns 3-7: satellite number " + std::to_string(sat2) + " is not the " +
             std::to_string(e.satellite_number) + " of line " + std::to_string(l1.number()));
@@ -277,6 +308,33 @@ std::string fixed(long double v, int width, int decimals, const char* name, cons
   return s;
 }
 
+// The text of v at the format's decimals, or, where that does not read back
+// as v, at the fewest more decimals that fit the columns and do (the point
+// leading where "0." would not fit), so that a field read with more
+// decimals than the format's is written back as it was read. A value that
+// no text of the columns holds (one computed, not read) is rounded to the
+// format's decimals. Empty when even those do not fit.
+std::string exact_text(long double v, int width, int decimals) {
+  std::string s = fixed_text(v, decimals);
+  long double back = 0.0L;
+  if (static_cast<int>(s.size()) > width || (read_decimal(s, back) && back == v)) return s;
+  for (int n = decimals + 1; n < width; ++n) {
+    std::string t = fixed_text(v, n);
+    if (static_cast<int>(t.size()) > width && t.rfind("0.", 0) == 0) t.erase(0, 1);
+    if (static_cast<int>(t.size()) > width) break;
+    if (read_decimal(t, back) && back == v) return t;
+  }
+  return s;
+}
+
+// fixed(), the digits read kept where the columns hold them (exact_text).
+std::string exact(long double v, int width, int decimals, const char* name, const char* columns) {
+  if (!std::isfinite(v) || v < 0.0L) unfit(name, num(v), columns);
+  const std::string s = padded(exact_text(v, width, decimals), width);
+  if (static_cast<int>(s.size()) != width) unfit(name, num(v), columns);
+  return s;
+}
+
 std::string whole(long v, int width, long max, const char* name, const char* columns, bool zeros = false) {
   if (v < 0 || v > max) unfit(name, std::to_string(v), columns);
   return padded(std::to_string(v), width, zeros ? '0' : ' ');
@@ -292,7 +350,8 @@ std::string derivative(long double v) {
 }
 
 // The assumed-decimal form "+ddddd-e"; magnitudes below 1E-10 (beyond the
-// form's exponent) are written as 0.
+// form's exponent) with the digits the form holds at exponent -9 (0.00001E-9
+// the least), those below half of that as 0.
 std::string exponent_form(long double v, const char* name, const char* columns) {
   if (!std::isfinite(v)) unfit(name, num(v), columns);
   if (v == 0.0L) return " 00000-0";
@@ -304,7 +363,11 @@ std::string exponent_form(long double v, const char* name, const char* columns) 
   if (s[7] == '-') e = -e;
   e += 1;
   if (e > 9) unfit(name, num(v), columns);
-  if (e < -9) return " 00000-0";
+  if (e < -9) {
+    const std::string t = fixed_text(std::fabs(v), 14);  // 0.000000000ddddd
+    if (t.size() != 16 || t.substr(11) == "00000") return " 00000-0";
+    return std::string(1, v < 0.0L ? '-' : ' ') + t.substr(11) + "-9";
+  }
   std::string out;
   out += v < 0.0L ? '-' : ' ';
   out += s[0];
@@ -422,18 +485,28 @@ std::array<std::string, 2> TwoLineElements::lines() const {
     unfit("epoch_day", num(epoch_day), ("21-32 (1 to " + std::to_string(days + 1) + " for " +
                                         std::to_string(epoch_year) + ")").c_str());
   if (ephemeris_type < 0 || ephemeris_type > 9) unfit("ephemeris_type", std::to_string(ephemeris_type), "63");
-  const std::string sat = whole(satellite_number, 5, 99999, "satellite_number", "3-7", true);
+  // The catalogue number: five digits, or Alpha-5 above 99999.
+  if (satellite_number < 0 || satellite_number > LARGEST_CATALOGUE_NUMBER)
+    unfit("satellite_number", std::to_string(satellite_number), "3-7 (0 to 339999, Alpha-5 above 99999)");
+  std::string sat;
+  if (satellite_number <= 99999) {
+    sat = padded(std::to_string(satellite_number), 5, '0');
+  } else {
+    static const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+    sat = letters[satellite_number / 10000 - 10] + padded(std::to_string(satellite_number % 10000), 4, '0');
+  }
 
   // The epoch day as written; the last 0.43 ms of a year round to the end
   // of it, which is day 1 of the next.
   int year = epoch_year;
-  std::string day = fixed(epoch_day, 12, 8, "epoch_day", "21-32");
+  std::string day = exact(epoch_day, 12, 8, "epoch_day", "21-32");
   if (day == padded(std::to_string(days + 1) + ".00000000", 12)) {
     if (year == 2056) unfit("epoch_day", num(epoch_day), "21-32 (it rounds into 2057)");
     ++year;
     day = "  1.00000000";
   }
-  // The day is zero-padded to three digits.
+  // The day is zero-padded to three digits (where more decimals than 8 do
+  // not take the room).
   for (std::size_t k = 0; k < 3 && day[k] == ' '; ++k) day[k] = '0';
 
   std::string l1 = "1 " + sat + classification + ' ';
@@ -451,7 +524,7 @@ std::array<std::string, 2> TwoLineElements::lines() const {
   // The angles within the bounds the reader takes.
   const auto angle = [](long double v, long double most, const char* name, const char* columns) {
     if (!(v >= 0.0L && v <= most)) unfit(name, num(v), columns);
-    return fixed(v, 8, 4, name, columns);
+    return exact(v, 8, 4, name, columns);
   };
   std::string l2 = "2 " + sat + ' ';
   l2 += angle(inclination_deg, 180.0L, "inclination_deg", "9-16 (0 to 180 degrees)") + ' ';
@@ -463,7 +536,11 @@ std::array<std::string, 2> TwoLineElements::lines() const {
   l2 += angle(arg_perigee_deg, 360.0L, "arg_perigee_deg", "35-42 (0 to 360 degrees)") + ' ';
   l2 += angle(mean_anomaly_deg, 360.0L, "mean_anomaly_deg", "44-51 (0 to 360 degrees)") + ' ';
   if (!(mean_motion > 0.0L)) unfit("mean_motion", num(mean_motion), "53-63 (above 0)");
-  l2 += fixed(mean_motion, 11, 8, "mean_motion", "53-63");
+  const std::string motion = exact(mean_motion, 11, 8, "mean_motion", "53-63");
+  long double motion_back = 0.0L;
+  if (!read_decimal(trim(motion), motion_back) || !(motion_back > 0.0L))
+    unfit("mean_motion", num(mean_motion), "53-63 (above 0: it rounds to 0 in them)");
+  l2 += motion;
   l2 += whole(revolution_number, 5, 99999, "revolution_number", "64-68");
 
   l1 += static_cast<char>('0' + checksum(l1));

@@ -46,7 +46,7 @@ std::array<Vec3, 2> from_condition_vector(const ConditionVector& c, bool meridia
 /// The mean elements of one NORAD two-line element set, in its own units.
 struct TwoLineElements {
   std::string name;                         ///< the name line, blank-trimmed ("" without one)
-  long satellite_number = 0;                ///< catalogue number, columns 3-7
+  long satellite_number = 0;                ///< catalogue number, columns 3-7 (Alpha-5 above 99999: A0000 is 100000, Z9999 339999)
   char classification = 'U';                ///< column 8 (a printable character or blank)
   std::string international_designator;     ///< columns 10-17, blank-trimmed
   int epoch_year = 0;                       ///< four digits: 57-99 are 19xx, 00-56 20xx
@@ -83,17 +83,26 @@ struct TwoLineElements {
   /// The two lines (69 characters each, checksums computed), without the name.
   ///
   /// Notes:
-  ///  - Each field rounded to the digits of its columns (numbers written
-  ///    independently of the C locale); the exponent fields (second
-  ///    derivative, B*) write magnitudes below 1E-10 as 0. An epoch day that
-  ///    rounds to the end of its year (the last 0.43 ms of it) is written as
-  ///    day 1.00000000 of the next year.
+  ///  - Each field at the decimals of the format (numbers written
+  ///    independently of the C locale), or, where the value is that of a
+  ///    text with more decimals that still fits the columns (a field read
+  ///    so: node "3.248724", mean motion ".0000000015"), with those
+  ///    decimals, so that what parse_tle reads is written back; a value no
+  ///    text of the columns holds is rounded to the format's decimals. The
+  ///    exponent fields (second derivative, B*) write magnitudes below 1E-10
+  ///    at the exponent -9 ("00001-9" for 1E-14), those below 5E-15 as 0.
+  ///    An epoch day that rounds to the end of its year (the last 0.43 ms of
+  ///    it) is written as day 1.00000000 of the next year. A catalogue
+  ///    number above 99999 is written in the Alpha-5 form (a letter for the
+  ///    ten-thousands, A = 10 to Z = 33 without I and O, then four digits).
   ///  - Throws satastro::error naming the field and its value when it does
   ///    not fit its columns or is outside the bounds parse_tle reads (an
   ///    epoch year outside 1957 to 2056, an epoch day outside 1 to the days
   ///    of its year, an angle outside 0 to 180 or 0 to 360 degrees, an
-  ///    eccentricity that rounds to 1, a mean motion not above 0 or of 100
-  ///    or more, a first-derivative field of magnitude 1 or more after its
+  ///    eccentricity that rounds to 1, a mean motion not above 0, of 100 or
+  ///    more, or so small that it rounds to 0 in its columns, a catalogue
+  ///    number outside 0 to 339999, a first-derivative field of magnitude 1
+  ///    or more after its
   ///    rounding, a classification that is neither printable nor blank, a
   ///    NaN ...).
   std::array<std::string, 2> lines() const;
@@ -166,7 +175,10 @@ Catalogue read_catalogue(std::string_view text, const TleReadOptions& options = 
 ///    The checksum (column 69: the digits plus one per '-', modulo 10) of
 ///    each line is verified, and both lines must carry the same catalogue
 ///    number.
-///  - The fields: the classification (column 8) printable or blank; the
+///  - The fields: the catalogue number (columns 3-7) five digits or the
+///    Alpha-5 form (a letter other than I and O, then four digits: A0000
+///    is 100000, Z9999 339999; the checksum counts its digits alone); the
+///    classification (column 8) printable or blank; the
 ///    epoch day in 1 to the days of its year; the first derivative (columns
 ///    34-43) a sign or blank, a point and at most 8 decimals; the angles in
 ///    0 to 180 (inclination) or 0 to 360 degrees; the mean motion above 0

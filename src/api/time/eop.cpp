@@ -25,6 +25,7 @@ constexpr std::size_t MAXFILEBYTES = 64U * 1024U * 1024U;
 constexpr std::size_t MAXLINE = 1024U;
 constexpr long double MAXPOLE = 10.0L;   // arcsec
 constexpr long double MAXDUT = 2.0L;     // s
+constexpr long double MAXOFFSET = 1000.0L;  // mas, the celestial pole offsets
 constexpr long double MAXGAP = 31.0L;    // days
 constexpr long double TTMINUSTAI = 32.184L;
 
@@ -81,10 +82,11 @@ std::vector<std::string_view> tokens(std::string_view line) {
 
 enum class Format { Unknown, C04, Finals };
 
-// Whether a line has the fixed columns of finals2000A: the MJD in 8-15
-// with two decimals and the flag of the pole in 17.
+// Whether a line has the fixed columns of finals2000A: the date in 1-6 and
+// the MJD in 8-15 with its point (a line cut short after them is still
+// one, to be refused as such).
 bool finals_line(std::string_view line) {
-  if (line.size() < 68) return false;
+  if (line.size() < 15) return false;
   long double mjd = 0.0L;
   const std::string_view m = field(line, 8, 15);
   if (!read_real(m, mjd) || m.find('.') == std::string_view::npos) return false;
@@ -101,11 +103,56 @@ bool c04_line(std::string_view line) {
          read_int(t[2], n) && read_int(t[3], n);
 }
 
+// The decimals of a number's text (the digits after its point).
+std::size_t decimals(std::string_view number) {
+  const std::size_t point = number.find('.');
+  return point == std::string_view::npos ? 0 : number.size() - point - 1;
+}
+
+// The fields of a finals2000A line, by the columns of the format; the
+// optional ones after UT1 - UTC end where the line ends.
+struct FinalsField {
+  std::size_t first, last;
+  const char* name;
+};
+constexpr FinalsField FINALS_FIELDS[] = {
+    {1, 6, "the date"},
+    {8, 15, "the MJD"},
+    {17, 17, "the flag of the pole"},
+    {19, 27, "x"},
+    {28, 36, "the error of x"},
+    {38, 46, "y"},
+    {47, 55, "the error of y"},
+    {58, 58, "the flag of UT1-UTC"},
+    {59, 68, "UT1-UTC"},
+    {69, 78, "the error of UT1-UTC"},
+    {80, 86, "LOD"},
+    {87, 93, "the error of LOD"},
+    {96, 96, "the flag of the nutation"},
+    {98, 106, "dX"},
+    {107, 115, "the error of dX"},
+    {117, 125, "dY"},
+    {126, 134, "the error of dY"},
+    {135, 144, "Bulletin B x"},
+    {145, 154, "Bulletin B y"},
+    {155, 165, "Bulletin B UT1-UTC"},
+    {166, 175, "Bulletin B dX"},
+    {176, 185, "Bulletin B dY"},
+};
+
 struct Reader {
   std::string where;  // "EOP table \"source\""
   bool bulletin_b = false;
   std::vector<EopRecord> records;
   int line_number = 0;
+  // EOP C04: the first day's line, its number of fields and the decimals
+  // of each, which every later line must have (the series is written in
+  // fixed formats; a line cut short differs).
+  int c04_first_line = 0;
+  std::vector<std::size_t> c04_decimals;
+  // finals2000A: the first line of the days without values that end the
+  // series (0 before it).
+  int finals_end_line = 0;
 
   [[noreturn]] void fail(const std::string& what) const {
     throw error(where + ", line " + std::to_string(line_number) + ": " + what);
@@ -125,6 +172,8 @@ struct Reader {
     if (std::fabs(r.y_pole_arcsec) > MAXPOLE) fail("y = " + num(r.y_pole_arcsec) + " arcsec is not within +-10");
     if (std::fabs(r.ut1_minus_utc_s) > MAXDUT)
       fail("UT1-UTC = " + num(r.ut1_minus_utc_s) + " s is not within +-2");
+    if (std::fabs(r.dx_mas) > MAXOFFSET) fail("dX = " + num(r.dx_mas) + " mas is not within +-1000");
+    if (std::fabs(r.dy_mas) > MAXOFFSET) fail("dY = " + num(r.dy_mas) + " mas is not within +-1000");
     if (!records.empty()) {
       const long double before = records.back().mjd;
       if (!(r.mjd > before)) fail("the MJD " + num(r.mjd) + " does not follow the one before (" + num(before) + ")");
@@ -169,14 +218,68 @@ struct Reader {
     for (std::size_t k = 0; k < 3; ++k)
       if (!read_real(t[first + k], *out[k]))
         fail(std::string(names[k]) + " \"" + std::string(t[first + k]) + "\" is not a number");
+    // A whole line: the fields and decimals of the first day's.
+    if (c04_first_line == 0) {
+      c04_first_line = line_number;
+      for (const std::string_view f : t) c04_decimals.push_back(decimals(f));
+    } else {
+      const std::string first_day = " of the first day (line " + std::to_string(c04_first_line) + ")";
+      if (t.size() != c04_decimals.size())
+        fail("has " + std::to_string(t.size()) + " fields, not the " + std::to_string(c04_decimals.size()) +
+             first_day + ": the line is not whole");
+      for (std::size_t k = 0; k < t.size(); ++k)
+        if (decimals(t[k]) != c04_decimals[k])
+          fail("field " + std::to_string(k + 1) + " \"" + std::string(t[k]) + "\" has " +
+               std::to_string(decimals(t[k])) + " decimals, not the " + std::to_string(c04_decimals[k]) + first_day +
+               ": the line is not whole");
+    }
+    // dX, dY in arcsec: after LOD in 14 C04, right after UT1-UTC in 20 C04.
+    const std::size_t offsets = hour ? first + 3 : first + 4;
+    const char* dnames[2] = {"dX", "dY"};
+    long double* dout[2] = {&r.dx_mas, &r.dy_mas};
+    for (std::size_t k = 0; k < 2 && offsets + k < t.size(); ++k) {
+      if (!read_real(t[offsets + k], *dout[k]))
+        fail(std::string(dnames[k]) + " \"" + std::string(t[offsets + k]) + "\" is not a number");
+      *dout[k] *= 1000.0L;
+    }
     add(r);
   }
 
-  // False at the first day without values (the end of the predictions).
-  bool finals(std::string_view line) {
-    if (blank(line)) return true;
-    if (line.size() < 68 || blank(field(line, 19, 27)) || blank(field(line, 38, 46)) || blank(field(line, 59, 68)))
-      return false;
+  // dX, dY in mas from fixed columns, where the line has them (blank: 0).
+  void read_offsets(std::string_view line, std::size_t x0, std::size_t x1, std::size_t y0, std::size_t y1,
+                    EopRecord& r) const {
+    const std::string_view dx = field(line, x0, x1), dy = field(line, y0, y1);
+    if (blank(dx) || blank(dy)) return;
+    if (!read_real(dx, r.dx_mas))
+      fail("dX \"" + std::string(dx) + "\" in columns " + std::to_string(x0) + "-" + std::to_string(x1) + " is not a number");
+    if (!read_real(dy, r.dy_mas))
+      fail("dY \"" + std::string(dy) + "\" in columns " + std::to_string(y0) + "-" + std::to_string(y1) + " is not a number");
+  }
+
+  // A line of finals2000A: a day, or one of the days without values that
+  // end the series (after the predictions), after which no day may have
+  // values.
+  void finals(std::string_view line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (line.empty()) return;
+    if (line.size() <= 16 || blank(line.substr(15))) {
+      if (finals_end_line == 0) finals_end_line = line_number;
+      return;
+    }
+    if (finals_end_line != 0)
+      fail("a day with values after the day without them of line " + std::to_string(finals_end_line) +
+           ": the series has a gap");
+    // The line ends at the end of a field (the format's numbers are right
+    // aligned), else it was cut short.
+    const std::size_t end = line.size();
+    for (const FinalsField& f : FINALS_FIELDS)
+      if (end >= f.first && end < f.last)
+        fail("ends at column " + std::to_string(end) + ", inside " + f.name + " (columns " + std::to_string(f.first) +
+             "-" + std::to_string(f.last) + "): the line is not whole");
+    for (const FinalsField& f : {FINALS_FIELDS[3], FINALS_FIELDS[5], FINALS_FIELDS[8]})
+      if (end < f.last || blank(field(line, f.first, f.last)))
+        fail(std::string(f.name) + " in columns " + std::to_string(f.first) + "-" + std::to_string(f.last) +
+             " is blank" + (end < f.last ? " (the line ends at column " + std::to_string(end) + ")" : std::string()));
     long long y = 0, m = 0, d = 0;
     long double mjd = 0.0L;
     if (!read_int(field(line, 1, 2), y) || !read_int(field(line, 3, 4), m) || !read_int(field(line, 5, 6), d))
@@ -194,16 +297,24 @@ struct Reader {
     if (!read_real(dut, r.ut1_minus_utc_s))
       fail("UT1-UTC \"" + std::string(dut) + "\" in columns 59-68 is not a number");
     r.predicted = line[16] == 'P' || line[57] == 'P';
+    read_offsets(line, 98, 106, 117, 125, r);
+    // Bulletin B: the three values, or none (the days it has not reached).
     const std::string_view bx = field(line, 135, 144), by = field(line, 145, 154), bdut = field(line, 155, 165);
-    if (bulletin_b && line.size() >= 165 && !blank(bx) && !blank(by) && !blank(bdut)) {
+    const int given = !blank(bx) + !blank(by) + !blank(bdut);
+    if (bulletin_b && given == 3) {
       if (!read_real(bx, r.x_pole_arcsec)) fail("x \"" + std::string(bx) + "\" in columns 135-144 is not a number");
       if (!read_real(by, r.y_pole_arcsec)) fail("y \"" + std::string(by) + "\" in columns 145-154 is not a number");
       if (!read_real(bdut, r.ut1_minus_utc_s))
         fail("UT1-UTC \"" + std::string(bdut) + "\" in columns 155-165 is not a number");
       r.predicted = false;
+      read_offsets(line, 166, 175, 176, 185, r);
+    } else if (bulletin_b && given != 0) {
+      for (const FinalsField& f : {FINALS_FIELDS[17], FINALS_FIELDS[18], FINALS_FIELDS[19]})
+        if (blank(field(line, f.first, f.last)))
+          fail(std::string(f.name) + " in columns " + std::to_string(f.first) + "-" + std::to_string(f.last) +
+               " is blank where the other Bulletin B values are given");
     }
     add(r);
-    return true;
   }
 };
 
@@ -242,7 +353,8 @@ EopTable::EopTable(std::vector<EopRecord> records, std::string format, std::stri
     const EopRecord& r = records_[k];
     const std::string at = who + " \"" + source_ + "\": records[" + std::to_string(k) + "].";
     internal::require_finite(at.substr(0, at.size() - 1), "mjd", r.mjd);
-    if (!std::isfinite(r.x_pole_arcsec) || !std::isfinite(r.y_pole_arcsec) || !std::isfinite(r.ut1_minus_utc_s))
+    if (!std::isfinite(r.x_pole_arcsec) || !std::isfinite(r.y_pole_arcsec) || !std::isfinite(r.ut1_minus_utc_s) ||
+        !std::isfinite(r.dx_mas) || !std::isfinite(r.dy_mas))
       throw error(at + "values are not finite numbers");
     if (k > 0 && !(r.mjd > records_[k - 1].mjd)) throw error(at + "mjd = " + num(r.mjd) + " is not increasing");
     if (!(r.mjd >= 15020.0L && r.mjd <= 88069.0L))
@@ -252,6 +364,8 @@ EopTable::EopTable(std::vector<EopRecord> records, std::string format, std::stri
     ut1_tai_.push_back(r.ut1_minus_utc_s - tai_minus_utc(*options_.leap_seconds, r.mjd));
     x_.push_back(r.x_pole_arcsec);
     y_.push_back(r.y_pole_arcsec);
+    dx_.push_back(r.dx_mas);
+    dy_.push_back(r.dy_mas);
   }
 }
 
@@ -262,9 +376,8 @@ std::shared_ptr<const EopTable> EopTable::from_text(std::string_view text, const
   rd.bulletin_b = options.bulletin_b;
   if (text.size() > MAXFILEBYTES) throw error(rd.where + ": larger than 64 MiB");
   Format format = Format::Unknown;
-  bool ended = false;
   std::size_t pos = 0;
-  while (pos < text.size() && !ended) {
+  while (pos < text.size()) {
     std::size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos) nl = text.size();
     std::string_view line = text.substr(pos, nl - pos);
@@ -284,7 +397,7 @@ std::shared_ptr<const EopTable> EopTable::from_text(std::string_view text, const
     if (format == Format::C04)
       rd.c04(line);
     else
-      ended = !rd.finals(line);
+      rd.finals(line);
   }
   if (format == Format::Unknown) throw error(rd.where + ": no line of EOP C04 or finals2000A data");
   if (rd.records.size() < 2) throw error(rd.where + ": " + day_count(rd.records.size()));
@@ -319,6 +432,8 @@ EopValues EopTable::at(long double utc_mjd) const {
     v.ut1_minus_utc_s = ut1_tai_[k] + tai_minus_utc(leap, utc_mjd);
     v.x_pole_arcsec = records_[k].x_pole_arcsec;
     v.y_pole_arcsec = records_[k].y_pole_arcsec;
+    v.dx_mas = records_[k].dx_mas;
+    v.dy_mas = records_[k].dy_mas;
     v.held = true;
     v.predicted = records_[k].predicted;
     return v;
@@ -340,6 +455,8 @@ EopValues EopTable::at(long double utc_mjd) const {
     v.ut1_minus_utc_s = r.ut1_minus_utc_s;
     v.x_pole_arcsec = r.x_pole_arcsec;
     v.y_pole_arcsec = r.y_pole_arcsec;
+    v.dx_mas = r.dx_mas;
+    v.dy_mas = r.dy_mas;
     v.predicted = r.predicted;
     return v;
   }
@@ -347,6 +464,8 @@ EopValues EopTable::at(long double utc_mjd) const {
   for (std::size_t i = first; i <= last; ++i) v.predicted = v.predicted || records_[i].predicted;
   v.x_pole_arcsec = interpolate(records_, x_, k, utc_mjd, lagrange);
   v.y_pole_arcsec = interpolate(records_, y_, k, utc_mjd, lagrange);
+  v.dx_mas = interpolate(records_, dx_, k, utc_mjd, lagrange);
+  v.dy_mas = interpolate(records_, dy_, k, utc_mjd, lagrange);
   v.ut1_minus_utc_s = interpolate(records_, ut1_tai_, k, utc_mjd, lagrange) + tai_minus_utc(leap, utc_mjd);
   return v;
 }

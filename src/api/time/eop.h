@@ -25,6 +25,8 @@ struct EopRecord {
   long double y_pole_arcsec = 0.0L;    ///< y coordinate of the pole, arcsec
   long double ut1_minus_utc_s = 0.0L;  ///< UT1 - UTC, s
   bool predicted = false;              ///< a prediction (flag "P" of finals2000A), not an observed value
+  long double dx_mas = 0.0L;           ///< celestial pole offset dX of the IAU 2006/2000A CIP, mas (0 where the file gives none)
+  long double dy_mas = 0.0L;           ///< celestial pole offset dY, mas (0 where the file gives none)
 };
 
 /// How an EopTable interpolates between its days.
@@ -70,6 +72,8 @@ struct EopValues {
   long double y_pole_arcsec = 0.0L;    ///< y coordinate of the pole, arcsec
   bool held = false;                   ///< outside the table's span: the end values held (EopOutside::Hold)
   bool predicted = false;              ///< a predicted day took part in the interpolation
+  long double dx_mas = 0.0L;           ///< celestial pole offset dX, mas (the GCRS X of the CIP less the model's)
+  long double dy_mas = 0.0L;           ///< celestial pole offset dY, mas
 };
 
 /// A table of Earth orientation parameters: UT1 - UTC and the pole by day.
@@ -96,7 +100,12 @@ class EopTable {
   ///    Rapid Service fixed columns: MJD in 8-15, x in 19-27, y in 38-46,
   ///    UT1 - UTC in 59-68, the Bulletin A values, or with
   ///    EopOptions::bulletin_b those of Bulletin B in 135-165 where a day
-  ///    has them; the lines of future days without values end the table).
+  ///    has them; the lines of future days without values, a date and an
+  ///    MJD alone, end the table).
+  ///    The celestial pole offsets dX, dY are read where the file gives
+  ///    them (0 elsewhere): in EOP C04 the two fields after LOD (14 C04) or
+  ///    after UT1 - UTC (20 C04), arcsec; in finals2000A columns 98-106 and
+  ///    117-125 (Bulletin A) or 166-175 and 176-185 (Bulletin B), mas.
   ///  - options: interpolation, what to do outside the span, leap seconds.
   ///
   /// Notes:
@@ -104,8 +113,15 @@ class EopTable {
   ///    cannot be read, is larger than 64 MiB, a line is longer than 1024
   ///    characters or malformed (a field that is not a number, a date that
   ///    does not match its MJD, a value out of range: |x|, |y| > 10 arcsec,
-  ///    |UT1 - UTC| > 2 s), the days do not follow one another (a gap of more
+  ///    |UT1 - UTC| > 2 s, |dX|, |dY| > 1000 mas), the days do not follow one another (a gap of more
   ///    than 31 days, or not increasing), or it holds fewer than two days.
+  ///  - A line that is not whole is refused the same way: a C04 line with
+  ///    other fields than the first day's line, or a field with other
+  ///    decimals (the series is written in fixed formats); a finals2000A
+  ///    line that ends inside one of the format's fields, lacks x, y or
+  ///    UT1 - UTC, or has values after a day without them; with bulletin_b,
+  ///    a day with some of the three Bulletin B values but not all. The
+  ///    optional columns of finals2000A are read as far as a line has them.
   static std::shared_ptr<const EopTable> from_file(const std::string& path, const EopOptions& options = {});
 
   /// A table from the text of such a file; source names it in messages.
@@ -150,6 +166,7 @@ class EopTable {
   std::vector<EopRecord> records_;
   std::vector<long double> ut1_tai_;  // UT1 - TAI of each day, s
   std::vector<long double> x_, y_;    // the pole of each day, arcsec
+  std::vector<long double> dx_, dy_;  // the celestial pole offsets of each day, mas
   std::string format_;
   std::string source_;
   EopOptions options_;

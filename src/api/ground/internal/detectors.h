@@ -17,7 +17,7 @@ EventDetector elevation_detector(const Station& station, const EarthOrientation&
                                  long double min_elevation_rad, long double max_check_s, Grids grids);
 EventDetector culmination_detector(const Station& station, const EarthOrientation& orientation, long double max_check_s,
                                    Grids grids);
-EventDetector shadow_detector(const char* name, bool umbra, long double max_check_s, Grids grids);
+EventDetector shadow_detector(const char* name, bool umbra, long double max_check_s, Grids grids, ShadowSun sun);
 EventDetector sun_elevation_detector(const Station& station, long double elevation_rad,
                                      const EarthOrientation& orientation, long double max_check_s, Grids grids);
 TrajectoryFunction sgp4_trajectory(const Sgp4& sgp4, Grids grids);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include <satastro/astro.h>
+#include <satastro/sunlight.h>
 #include <satastro/time.h>
 #include <satastro/uncontyp.h>
 #include <satastro/unforfun.h>
@@ -77,14 +78,19 @@ class LagrangeGrid {
   std::array<Values, 4> near_{};
 };
 
-// The Sun, geocentric, km, fixed system (sun_position).
+// The Sun, geocentric, km, fixed system: sun_position, or the apparent
+// Sun of the Earth's shadow (shadow_sun_position).
 class SunGrid {
  public:
+  explicit SunGrid(bool apparent = false) : grid_(apparent ? &SunGrid::apparent_node : &SunGrid::node) {}
   Vec3 at(const Time& t) { return grid_.at(t); }
 
  private:
   static std::array<long double, 3> node(const Time& t) { return sun_position(t); }
-  LagrangeGrid<3> grid_{&SunGrid::node};
+  static std::array<long double, 3> apparent_node(const Time& t) {
+    return shadow_sun_position(t, ShadowSun::Apparent);
+  }
+  LagrangeGrid<3> grid_;
 };
 
 // The matrix from the fixed system to the true system of date
@@ -148,6 +154,7 @@ class TrueGrid {
 struct Moments {
   TrueGrid earth;
   SunGrid sun;
+  SunGrid apparent_sun{true};
 };
 class Grids {
  public:
@@ -155,6 +162,11 @@ class Grids {
   explicit Grids(std::shared_ptr<Moments> shared) : shared_(std::move(shared)) {}
   TrueGrid& earth() { return shared_ ? shared_->earth : own_.earth; }
   SunGrid& sun() { return shared_ ? shared_->sun : own_.sun; }
+  // The Sun of the Earth's shadow.
+  SunGrid& shadow_sun(ShadowSun s) {
+    if (s == ShadowSun::Geometric) return sun();
+    return shared_ ? shared_->apparent_sun : own_.apparent_sun;
+  }
 
  private:
   Moments own_;

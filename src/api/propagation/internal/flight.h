@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -106,7 +107,14 @@ class Clock {
 
 // One orbit in flight: the integrator's state, the drag diagnostics, the
 // step just taken and what the right-hand side saw.
-struct Flight {
+//
+// Every evaluation of the right-hand side writes into it, and many orbits'
+// flights stand side by side in one vector, each taken by its own thread:
+// each flight has cache lines of its own (two lines of 64 bytes: the
+// adjacent-line prefetch of x86 pairs them), so that no thread's writes
+// evict another orbit's lines.
+inline constexpr std::size_t FLIGHTALIGN = 128;
+struct alignas(FLIGHTALIGN) Flight {
   TEVERSTATE ever;
   TDRAGSTATE drag;
   long double tbeg = 0.0L, tend = 0.0L;
@@ -286,5 +294,8 @@ long planned_steps(long double x0, long double x1, long double step_s);
 // 135, 6 between).
 bool model_by_start(const TFORCEMODEL& m);
 const TFORCEMODEL& model_for(const TFORCEMODEL& m, const State& start, TFORCEMODEL& local);
+
+static_assert(alignof(Flight) == FLIGHTALIGN && sizeof(Flight) % FLIGHTALIGN == 0,
+              "a flight must own its cache lines: no two orbits' flights may share one");
 
 }  // namespace satastro::internal
