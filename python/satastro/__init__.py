@@ -408,3 +408,5 @@ from ._satastro import (  # noqa: E402
 )
 
 __all__ += ["Cdm", "CdmObject", "PcResult", "cdm_kvn", "cdm_xml", "make_cdm", "parse_cdm", "pc", "read_cdm"]
+
+from . import data  # noqa: E402,F401

@@ -1,5 +1,7 @@
 #include <satastro/time.h>
 
+#include <satastro/data_update.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -228,6 +230,8 @@ std::shared_ptr<const LeapSecondTable> LeapSecondTable::standard() {
     if (const char* env = std::getenv("SATASTRO_LEAP_SECONDS"); env != nullptr && *env != '\0')
       paths.emplace_back(env);
     paths.emplace_back("/usr/share/zoneinfo/leap-seconds.list");
+    // The copy `satastro data update` keeps current.
+    if (const std::string dir = data_directory(); !dir.empty()) paths.push_back(dir + "/" + LEAP_SECONDS_FILE_NAME);
     for (const std::string& p : paths) {
       try {
         auto t = from_file(p);
