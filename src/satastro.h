@@ -60,10 +60,13 @@
 #include <satastro/many_orbits.h>
 #include <satastro/propagator.h>
 #include <satastro/trajectory.h>
+#include <satastro/variational.h>
+#include <satastro/covariance.h>
 // sgp4
 #include <satastro/tle.h>
 #include <satastro/sgp4.h>
 #include <satastro/sgp4_double.h>
+#include <satastro/sgp4_covariance.h>
 // ground
 #include <satastro/station.h>
 #include <satastro/events.h>
@@ -72,5 +75,8 @@
 // messages
 #include <satastro/omm.h>
 #include <satastro/cdm.h>
+#include <satastro/odm.h>
+#include <satastro/oem.h>
+#include <satastro/opm.h>
 // conjunction
 #include <satastro/probability.h>

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <satastro/many_orbits.h>
 #include <satastro/propagator.h>
 #include <satastro/time.h>
 #include <satastro/uncontyp.h>
@@ -33,14 +35,15 @@ using namespace satastro;
 namespace {
 
 // The library's call sequence of a prediction on the module-level stores:
-// fixed steps while the step's end is before the finish, then the dense
-// output of the last step.
+// fixed steps while the step's end is before the finish (and fewer than
+// most steps were taken, when most >= 0), then the dense output of the
+// last step.
 struct LibraryRun {
   TVECT3 r, v;
   int steps = 0;
 };
 LibraryRun library_run(char selection, long double refl, long double ball, long double start, const TVECT3& r0,
-                       const TVECT3& v0, long double finish, long double step) {
+                       const TVECT3& v0, long double finish, long double step, int most = -1) {
   HARMCSVALUE();
   SATREFLCOEF = refl;
   SATBALLCOEF = ball;
@@ -50,7 +53,7 @@ LibraryRun library_run(char selection, long double refl, long double ball, long 
   long double tbeg = 0.0L, tend = start;
   TVECT3 rbeg, vbeg, rend = r0, vend = v0;
   LibraryRun out;
-  while (tend < finish) {
+  while (tend < finish && (most < 0 || out.steps < most)) {
     POSVELEVERGRATOR(step, tbeg, rbeg, vbeg, tend, rend, vend);
     ++out.steps;
   }
@@ -112,8 +115,13 @@ TEST(Propagator, ReproducesTheLibrarysCallSequenceOnThePredictionOrbits) {
     TVECT3 r0, v0;
     start_state(start, c.period, c.e, c.i, c.node, c.argp, c.m, r0, v0);
     const ForceModel model = model_of(c.selection, c.kr, c.area_r, c.area_d, c.mass);
+    // A span of a whole number of steps (the B cases) ends with that step:
+    // the library's loop takes one more there, for the ulp that the sum of
+    // the steps' ends falls short of the finish.
+    const long double whole = c.span_days * SECDAY / c.step;
+    const int most = whole == std::floor(whole) ? static_cast<int>(whole) : -1;
     const LibraryRun lib = library_run(c.selection, model.radiation_coefficient(), model.ballistic_coefficient(),
-                                       start, r0, v0, finish, c.step);
+                                       start, r0, v0, finish, c.step, most);
 
     Propagator p(model, c.step);
     const State s0{Time::from_mjd(start, Scale::UTC), {r0[1], r0[2], r0[3]}, {v0[1], v0[2], v0[3]}};
@@ -161,6 +169,104 @@ TEST(Propagator, AcrossALeapSecondTheClockIsUniform) {
   }
   for (std::size_t k = 0; k < 3; ++k)
     EXPECT_NEAR(static_cast<double>(eph[2].position[k] - eph[1].position[k]), 0.0, 8.0);  // 1 s apart
+}
+
+// Two-body motion against Kepler's over the TT seconds between the moments,
+// where UTC steps or runs at a rate of its own: a clock that took the UTC
+// MJD for uniform time would be 0.1 s off across a step (0.5 km along the
+// track) and 1.3 to 2.6 ms a day with the rates (7 to 14 m).
+TEST(Propagator, TheClockIsUniformThroughUtcsStepsAndRates) {
+  struct Case {
+    const char* from;
+    const char* to;
+    long double a_km, step_s;
+  };
+  const Case cases[] = {
+      {"1965-06-01T00:00:00Z", "1965-06-02T00:00:00Z", 6878.0L, 60.0L},  // 1.3 ms a day
+      {"1966-06-01T00:00:00Z", "1966-06-02T00:00:00Z", 6878.0L, 60.0L},  // 2.6 ms a day
+      {"1965-06-30T12:00:00Z", "1965-07-01T12:00:00Z", 6878.0L, 60.0L},  // +0.1 s
+      {"1968-01-31T12:00:00Z", "1968-02-01T12:00:00Z", 6878.0L, 60.0L},  // -0.1 s
+      {"1971-12-31T12:00:00Z", "1972-01-01T12:00:00Z", 6878.0L, 60.0L},  // +0.107758 s onto whole seconds
+      {"1972-01-01T12:00:00Z", "1971-12-31T12:00:00Z", 6878.0L, 60.0L},  // back across it, from whole seconds
+      {"1968-02-01T12:00:00Z", "1968-01-31T12:00:00Z", 6878.0L, 60.0L},
+      // Back across the first leap second and the step onto 1972, in a high
+      // orbit (1 s is 3 km along it).
+      {"1972-07-01T12:00:00Z", "1971-12-31T12:00:00Z", 42164.0L, 900.0L},
+  };
+  for (const Case& c : cases) {
+    const Time t0 = Time::parse(c.from), t1 = Time::parse(c.to);
+    const long double n_deg = std::sqrt(GEOFM / (c.a_km * c.a_km * c.a_km)) * RADGRA;  // deg/s
+    const State s0 = from_elements(t0, c.a_km, 0.001L, 51.6L, 30.0L, 40.0L, 10.0L);
+    Propagator p(ForceModel::central(), c.step_s);
+    const State s1 = p.propagate(s0, t1);
+    const State truth =
+        from_elements(t1, c.a_km, 0.001L, 51.6L, 30.0L, 40.0L, 10.0L + n_deg * t1.seconds_since(t0));
+    long double err = 0.0L;
+    for (std::size_t k = 0; k < 3; ++k) err = std::fmax(err, std::fabs(s1.position[k] - truth.position[k]));
+    EXPECT_LT(err, 1e-4L) << c.from << " to " << c.to;  // the method's error: below 1e-6 km a day
+    EXPECT_TRUE(s1.epoch == t1) << c.from;
+  }
+}
+
+// Within a leap second the forces turn the Earth on from the count before
+// it, as the frames do (23:59:60.5 as 00:00:00.5 of the old count): a
+// trajectory through 23:59:60.x sees the Earth of a table that has no leap
+// second there, where the repeated UTC MJD would turn it back by 1 s (15"):
+// 3e-11 km/s from the harmonics within the second.
+TEST(Propagator, WithinALeapSecondTheEarthTurnsOn) {
+  std::vector<LeapSecond> steps = LeapSecondTable::builtin()->steps();
+  ASSERT_EQ(steps.back().mjd, 57754.0L);
+  steps.pop_back();  // 2017 January 1
+  const auto none = std::make_shared<const LeapSecondTable>(steps, 57754.0L, "without 2017");
+  const Time a0 = Time::parse("2016-12-31T23:59:58.5Z"), a1 = Time::parse("2016-12-31T23:59:60.9Z");
+  const Time b0 = Time::parse("2016-12-31T23:59:58.5Z", none), b1 = b0.plus_seconds(2.4L);
+  ASSERT_TRUE(a1.in_leap_second());
+  ASSERT_NEAR(static_cast<double>(a1.seconds_since(a0)), 2.4, 1e-9);
+  const State sa = from_elements(a0, 6778.0L, 0.001L, 51.6L, 30.0L, 40.0L, 10.0L);
+  const State sb{b0, sa.position, sa.velocity};
+  Propagator pa(ForceModel::geopotential(), 0.6L), pb(ForceModel::geopotential(), 0.6L);
+  const State ea = pa.propagate(sa, a1), eb = pb.propagate(sb, b1);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(static_cast<double>(ea.position[k] - eb.position[k]), 0.0, 1e-13) << k;
+    EXPECT_NEAR(static_cast<double>(ea.velocity[k] - eb.velocity[k]), 0.0, 1e-14) << k;
+  }
+}
+
+// A span of a whole number of steps ends with that step, on one orbit and
+// on many, forward and back: the sum of the steps' ends may fall an ulp
+// (3e-10 s) short of the moment, which is no reason for another step. A
+// span a millisecond longer takes the step it needs.
+TEST(Propagator, AWholeNumberOfStepsEndsWithTheLastStep) {
+  struct Case {
+    const char* epoch;
+    long double step_s, span_s;
+    long steps;
+  };
+  const Case cases[] = {
+      {"2020-01-01T00:00:00Z", 300.0L, 86400.0L, 288},   {"2020-01-01T00:00:00Z", 10.0L, 86400.0L, 8640},
+      {"2020-01-01T00:00:00Z", 30.0L, 86400.0L, 2880},   {"2005-07-30T12:42:00Z", 300.0L, -43200.0L, 144},
+      {"2026-12-25T00:00:00Z", 60.0L, 5400.0L, 90},      {"2016-12-31T12:00:00Z", 60.0L, 86400.0L, 1440},
+      {"2020-01-01T00:00:00Z", 300.0L, 86400.001L, 289},
+  };
+  for (const Case& c : cases) {
+    const Time t0 = Time::parse(c.epoch), t1 = t0.plus_seconds(c.span_s);
+    const std::vector<State> starts = {from_elements(t0, 7000.0L, 0.001L, 51.6L, 10.0L, 20.0L, 30.0L),
+                                       from_elements(t0, 7200.0L, 0.01L, 98.0L, 50.0L, 20.0L, 200.0L)};
+    Propagator p(ForceModel::central(), c.step_s);
+    const State one = p.propagate(starts[0], t1);
+    EXPECT_EQ(p.steps_taken(), c.steps) << c.epoch << " " << static_cast<double>(c.step_s);
+    const std::vector<State> many = propagate_many(ForceModel::central(), starts, t1, c.step_s, 2);
+    EXPECT_TRUE(same_state(many[0], one)) << c.epoch;
+    const ForceModel model = ForceModel::central();
+    const Time at[] = {t0.plus_seconds(c.span_s / 2.0L), t1};
+    std::vector<State> seen(2, starts[0]);
+    const std::vector<OrbitRun> runs = ephemeris_many(std::span<const ForceModel>(&model, 1), starts, at, c.step_s, 2,
+                                                      [&](std::size_t o, std::size_t k, const State& s) {
+                                                        if (o == 0) seen[k] = s;
+                                                      });
+    EXPECT_EQ(runs[0].steps, c.steps) << c.epoch;
+    EXPECT_TRUE(same_state(seen[1], one)) << c.epoch;
+  }
 }
 
 TEST(Propagator, EphemerisAndBackwardRuns) {

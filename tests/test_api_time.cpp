@@ -92,6 +92,38 @@ TEST(Time, TtMinusUtcOf1960And1961IsTheOfficialRelation) {
             std::string::npos);
 }
 
+// 1962 to 1972: the fractional steps of UTC are moments of their own, as
+// the steps of 1961: a positive one is a leap second of its length
+// (23:59:60.0 to 23:59:60.1), a negative one skips the day's last tenth.
+TEST(Time, TheFractionalStepsOf1962To1972AreSteps) {
+  const auto table = LeapSecondTable::builtin();
+  struct Case {
+    int y, m, d;            // the day the step ends
+    long double step_s;     // TAI - UTC at the next midnight less before it
+  };
+  const Case cases[] = {{1963, 10, 31, 0.1L}, {1964, 3, 31, 0.1L},  {1964, 8, 31, 0.1L},  {1964, 12, 31, 0.1L},
+                        {1965, 2, 28, 0.1L},  {1965, 6, 30, 0.1L},  {1965, 8, 31, 0.1L},  {1968, 1, 31, -0.1L},
+                        {1971, 12, 31, 0.107758L}};
+  for (const Case& c : cases) {
+    const Time before = Time::from_utc(c.y, c.m, c.d, 23, 59, 59.0L, table);
+    const Time midnight = before.plus_seconds(1.0L + c.step_s + 1e-6L);
+    EXPECT_EQ(midnight.iso_utc(3), midnight.iso_utc(3).substr(0, 11) + "00:00:00.000Z") << c.y << "-" << c.m;
+    EXPECT_GT(midnight.mjd(Scale::UTC), std::floor(before.mjd(Scale::UTC)) + 1.0L - 1e-9L) << c.y;
+    if (c.step_s > 0.0L) {
+      const Time in = Time::from_utc(c.y, c.m, c.d, 23, 59, 60.0L + c.step_s / 2.0L, table);
+      EXPECT_TRUE(in.in_leap_second()) << c.y;
+      EXPECT_NEAR(static_cast<double>(in.seconds_since(before)), static_cast<double>(1.0L + c.step_s / 2.0L), 1e-7);
+      EXPECT_TRUE(before.plus_seconds(1.0L + c.step_s / 2.0L).in_leap_second()) << c.y;
+      EXPECT_EQ(before.plus_seconds(1.0L + c.step_s / 2.0L).iso_utc(2).substr(11), "23:59:60.05Z") << c.y;
+    } else {
+      EXPECT_NE(MESSAGEOF<satastro::error>([&] { Time::from_utc(c.y, c.m, c.d, 23, 59, 59.95L, table); })
+                    .find("does not exist on this day: UTC stepped from 23:59:59.9 to 0 h"),
+                std::string::npos);
+      EXPECT_GE(before.plus_seconds(0.95L).mjd(Scale::UTC), std::floor(before.mjd(Scale::UTC)) + 1.0L);
+    }
+  }
+}
+
 TEST(Time, BeforeTheLibrarysLastStepEveryScaleIsTheLibrarys) {
   // Before 2015 July 1 TT is TRANSUTCTOTDT's and TDB TRANSTDTTOTDB's, bit
   // for bit, over the smooth rates of the 1960s and the steps after.

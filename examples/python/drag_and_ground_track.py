@@ -2,8 +2,9 @@
 
 - drag_height.png: the height of a low orbit, day by day, as drag takes it down;
 - ground_track.png: the ground track of the ISS over three hours from its
-  two-line elements, over the coastlines of data/coastlines.txt (GSHHG,
-  crude; data/make_coastlines.sh writes it).
+  two-line elements through SGP4 (the model the sets are made for), over the
+  coastlines of data/coastlines.txt (GSHHG, crude; data/make_coastlines.sh
+  writes it).
 
     python3 drag_and_ground_track.py [output directory]
 """
@@ -78,15 +79,17 @@ def coastlines():
 
 
 def ground_track(out):
-    """Positions of the two-line set (TEME) turned to the Earth by GMST."""
+    """The set's SGP4 positions (TEME) turned to the Earth, then geodetic."""
     (iss,) = sa.parse_tle(ISS)
-    t = iss.epoch().plus_seconds(np.arange(0, 3 * 3600, 30, dtype=np.longdouble))
-    pos = np.array([s.position for s in iss.state_at(t)])
-    theta = sa.gmst(t)
-    x = np.cos(theta) * pos[:, 0] + np.sin(theta) * pos[:, 1]
-    y = -np.sin(theta) * pos[:, 0] + np.cos(theta) * pos[:, 1]
-    lon = np.degrees(np.arctan2(y, x).astype(float))
-    lat = np.degrees(np.arctan2(pos[:, 2], np.hypot(x, y)).astype(float))
+    sgp4 = sa.Sgp4(iss)
+    t = sgp4.epoch.plus_seconds(np.arange(0, 3 * 3600, 30, dtype=np.longdouble))
+    teme, _, err = sgp4.propagate(t)
+    if err.any():
+        raise RuntimeError(sa.sgp4_error_message(int(err[err != 0][0])))
+    terrestrial = np.einsum("nij,nj->ni", sa.frame_matrix("teme", "terrestrial", t), teme)
+    point = sa.to_geodetic(terrestrial)
+    lon = np.degrees(point.longitude_rad.astype(float))
+    lat = np.degrees(point.latitude_rad.astype(float))
     lon_breaks = np.where(np.abs(np.diff(lon)) > 180)[0] + 1
 
     fig, ax = plt.subplots(figsize=(9, 4.8))
@@ -101,8 +104,8 @@ def ground_track(out):
     ax.set_xlim(-180, 180)
     ax.set_ylim(-90, 90)
     ax.set_xlabel("longitude, deg")
-    ax.set_ylabel("geocentric latitude, deg")
-    ax.set_title(f"{iss.name}: ground track, 3 hours")
+    ax.set_ylabel("geodetic latitude, deg")
+    ax.set_title(f"{iss.name}: ground track, 3 hours (SGP4)")
     ax.set_xticks(range(-180, 181, 60))
     ax.set_yticks(range(-90, 91, 30))
     ax.legend(loc="lower left", framealpha=0.95, fontsize=9)

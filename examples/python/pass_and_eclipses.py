@@ -50,15 +50,24 @@ def sky_track(out, sgp4, station, start):
     ax.set_theta_direction(-1)
     ax.set_rlim(90, 0)
     ax.set_rticks([80, 60, 40, 20, 0])
+    ax.set_rlabel_position(202.5)  # the elevations' labels to the south-southwest
     ax.plot(az[lit], el[lit], ".", color="orange", label="sunlit")
     ax.plot(az[~lit], el[~lit], ".", color="navy", label="in the Earth's shadow")
     for p, name in ((best.rise, "rise"), (best.culmination, "culmination"), (best.set, "set")):
-        ax.plot([float(p.azimuth_rad)], [float(p.elevation_rad) / DEG], "k^")
-        ax.annotate(name, (float(p.azimuth_rad), float(p.elevation_rad) / DEG))
+        point = (float(p.azimuth_rad), float(p.elevation_rad) / DEG)
+        ax.plot([point[0]], [point[1]], "k^")
+        # Each label 10 deg from its point along its azimuth, centred: inwards
+        # from the rise and the set, which lie on the rim, where a label
+        # starting at the point would run off the plot or under the marker;
+        # outwards from a high culmination.
+        label_el = point[1] + 10.0 if point[1] < 45.0 else point[1] - 10.0
+        ax.annotate(name, point, xytext=(point[0], label_el), textcoords="data",
+                    ha="center", va="center", fontsize="small",
+                    bbox=dict(boxstyle="round,pad=0.15", fc="white", ec="none", alpha=0.8))
     ax.set_title(f"ISS-like pass over Paris, {best.rise.time.iso_utc(0)}\n"
                  f"highest {float(best.culmination.elevation_rad) / DEG:.1f} deg, "
                  f"{'visible' if best.is_visible else 'not visible'} by eye")
-    ax.legend(loc="lower left", fontsize="small")
+    ax.legend(loc="lower right", fontsize="small")
     fig.savefig(out / "pass_sky_track.png", dpi=100)
     plt.close(fig)
     return best

@@ -409,4 +409,29 @@ from ._satastro import (  # noqa: E402
 
 __all__ += ["Cdm", "CdmObject", "PcResult", "cdm_kvn", "cdm_xml", "make_cdm", "parse_cdm", "pc", "read_cdm"]
 
+# ---- covariances and the orbit data messages (OEM, OPM)
+from ._satastro import (  # noqa: E402
+    Covariance,
+    OdmCovariance,
+    Oem,
+    OemSegment,
+    OemState,
+    OemTrajectory,
+    Opm,
+    oem_kvn,
+    oem_of_states,
+    oem_xml,
+    opm_kvn,
+    opm_of_state,
+    opm_xml,
+    parse_oem,
+    parse_opm,
+    read_oem,
+    read_opm,
+)
+
+__all__ += ["Covariance", "OdmCovariance", "Oem", "OemSegment", "OemState", "OemTrajectory", "Opm", "oem_kvn",
+            "oem_of_states", "oem_xml", "opm_kvn", "opm_of_state", "opm_xml", "parse_oem", "parse_opm", "read_oem",
+            "read_opm"]
+
 from . import data  # noqa: E402,F401

@@ -55,7 +55,9 @@ void bind(py::module_& m) {
   bind_station(m);
   bind_events(m);
   bind_steps(m);
+  bind_covariance(m);
   bind_omm(m);
+  bind_odm(m);
   bind_cdm(m);
   bind_conjunction(m);
 }

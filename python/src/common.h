@@ -391,6 +391,10 @@ void bind_station(py::module_& m);
 void bind_events(py::module_& m);
 /// The Propagator's step and interval handlers and StepView (propagation.cpp).
 void bind_steps(py::module_& m);
+/// Covariance and Propagator.propagate_covariance (propagation.cpp).
+void bind_covariance(py::module_& m);
+/// The orbit data messages: OEM, OPM (messages.cpp).
+void bind_odm(py::module_& m);
 /// Catalogues and OMM: read_catalogue, read_omm, parse_omm, omm_json,
 /// Catalogue, CatalogueError (messages.cpp).
 void bind_omm(py::module_& m);

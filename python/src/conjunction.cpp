@@ -50,7 +50,7 @@ LdArray matrix(const std::array<std::array<LD, N>, N>& m, int rows) {
 
 satastro::CovarianceFrame frame_of(const std::string& name) {
   if (name == "rtn" || name == "RTN") return satastro::CovarianceFrame::RTN;
-  if (name == "inertial" || name == "fixed") return satastro::CovarianceFrame::Inertial;
+  if (name == "inertial" || name == "fixed") return satastro::CovarianceFrame::Fixed;
   throw satastro::error("pc: frame = \"" + name + "\" is not one of rtn, inertial");
 }
 

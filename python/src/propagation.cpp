@@ -10,6 +10,7 @@
 #include <satastro/config.h>
 #include <satastro/error.h>
 #include <satastro/many_orbits.h>
+#include <satastro/covariance.h>
 #include <satastro/propagator.h>
 #include <satastro/time.h>
 #include <satastro/tle.h>
@@ -562,6 +563,74 @@ void bind_steps(py::module_& m) {
              auto lock = p.lock();
              return p.p.stopped();
            }, "Whether a step or interval handler stopped the last call.");
+}
+
+}  // namespace satastro_py
+
+namespace satastro_py {
+
+namespace {
+
+using satastro::Covariance;
+
+// An n x n longdouble array of a row-major matrix.
+LdArray square(const std::vector<LD>& m, std::size_t n) {
+  LdArray out = ld_array({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(n)});
+  std::copy(m.begin(), m.end(), out.mutable_data());
+  return out;
+}
+
+}  // namespace
+
+void bind_covariance(py::module_& m) {
+  py::class_<Covariance>(m, "Covariance",
+      "The covariance of a state (x, y, z, vx, vy, vz; km, km/s) with the state it is about and its axes: 'fixed' "
+      "(the fixed system of J2000.0) or 'rtn' (radial, transverse, normal of the reference state). Checked when "
+      "made (symmetric, positive semi-definite), immutable after.")
+      .def(py::init([](const State& reference, const std::string& frame, py::handle matrix) {
+             const LdArray a = to_ld_array(matrix, "Covariance: matrix");
+             if (a.ndim() != 2 || a.shape(0) != 6 || a.shape(1) != 6)
+               throw py::value_error("Covariance: matrix must be 6 x 6 (km^2, km^2/s, km^2/s^2)");
+             std::vector<LD> v(a.data(), a.data() + 36);
+             return Covariance(reference, satastro::covariance_frame_from_name(frame), std::move(v));
+           }), py::arg("reference"), py::arg("frame"), py::arg("matrix"),
+           "A covariance from its 6 x 6 matrix (km^2, km^2/s, km^2/s^2) in frame ('fixed' or 'rtn').")
+      .def_static("from_sigmas", [](const State& reference, const std::string& frame, py::handle sigmas) {
+             const LdArray a = to_ld_array(sigmas, "Covariance.from_sigmas: sigmas");
+             if (a.ndim() != 1 || a.shape(0) != 6)
+               throw py::value_error("Covariance.from_sigmas: sigmas must be 6 values (km, km/s)");
+             std::array<LD, 6> s{};
+             std::copy(a.data(), a.data() + 6, s.begin());
+             return Covariance::from_sigmas(reference, satastro::covariance_frame_from_name(frame), s);
+           }, py::arg("reference"), py::arg("frame"), py::arg("sigmas"),
+           "A diagonal covariance from six standard deviations (km, km/s; R, T, N, RD, TD, ND for 'rtn').")
+      .def_property_readonly("matrix", [](const Covariance& c) { return square(c.matrix(), c.dimension()); },
+                             "The matrix, (n, n) longdouble, km^2, km^2/s, km^2/s^2.")
+      .def_property_readonly("frame", [](const Covariance& c) { return std::string(satastro::covariance_frame_name(c.frame())); },
+                             "The axes: 'fixed' or 'rtn'.")
+      .def_property_readonly("reference", [](const Covariance& c) { return c.reference(); }, "The state it is about.")
+      .def_property_readonly("epoch", [](const Covariance& c) { return Times::one(c.epoch()); }, "Its moment.")
+      .def_property_readonly("sigmas", [](const Covariance& c) {
+             const std::array<LD, 6> s = c.sigmas();
+             LdArray out = ld_array({6});
+             std::copy(s.begin(), s.end(), out.mutable_data());
+             return out;
+           }, "The standard deviations of the six state components, (6,) longdouble.")
+      .def("to", [](const Covariance& c, const std::string& frame) {
+             return c.to(satastro::covariance_frame_from_name(frame));
+           }, py::arg("frame"), "The same covariance in other axes ('fixed' or 'rtn') of the same reference state.")
+      .def("__repr__", [](const Covariance& c) {
+             return "Covariance(" + c.epoch().iso_utc(6) + ", " + satastro::covariance_frame_name(c.frame()) + ", " +
+                    std::to_string(c.dimension()) + " x " + std::to_string(c.dimension()) + ")";
+           });
+
+  auto propagator = py::reinterpret_borrow<py::class_<PyPropagator>>(m.attr("Propagator"));
+  propagator.def("propagate_covariance", [](PyPropagator& p, const Covariance& start, const Times& at) {
+        auto lock = p.lock();
+        return p.run([&] { return pythonic_steps([&] { return satastro::propagate_covariance(p.p, start, at.v); }); });
+      }, py::arg("start"), py::arg("at"),
+      "The covariance carried by the state transition matrix to each moment of a Time (a list of Covariance, in "
+      "the axes of start, each about its propagated state); start's reference is the start state.");
 }
 
 }  // namespace satastro_py

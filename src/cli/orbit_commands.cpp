@@ -30,6 +30,7 @@
 #include "catalogue_run.h"
 #include "look_command.h"
 #include "progress.h"
+#include "propagate_uncertainty.h"
 #include "tle_input.h"
 
 namespace satastro::cli {
@@ -133,6 +134,7 @@ struct PropagateArgs {
   bool rotating = false, shadow = false, tle_drag = false;
   std::string theory = "sgp4", gravity = "wgs72", mode = "i", precision = "extended";
   bool strict = false;
+  UncertaintyArgs uncertainty;  // --covariance, --covariance-file, --stm (and --format oem)
 };
 
 struct Start {
@@ -757,7 +759,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   // One orbit of fixed steps: its estimated position error at the end (its
   // steps against half steps, taken first), in the header and in each
   // record; a run past --max-error is refused before any row.
-  const bool single_fixed = !several && !adaptive && std::isfinite(max_error) && starts.front();
+  const bool single_fixed = !several && !adaptive && std::isfinite(max_error) && starts.front() &&
+                            !wants_uncertainty(a.uncertainty, c);
   if (single_fixed && tagged) columns.push_back({"error_estimate_m", "error estimate", "m"});
   long double estimate_m = std::numeric_limits<long double>::quiet_NaN();
 
@@ -768,13 +771,6 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   if (several)
     title += "; starts: each set's state by " + theory_title(theory_choice(a.theory, a.gravity, a.mode, a.precision)) + " at its epoch" +
              (a.tle_drag ? " (its B* as the drag)" : " (the sets' drag terms are not in the force model)");
-  const int d = iso_decimals(c);
-  OrderedRows rows(cx.sink, starts.size());
-  // The largest error estimate of a fixed step over the runs, for the
-  // warning of a step long for the orbit.
-  std::mutex largest_lock;
-  long double largest = 0.0L;
-  Progress progress(Progress::wanted(c.quiet), starts.size(), "propagate");
   // The end of set k's run and its output moments.
   const auto moments_of = [&](const Start& s) {
     Time end = s.state.epoch;
@@ -791,6 +787,33 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     c.note_moment(end);
     return plan_moments(s.state.epoch, end, end_offset, every);
   };
+  // With a covariance, the state transition matrix or as an OEM: one orbit.
+  if (wants_uncertainty(a.uncertainty, c)) {
+    if (several) throw BadInput("--tle", "takes none of --covariance, --covariance-file, --stm and --format oem (give one orbit: --state or --elements)");
+    const Start& s = *starts.front();
+    const Moments at = moments(moments_of(s));
+    Propagator p = make_propagator(model);
+    try {
+      run_uncertain(cx, a.uncertainty, p, s.state, at.at, at.offset_s, columns, title, iso_decimals(c), s.object);
+    } catch (const reentry_error&) {
+      throw;
+    } catch (const BadInput&) {
+      throw;
+    } catch (const WriteError&) {
+      throw;
+    } catch (const std::invalid_argument& e) {
+      const std::string what = e.what();
+      throw BadInput(what.find("step") != std::string::npos ? steps_option : start_option, what);
+    }
+    return;
+  }
+  const int d = iso_decimals(c);
+  OrderedRows rows(cx.sink, starts.size());
+  // The largest error estimate of a fixed step over the runs, for the
+  // warning of a step long for the orbit.
+  std::mutex largest_lock;
+  long double largest = 0.0L;
+  Progress progress(Progress::wanted(c.quiet), starts.size(), "propagate");
   // With --tle-drag each set's B* is its drag; a B* the model refuses is
   // a failed object of the catalogue.
   const auto model_of = [&](std::size_t k) -> std::optional<ForceModel> {
@@ -1179,7 +1202,8 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
     sub->add_option("--span", a->span, "the end, s after the start (negative: backwards)")->type_name("SECONDS");
     sub->add_option("--every", a->every, "output every SECONDS from the start (default: the start and the end)")
         ->type_name("SECONDS");
-    add_common(sub, common, OUTPUT | MOMENTS | THREADS | PROGRESS);
+    add_uncertainty_options(sub, a->uncertainty);
+    add_common(sub, common, OUTPUT | OEM | MOMENTS | THREADS | PROGRESS);
     sub->callback([&action, a] { action = [a](Context& cx) { run_propagate(cx, *a); }; });
   }
 }

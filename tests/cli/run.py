@@ -207,6 +207,28 @@ def check_threads(program):
         print(f"{args}: the same {len(out)} bytes and messages on 1, 2, 5 and every thread")
 
 
+def check_tolerance_sets(program):
+    """propagate --tle --tolerance: each set's rows are those of the set alone, on any threads."""
+    sets_file = os.path.join(HERE, "data", "shared-epoch.tle")
+    lines = [line for line in open(sets_file, encoding="ascii").read().splitlines() if not line.startswith("#")]
+    sets = ["\n".join(lines[k:k + 3]) + "\n" for k in range(0, len(lines), 3)]
+    args = "--tolerance 1e-6 --span 7200 --every 1800 --forces all --tle-drag --format csv --digits 17"
+    alone = b""
+    for text in sets:
+        rc, out, err = run(program, f"propagate --tle - {args}", stdin_data=text.encode())
+        alone += b"".join(out.splitlines(keepends=True)[1:])
+    rows = alone.count(b"\n")
+    if rows < 5 * len(sets) - 5:  # five moments a set, fewer for the one that comes down
+        fail(f"--tolerance, each set alone: {rows} rows")
+    for n in (1, 4, 0):
+        rc, out, err = run(program, f"propagate --tle data/shared-epoch.tle {args} --threads {n}")
+        if rc != 3:  # SHARED LOW comes down
+            fail(f"--tolerance on the sets, --threads {n}: exit {rc}: {err.decode(errors='replace')}")
+        if b"".join(out.splitlines(keepends=True)[1:]) != alone:
+            fail(f"--tolerance on the sets, --threads {n}: the rows differ from those of each set alone")
+    print(f"--tolerance: the {len(sets)} sets' {rows} rows are those of each set alone, on 1, 4 and every thread")
+
+
 def check_write_errors(program):
     if os.path.exists("/dev/full"):
         with open("/dev/full", "wb") as full:
@@ -637,7 +659,8 @@ def check_data_update(program):
 
 CHECKS = {"data_update": check_data_update, "progress": check_progress, "threads": check_threads, "write_errors": check_write_errors,
           "help": check_help, "output_files": check_output_files, "signals": check_signals,
-          "streams": check_streams, "limits": check_limits, "expiry_warnings": check_expiry_warnings}
+          "streams": check_streams, "limits": check_limits, "expiry_warnings": check_expiry_warnings,
+          "tolerance_sets": check_tolerance_sets}
 
 
 def main():

@@ -23,6 +23,7 @@
 
 #include <satastro/astro.h>
 #include <satastro/cdm.h>
+#include <satastro/covariance.h>
 #include <satastro/state.h>
 
 namespace satastro {
@@ -33,16 +34,12 @@ using Mat22 = std::array<std::array<long double, 2>, 2>;
 /// columns 0-2 the position (m), 3-5 the velocity (m/s).
 using Mat66 = std::array<std::array<long double, 6>, 6>;
 
-/// The axes a covariance is given in.
-enum class CovarianceFrame {
-  /// The object's own radial, transverse, normal axes: R = r/|r|,
-  /// N = (r x v)/|r x v|, T = N x R, from its position and velocity in the
-  /// fixed system (the CCSDS conjunction message's RTN); the velocity
-  /// components are those of the inertial velocity along the same axes.
-  RTN,
-  /// The fixed system (mean equator and equinox of J2000.0), x, y, z.
-  Inertial,
-};
+// The axes a covariance is given in: CovarianceFrame (covariance.h), RTN
+// (the object's own radial, transverse, normal axes: R = r/|r|,
+// N = (r x v)/|r x v|, T = N x R, from its position and velocity in the fixed
+// system, the CCSDS conjunction message's RTN; the velocity components those
+// of the inertial velocity along the same axes) or Fixed (the fixed system of
+// J2000.0, x, y, z).
 
 /// One object of an encounter, at the time of closest approach.
 struct EncounterObject {

@@ -74,7 +74,18 @@ int clock_moments(const std::string& who, const Clock& clock, const Time& epoch,
 // The number of steps from x0 until a step's end reaches x1: the moments
 // the steps end at, formed as POSVELEVERGRATORX forms them (up to 10^8
 // steps; beyond, the quotient).
+long exact_steps(long double x0, long double x1, long double step_s) {
+  const long double span = std::fabs(x1 - x0) * SECDAY;
+  const long double big = std::fmax(std::fabs(x0), std::fabs(x1));
+  const long double slack = 4.0L * (std::nextafter(big, INFINITY) - big) * SECDAY;
+  if (!(step_s > 1.0E3L * slack) || !(span < 1.0E15L * step_s)) return -1;
+  const long double n = std::nearbyint(span / step_s);
+  if (n < 1.0L || !(std::fabs(span - n * step_s) <= slack)) return -1;
+  return static_cast<long>(n);
+}
+
 long planned_steps(long double x0, long double x1, long double step_s) {
+  if (const long n = exact_steps(x0, x1, step_s); n >= 0) return n;
   const long double n = std::ceil(std::fabs(x1 - x0) * SECDAY / step_s);
   if (!(n < 1.0E8L)) return n < 1.0E15L ? static_cast<long>(n) : 1000000000000000L;
   const long double h = x1 < x0 ? -step_s : step_s;

@@ -36,6 +36,7 @@ using internal::model_by_start;
 using internal::model_for;
 using internal::num;
 using internal::on_threads;
+using internal::exact_steps;
 using internal::planned_steps;
 using internal::run_windows;
 
@@ -124,7 +125,7 @@ std::vector<State> many(const ForceModel& model, std::span<const State> given, c
         names.push_back(who + ": orbit " + std::to_string(k));
       }
       // Every flight has the same clock, so the first one's decides.
-      while (flights.front().short_of(x1, h)) {
+      while (flights.front().short_of(x1, h, total)) {
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw cancelled_error(who + ": cancelled");
         for (std::size_t k = first; k < last; ++k) flights[k - first].step(h, names[k - first]);
       }
@@ -161,7 +162,7 @@ std::vector<State> many(const ForceModel& model, std::span<const State> given, c
             }
             f.cache = &cache;
             const std::string name = who + ": orbit " + std::to_string(k);
-            for (long j = 0; j < count && f.short_of(x1, h); ++j) {
+            for (long j = 0; j < count && f.short_of(x1, h, total); ++j) {
               if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
                 throw cancelled_error(who + ": cancelled");
               f.step(h, name);
@@ -222,12 +223,14 @@ std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::sp
   std::vector<long double> xs;
   long double h = step_s;
   long total = 0;
+  std::vector<long> caps;  // each moment's whole number of steps, or -1
   try {
     const int direction = clock_moments(orbit_who, clock, epoch, at, xs);
     h = direction < 0 ? -step_s : step_s;
     if (direction != 0 && x0 + h / SECDAY == x0)
       throw error(orbit_who + ": step_s = " + num(step_s) + " s is too small to advance the moment");
     total = xs.empty() ? 0 : planned_steps(x0, xs.back(), step_s);
+    for (const long double x : xs) caps.push_back(exact_steps(x0, x, step_s));
     if (total > DEFAULT_STEP_LIMIT)
       throw error(orbit_who + ": step_s = " + num(step_s) + " s would take " + std::to_string(total) +
                   " steps to reach " + at.back().iso_utc(3) + ", more than the limit of " +
@@ -264,7 +267,7 @@ std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::sp
   // Propagator::ephemeris takes them.
   const auto advance = [&](std::size_t k, Flight& f, long count) {
     for (long j = 0;; ++j) {
-      for (std::size_t& o = next_out[k]; o < xs.size() && !f.short_of(xs[o], h); ++o) {
+      for (std::size_t& o = next_out[k]; o < xs.size() && !f.short_of(xs[o], h, caps[o]); ++o) {
         const State st = f.state_at(xs[o], at[o], starts[k]);
         try {
           each(k, o, st);

@@ -152,6 +152,8 @@ struct Propagator::Impl {
   struct Handlers {
     long k = 0;           // the next interval moment's index
     Time xbeg_time;       // the Time of the last step's start
+    long last_cap = -1;   // the whole number of steps to the last moment, or -1
+    long double x0 = 0.0L;  // the start's clock moment
   };
 
   // The Time and clock moment of interval moment k of a call from start
@@ -172,7 +174,11 @@ struct Propagator::Impl {
     if (!interval_handler) return true;
     for (;;) {
       const auto [t, x] = interval_moment(clock, start, d, hs.k, xlast, tlast);
-      if (hs.k > 0 && (d > 0 ? x > xupto : (d < 0 ? x < xupto : true))) return true;
+      // A moment a whole number of steps on is reached by that step, as
+      // propagate reaches it.
+      const long whole = internal::exact_steps(hs.x0, x, step_s);
+      if (hs.k > 0 && (d > 0 ? x > xupto : (d < 0 ? x < xupto : true)) && !(whole >= 0 && whole <= flight.steps))
+        return true;
       const State s = flight.state_at(x, t, start);
       ++hs.k;
       if (!interval_handler(s)) {
@@ -189,7 +195,9 @@ struct Propagator::Impl {
   // step handler on the step up to xlast; false when one stopped the call.
   bool after_step(const Clock& clock, const State& start, int d, long double xlast, const Time& tlast,
                   Handlers& hs) {
-    const bool clipped = d > 0 ? flight.tend > xlast : flight.tend < xlast;
+    // The step that ends a whole number of steps to the last moment ends
+    // there, whatever ulps the sum of the steps' ends lacks.
+    const bool clipped = (d > 0 ? flight.tend > xlast : flight.tend < xlast) || flight.steps == hs.last_cap;
     const long double xend = clipped ? xlast : flight.tend;
     const Time tend = clipped ? tlast : clock.time_of(xend);
     if (!intervals_upto(clock, start, d, xlast, tlast, xend, hs)) return false;
@@ -253,7 +261,7 @@ struct Propagator::Impl {
     if (progress) progress(0, total);
     const long double xlast = xs.empty() ? x0 : xs.back();
     const Time tlast = at.empty() ? start.epoch : at.back();
-    Handlers hs{0, start.epoch};
+    Handlers hs{0, start.epoch, adaptive || xs.empty() ? -1L : internal::exact_steps(x0, xlast, step_s), x0};
     // Detached from the cache and stopped on every way out of the call.
     const std::unique_ptr<TMOMENTFEED> ahead = feed(clock, x0, xlast, h, total);
     struct Detach {
@@ -267,7 +275,8 @@ struct Propagator::Impl {
     if (!each) out.reserve(at.size());
     for (std::size_t k = 0; k < xs.size(); ++k) {
       const long double x = xs[k];
-      while (!stopped && flight.short_of(x, h)) {
+      const long cap = adaptive ? -1L : internal::exact_steps(x0, x, step_s);
+      while (!stopped && flight.short_of(x, h, cap)) {
         if (!adaptive) {
           flight.step(h, who);
           if (variational) var.step(flight, h);

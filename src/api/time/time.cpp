@@ -255,6 +255,8 @@ constexpr long double MJD1962 = 37665.0L;
 // 1961 January 1 and August 1: the steps of UTC within them.
 constexpr long double MJD19610101 = 37300.0L;
 constexpr long double MJD19610801 = 37512.0L;
+// 1972 January 1: TAI - UTC whole seconds from here on.
+constexpr long double MJD1972 = 41317.0L;
 
 // TAI - UTC of 1960 and 1961, s: 1.4178180 s, 1.4228180 s from 1961
 // January 1 (a step of +0.005 s) and 1.3728180 s from 1961 August 1 (-0.05
@@ -280,6 +282,16 @@ long double delta_days(const LeapSecondTable& table, long double utc) {
 long double step_after_day(const LeapSecondTable& table, long double utc_day) {
   if (utc_day + 1.0L == MJD19610101) return 0.005L;
   if (utc_day + 1.0L == MJD19610801) return -0.05L;
+  // 1962 to 1972 January 1: the steps of the library's rows (+0.1 s seven
+  // times in 1963-1965, -0.1 s on 1968 February 1, +0.107758 s onto whole
+  // seconds), where TT - UTC jumps at a midnight; to 0.1 us, the rows'
+  // digits (the rates change it by 3e-8 s a second).
+  if (const long double next = utc_day + 1.0L; next >= MJD1962 && next <= MJD1972) {
+    const long double jump =
+        (delta_days(table, next) - delta_days(table, std::nextafter(next, 0.0L))) * SECDAY;
+    const long double step = std::round(jump * 1.0E7L) / 1.0E7L;
+    if (step != 0.0L) return step;
+  }
   const std::vector<LeapSecond>& steps = table.steps();
   for (std::size_t k = 1; k < steps.size(); ++k)
     if (steps[k].mjd == utc_day + 1.0L) return steps[k].tai_minus_utc_s - steps[k - 1].tai_minus_utc_s;

@@ -156,7 +156,9 @@ class Time {
   ///  - year 1900..2100, month 1..12, day 1..days of the month, hour 0..23,
   ///    minute 0..59, second 0 <= s < 60 (< 60 + n in the last minute of a
   ///    day that ends in a leap second of n seconds, 60.005 on 1960 December
-  ///    31; < 59.95 on 1961 July 31, whose last 0.05 s UTC skipped).
+  ///    31, 60.1 on the seven days of 1963-1965 before a step of +0.1 s,
+  ///    60.107758 on 1971 December 31; < 59.95 on 1961 July 31 and < 59.9
+  ///    on 1968 January 31, whose last 0.05 s and 0.1 s UTC skipped).
   ///  - table: the leap-second table (default: LeapSecondTable::standard()).
   ///
   /// Notes:

@@ -33,16 +33,38 @@ inline constexpr long DEFAULT_STEP_LIMIT = 10000000L;
 // The default bound of a fixed-step call's estimated position error, m.
 inline constexpr long double DEFAULT_MAX_ERROR_M = 1000.0L;
 
-// The integrator's clock of one trajectory. It counts uniform days from the
-// start's UTC MJD: x = UTC + (TAI - UTC at x  -  TAI - UTC at the start)/86400,
-// so that x equals the UTC MJD (bit for bit) wherever no leap second lies
-// between the start and x, and runs one second ahead of the UTC labels
-// after each leap second (one behind before each, going back). Within a
-// leap second the UTC MJD repeats the day's last second and TT runs on.
+// The integrator's clock of one trajectory: uniform days (TT seconds /
+// 86400) counted from the start's UTC MJD.
+//
+// From 1972 on, where TAI - UTC holds whole seconds, it is x = UTC + (TAI -
+// UTC at x  -  TAI - UTC at the start)/86400, so that x equals the UTC MJD
+// (bit for bit) wherever no leap second lies between the start and x, and
+// runs one second ahead of the UTC labels after each leap second (one
+// behind before each, going back). Within a leap second the UTC MJD repeats
+// the day's last second while TT runs on.
+//
+// Before 1972 UTC ran at a rate of its own (TT - UTC grew by 1.1 to 2.6 ms a
+// day) and stepped by fractions of a second (+0.1 s seven times in
+// 1963-1965, -0.1 s on 1968 February 1, +0.107758 s onto 1972): there x is
+// TT less the start's TT - UTC, and UTC the table's inverse of the TT.
+//
+// The UTC the right-hand side is given turns the Earth (the forces' UT1 is
+// UTC): within a positive step (a leap second, or a fraction of one) it is
+// the count before the step, running on into the step as UT1 does (the
+// frames' rule: 23:59:60.5 turns the Earth as 00:00:00.5 of the old count),
+// not the repeated UTC MJD, which would turn the Earth back by the step (15"
+// for a leap second).
 class Clock {
  public:
-  explicit Clock(const Time& start)
-      : table_(start.table()), tai0_(table_->tai_minus_utc(start.mjd(Scale::UTC), start.in_leap_second())) {
+  explicit Clock(const Time& start) : table_(start.table()) {
+    const long double utc0 = start.mjd(Scale::UTC);
+    if (utc0 >= NEWUTCMJD) {
+      tai0_ = table_->tai_minus_utc(utc0, start.in_leap_second());
+      d0_ = (tai0_ + TTMINUSTAI) / SECDAY;
+    } else {
+      d0_ = start.mjd(Scale::TT) - utc0;  // x0 = TT - d0 is the UTC MJD itself
+      tai0_ = d0_ * SECDAY - TTMINUSTAI;
+    }
     // The clock moments of each step, formed once: the right-hand side asks
     // for the UTC and TT of every evaluation.
     const std::vector<LeapSecond>& steps = table_->steps();
@@ -50,13 +72,16 @@ class Clock {
       const long double cum = steps[k].tai_minus_utc_s - tai0_;
       const long double before = steps[k - 1].tai_minus_utc_s - tai0_;
       windows_.push_back({steps[k].mjd + before / SECDAY, steps[k].mjd + cum / SECDAY, cum / SECDAY, cum == 0.0L,
-                          table_->tt_minus_utc_days(steps[k].mjd)});
+                          table_->tt_minus_utc_days(steps[k].mjd), before / SECDAY, before == 0.0L});
     }
     first_offset_ = (steps.front().tai_minus_utc_s - tai0_) / SECDAY;
     first_none_ = steps.front().tai_minus_utc_s == tai0_;
+    new_utc_x_ = steps.front().mjd + first_offset_;
   }
 
-  // The UTC and TT MJDs of clock moment x.
+  // The UTC and TT MJDs of clock moment x; utc is the one that turns the
+  // Earth: within a leap second (or a fractional step before 1972) the
+  // count before the step, running on.
   void at(long double x, long double& utc, long double& tt) const {
     for (std::size_t k = windows_.size(); k-- > 0;) {
       const Window& w = windows_[k];
@@ -66,18 +91,24 @@ class Clock {
         return;
       }
       if (x >= w.begin) {  // within the leap second: TT - UTC is the new one
-        utc = x - w.offset;
-        tt = utc + w.delta_after;
+        tt = (x - w.offset) + w.delta_after;
+        utc = w.none_before ? x : x - w.offset_before;
         return;
       }
     }
-    utc = first_none_ ? x : x - first_offset_;
-    tt = utc + table_->tt_minus_utc_days(utc);
+    if (x >= new_utc_x_) {
+      utc = first_none_ ? x : x - first_offset_;
+      tt = utc + table_->tt_minus_utc_days(utc);
+      return;
+    }
+    tt = x + d0_;
+    utc = old_utc(tt);
   }
 
   // The clock moment of a Time of the same table.
   long double x_of(const Time& t) const {
     const long double utc = t.mjd(Scale::UTC);
+    if (utc < NEWUTCMJD) return t.mjd(Scale::TT) - d0_;
     const long double cum = table_->tai_minus_utc(utc, t.in_leap_second()) - tai0_;
     return cum == 0.0L ? utc : utc + cum / SECDAY;
   }
@@ -90,19 +121,58 @@ class Clock {
   }
 
  private:
+  // 1972 January 1, the first day of whole seconds of TAI - UTC, and TT -
+  // TAI, s.
+  static constexpr long double NEWUTCMJD = 41317.0L;
+  static constexpr long double TTMINUSTAI = 32.184L;
+
+  // The UTC MJD of a TT before 1972: the fixed point of UTC = TT - (TT -
+  // UTC at UTC) (TT - UTC changes by under 3e-8 s a second, so it settles
+  // in a few substitutions). Inside a positive step it has none (the
+  // substitution swings between the two sides): there it is the count
+  // before the step, running on; inside a negative one it has two, and the
+  // one after the step is the moment.
+  long double old_utc(long double tt) const {
+    long double d = table_->tt_minus_utc_days(tt - 40.0L / SECDAY);
+    long double utc = tt - d;
+    for (int k = 0; k < 8; ++k) {
+      const long double dn = table_->tt_minus_utc_days(utc);
+      const long double un = tt - dn;
+      if (un == utc) break;
+      if (dn != d && table_->tt_minus_utc_days(un) == d) {  // swinging across a step
+        utc = tt - (d < dn ? d : dn);
+        break;
+      }
+      d = dn;
+      utc = un;
+    }
+    // A negative step at the next midnight: the UTC MJDs of its last
+    // fraction of a second name no time; the moment is the one after it.
+    const long double next = std::floor(utc) + 1.0L;
+    const long double dnext = table_->tt_minus_utc_days(next);
+    const long double step = dnext - table_->tt_minus_utc_days(std::nextafter(next, 0.0L));
+    if (step < -1.0E-6L / SECDAY && utc >= next + step) utc = tt - dnext;
+    return utc;
+  }
+
   // A step of the table on the clock: its leap second runs from begin to
   // end; from end on, UTC = x - offset (offset = the seconds stepped since
-  // the start, in days; none when they are 0, and UTC is x itself).
+  // the start, in days; none when they are 0, and UTC is x itself), and
+  // before begin UTC = x - offset_before.
   struct Window {
     long double begin, end, offset;
     bool none;
     long double delta_after;  // TT - UTC from the step on, days
+    long double offset_before;
+    bool none_before;
   };
   std::shared_ptr<const LeapSecondTable> table_;
-  long double tai0_;
+  long double tai0_ = 0.0L;  // TAI - UTC at the start, s (before 1972: TT - UTC less 32.184 s)
+  long double d0_ = 0.0L;    // TT - x, days
   std::vector<Window> windows_;
-  long double first_offset_ = 0.0L;  // before the first step
+  long double first_offset_ = 0.0L;  // from 1972 to the first leap second
   bool first_none_ = true;
+  long double new_utc_x_ = 0.0L;     // the clock moment of 1972 January 1, 0 h UTC
 };
 
 // One orbit in flight: the integrator's state, the drag diagnostics, the
@@ -248,8 +318,13 @@ struct alignas(FLIGHTALIGN) Flight {
       throw error(who + ": step_s = " + num(std::fabs(h)) + " s is too small to advance the moment");
   }
 
-  // Whether the trajectory, stepping by h, has not yet reached clock moment x.
-  bool short_of(long double x, long double h) const { return h > 0.0L ? tend < x : tend > x; }
+  // Whether the trajectory, stepping by h, has not yet reached clock moment
+  // x: its last step ends before x and, when x is a whole number cap of
+  // steps from the start (cap >= 0, exact_steps), fewer than cap steps were
+  // taken (the sum of the steps' ends may fall an ulp or a few short of x).
+  bool short_of(long double x, long double h, long cap = -1) const {
+    return (h > 0.0L ? tend < x : tend > x) && (cap < 0 || steps < cap);
+  }
 
   // The state at clock moment x inside the last step (or the start).
   State state_at(long double x, const Time& t, const State& start) const {
@@ -287,6 +362,14 @@ int clock_moments(const std::string& who, const Clock& clock, const Time& epoch,
 // the steps end at, formed as POSVELEVERGRATORX forms them (up to 10^8
 // steps; beyond, the quotient).
 long planned_steps(long double x0, long double x1, long double step_s);
+
+// The number of fixed steps of step_s seconds from x0 to x1 when the span
+// is a whole number of them, to the rounding of the clock moments (a few
+// ulps of x, about 1e-9 s): the moment is reached at the end of that step,
+// and no further step is taken for the ulps that the sum of the steps' ends
+// may lack. -1 when the span is not a whole number of steps, or the steps
+// are too short for the rounding to be told from a part of a step.
+long exact_steps(long double x0, long double x1, long double step_s);
 
 // The library's model of a trajectory from start: the model's own, or,
 // for Harris-Priester with its exponent by inclination, a copy in local
