@@ -24,7 +24,7 @@ if(DOXYGEN_FOUND)
   # in the navigation tree and in Related Pages (Doxygen keeps the order of
   # INPUT); a page of docs/guide not named here comes after them.
   set(SATASTRO_GUIDE_PAGES install first_program time frames sgp4 catalogues propagation steps covariance stations
-    events conjunctions cli python python_reference library accuracy performance)
+    events conjunctions estimation cli python python_reference library accuracy performance)
   set(SATASTRO_DOCS_INPUT ${SATASTRO_DOCS_DIR}/mainpage.md)
   foreach(page IN LISTS SATASTRO_GUIDE_PAGES)
     list(APPEND SATASTRO_DOCS_INPUT ${PROJECT_SOURCE_DIR}/docs/guide/${page}.md)

@@ -78,5 +78,11 @@
 #include <satastro/odm.h>
 #include <satastro/oem.h>
 #include <satastro/opm.h>
+#include <satastro/tdm.h>
 // conjunction
 #include <satastro/probability.h>
+// estimation
+#include <satastro/measurements.h>
+#include <satastro/batch.h>
+#include <satastro/tdm_measurements.h>
+#include <satastro/tle_fit.h>

@@ -434,4 +434,17 @@ __all__ += ["Covariance", "OdmCovariance", "Oem", "OemSegment", "OemState", "Oem
             "oem_of_states", "oem_xml", "opm_kvn", "opm_of_state", "opm_xml", "parse_oem", "parse_opm", "read_oem",
             "read_opm"]
 
+# ---- orbit determination: measurements, the simulator, the batch estimator, two-line fits
+from ._satastro import (  # noqa: E402
+    BatchResult,
+    Measurement,
+    fit_tle,
+    measurements_from_tdm,
+    predict,
+    simulate,
+    tdm_text,
+)
+from . import od  # noqa: E402
+
+__all__ += ["BatchResult", "Measurement", "fit_tle", "measurements_from_tdm", "predict", "simulate", "tdm_text"]
 from . import data  # noqa: E402,F401

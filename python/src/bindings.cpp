@@ -60,6 +60,7 @@ void bind(py::module_& m) {
   bind_odm(m);
   bind_cdm(m);
   bind_conjunction(m);
+  bind_estimation(m);
 }
 
 }  // namespace satastro_py

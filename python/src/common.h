@@ -403,5 +403,7 @@ void bind_omm(py::module_& m);
 void bind_cdm(py::module_& m);
 /// Conjunctions: pc, PcResult, make_cdm (conjunction.cpp).
 void bind_conjunction(py::module_& m);
+/// Measurements, the simulator, the batch estimator and two-line fits (estimation.cpp).
+void bind_estimation(py::module_& m);
 
 }  // namespace satastro_py

@@ -22,6 +22,7 @@
 #include "data_command.h"
 #include "look_command.h"
 #include "orbit_commands.h"
+#include "od_commands.h"
 #include "pc_command.h"
 
 namespace {
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   add_look_command(app, common, action);
   add_events_commands(app, common, action);
   add_pc_command(app, common, action);
+  add_od_commands(app, common, action);
   add_data_command(app, common, action);
 
   try {
