@@ -172,11 +172,7 @@ void run_look(Context& cx, const LookArgs& a) {
   if (tagged) columns.push_back({"frame", "frame", "", true});
   // And where UT1 and the pole came from.
   if (tagged) columns.push_back({"ut1", "ut1", "", true});
-  const auto ut1_of = [&](const Time& t) {
-    if (orient.eop) return ut1_source(orient.eop.get(), t);
-    if (!c.ut1_text.empty()) return "UT1 - UTC = " + cx.format.real(c.ut1_minus_utc, "--ut1") + " s (--ut1)";
-    return ut1_source(nullptr, t);
-  };
+  const auto ut1_of = [&](const Time& t) { return ut1_label(orient, c, cx.format, t); };
   const int d = std::max(3, c.digits - 10);
   const std::string where = stations.size() == 1 ? site_text(station, c.digits)
                                                 : std::to_string(stations.size()) + " stations";
@@ -216,6 +212,12 @@ void run_look(Context& cx, const LookArgs& a) {
 }
 
 }  // namespace
+
+std::string ut1_label(const EarthOrientation& orient, const Common& common, const Formatter& format, const Time& t) {
+  if (orient.eop) return ut1_source(orient.eop.get(), t);
+  if (!common.ut1_text.empty()) return "UT1 - UTC = " + format.real(common.ut1_minus_utc, "--ut1") + " s (--ut1)";
+  return ut1_source(nullptr, t);
+}
 
 void add_eop_options(CLI::App* sub, EopArgs& args) {
   sub->add_option("--eop", args.file,
