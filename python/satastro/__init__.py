@@ -409,6 +409,83 @@ from ._satastro import (  # noqa: E402
 
 __all__ += ["Cdm", "CdmObject", "PcResult", "cdm_kvn", "cdm_xml", "make_cdm", "parse_cdm", "pc", "read_cdm"]
 
+# ---- conjunctions: the screening of a catalogue
+import collections as _collections  # noqa: E402
+
+from ._satastro import _conjunctions, _screening_windows  # noqa: E402
+
+#: The fields of a screening's approaches: the two catalogue numbers (the
+#: smaller first), the primary's and the other's, their indices among the
+#: objects (the smaller first), the TCA (a Time, and UTC seconds from the
+#: start), the miss (km), the relative speed (km/s), the miss in the
+#: primary's RTN axes (km), the probability (NaN without sigmas), the states
+#: at the TCA in the fixed system of J2000.0 (EME2000, km and km/s: r1, v1
+#: the primary's) and the RTN covariances at the TCA (m and m/s; zero
+#: without sigmas).
+CONJUNCTION_DTYPE = _np.dtype([
+    ("number1", "i8"), ("number2", "i8"), ("primary", "i8"), ("secondary", "i8"), ("index1", "i8"),
+    ("index2", "i8"), ("tca", "O"), ("tca_s", "g"), ("miss_km", "g"), ("vrel_kms", "g"), ("miss_rtn_km", "g", (3,)),
+    ("pc", "g"), ("r1", "g", (3,)), ("v1", "g", (3,)), ("r2", "g", (3,)), ("v2", "g", (3,)),
+    ("cov1", "g", (6, 6)), ("cov2", "g", (6, 6)),
+])
+
+ScreeningResult = _collections.namedtuple("ScreeningResult", ["approaches", "stats", "failures", "start"])
+ScreeningResult.__doc__ = """A screening's result: approaches (a structured array of
+satastro.CONJUNCTION_DTYPE, ordered by TCA, then by the indices), stats (the
+counts of the sieve's stages: objects, failed, pairs, apogee_perigee,
+windows, step_s, grid, time_filter, refined, approaches), failures (index,
+number, name, why) of the objects that failed, and start (the span's start)."""
+
+
+def _approaches(ints, reals, states, cov, tca):
+    a = _np.zeros(len(tca), dtype=CONJUNCTION_DTYPE)
+    for k, name in enumerate(("number1", "number2", "primary", "secondary", "index1", "index2")):
+        a[name] = ints[:, k]
+    a["tca"] = _np.array(tca + [None], dtype=object)[:-1]
+    for k, name in enumerate(("tca_s", "miss_km", "vrel_kms")):
+        a[name] = reals[:, k]
+    a["miss_rtn_km"] = reals[:, 3:6]
+    a["pc"] = reals[:, 6]
+    for k, name in enumerate(("r1", "v1", "r2", "v2")):
+        a[name] = states[:, k, :]
+    a["cov1"] = cov[:, 0]
+    a["cov2"] = cov[:, 1]
+    return a
+
+
+def conjunctions(sets, span_s, threshold_km, start=None, *, primaries=None, orbits=None, step_s=45,
+                 precision="extended", threads=None, sigmas_m=None, object_sigmas_m=None, sigmas_at_epoch=False,
+                 hbr_m=20, windows=None, pairs=None):
+    """The close approaches of a catalogue over a span: a ScreeningResult.
+
+    sets: Sgp4 or TwoLineElements; orbits: numerical objects as (number,
+    name, ForceModel, State) tuples, after the sets. span_s: the span, s,
+    from start (a Time; default the latest epoch of the sets); threshold_km:
+    report the minima of the range below it. primaries: catalogue numbers
+    (only their pairs with the others); step_s: the time search's step;
+    precision: 'extended' or 'double' (the samples of the search; the
+    approaches are refined in 80 bits either way); sigmas_m: RTN position
+    deviations (m) at the TCA (with sigmas_at_epoch, at each set's epoch,
+    carried through SGP4), object_sigmas_m a dict of them by catalogue
+    number, for the probability with the hard-body radius hbr_m;
+    windows, pairs: (begin, end) blocks of the time steps and of the pairs'
+    smaller indices (the pieces of satastro.dask.conjunctions). The GIL is
+    released; Ctrl-C stops the screening (KeyboardInterrupt).
+    """
+    threads = 0 if threads is None else _positive_threads("conjunctions", threads)
+    ints, reals, states, cov, tca, stats, failures, first, _ = _conjunctions(
+        sets, orbits, span_s, threshold_km, start, primaries, step_s, precision, threads, sigmas_m,
+        object_sigmas_m, bool(sigmas_at_epoch), hbr_m, windows, pairs)
+    return ScreeningResult(_approaches(ints, reals, states, cov, tca), stats, failures, first)
+
+
+def screening_windows(span_s, step_s=45):
+    """The number of time steps of a screening's span (the windows of conjunctions)."""
+    return _screening_windows(span_s, step_s)
+
+
+__all__ += ["ScreeningResult", "conjunctions", "screening_windows"]
+
 # ---- covariances and the orbit data messages (OEM, OPM)
 from ._satastro import (  # noqa: E402
     Covariance,

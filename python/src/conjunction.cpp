@@ -1,9 +1,11 @@
 // Conjunctions: the conjunction data messages (bind_cdm: Cdm, CdmObject,
-// read_cdm, parse_cdm, cdm_kvn, cdm_xml), and the probability of collision
+// read_cdm, parse_cdm, cdm_kvn, cdm_xml), the probability of collision
 // of two objects at their time of closest approach (bind_conjunction: pc,
-// PcResult, make_cdm), from a message or from two states and covariances.
+// PcResult, make_cdm), from a message or from two states and covariances,
+// and the screening of a catalogue (_conjunctions, _conjunction_cdm).
 #include <satastro/cdm.h>
 #include <satastro/probability.h>
+#include <satastro/screening.h>
 
 #include <optional>
 #include <string>
@@ -208,7 +210,141 @@ void bind_cdm(py::module_& m) {
   m.def("cdm_xml", [](const Cdm& c) { return satastro::cdm_xml(c); }, py::arg("cdm"), "The message as XML text.");
 }
 
+namespace {
+
+// The objects of a screening: the sets (Sgp4 or TwoLineElements), then the
+// numerical orbits (number, name, ForceModel, State).
+std::vector<std::shared_ptr<satastro::ScreenedObject>> screened_objects(py::handle sets, py::handle orbits) {
+  std::vector<std::shared_ptr<satastro::ScreenedObject>> objects;
+  for (const satastro::Sgp4& s : sgp4_sets(sets, "conjunctions"))
+    objects.push_back(satastro::screened_sgp4(s.elements(), s.options()));
+  if (!orbits.is_none()) {
+    std::size_t k = 0;
+    for (py::handle h : orbits) {
+      const std::string what = "conjunctions: orbits[" + std::to_string(k++) + "]";
+      if (!py::isinstance<py::tuple>(h) || py::len(h) != 4)
+        type_error(what + ": expected (number, name, ForceModel, State), got " + type_name(h));
+      const py::tuple t = py::reinterpret_borrow<py::tuple>(h);
+      if (!py::isinstance<Forces>(t[2])) type_error(what + "[2]: expected a ForceModel, got " + type_name(t[2]));
+      if (!py::isinstance<State>(t[3])) type_error(what + "[3]: expected a State, got " + type_name(t[3]));
+      objects.push_back(satastro::screened_propagated(t[0].cast<long>(), t[1].cast<std::string>(),
+                                                      t[2].cast<const Forces&>().model, t[3].cast<const State&>()));
+    }
+  }
+  return objects;
+}
+
+std::array<LD, 3> three(py::handle h, const std::string& what) {
+  const LdArray a = to_ld_array(h, what.c_str());
+  if (a.ndim() != 1 || a.shape(0) != 3) type_error(what + ": expected 3 deviations R, T, N (m)");
+  return {a.at(0), a.at(1), a.at(2)};
+}
+
+std::pair<std::size_t, std::size_t> block(py::handle h, const char* what) {
+  if (h.is_none()) return {0, static_cast<std::size_t>(-1)};
+  const auto v = h.cast<std::vector<long long>>();
+  if (v.size() != 2 || v[0] < 0 || v[1] < v[0]) throw satastro::error(std::string("conjunctions: ") + what + ": expected (begin, end), 0 <= begin <= end");
+  return {static_cast<std::size_t>(v[0]), static_cast<std::size_t>(v[1])};
+}
+
+void bind_screening(py::module_& m) {
+  m.def("_screening_windows", [](py::handle span, py::handle step) {
+    const LD a = to_ld(span, "span_s"), b = to_ld(step, "step_s");
+    if (!(a > 0.0L && b >= 1.0L)) throw satastro::error("screening_windows: span_s > 0 and step_s >= 1 are needed");
+    return satastro::screening_windows(a, b);
+  });
+  m.def("_conjunctions", [](py::handle sets, py::handle orbits, py::handle span, py::handle threshold,
+                            std::optional<Times> start, py::handle primaries, py::handle step,
+                            const std::string& precision, unsigned threads, py::handle sigmas, py::handle object_sigmas,
+                            bool sigmas_at_epoch, py::handle hbr, py::handle windows, py::handle pairs) {
+    const auto objects = screened_objects(sets, orbits);
+    if (objects.empty()) throw satastro::error("conjunctions: no objects");
+    satastro::ScreeningOptions o;
+    o.span_s = to_ld(span, "span_s");
+    o.threshold_km = to_ld(threshold, "threshold_km");
+    o.step_s = to_ld(step, "step_s");
+    o.hbr_m = to_ld(hbr, "hbr_m");
+    o.precision = satastro::sgp4_precision_from_name(precision);
+    o.threads = threads;
+    o.sigmas_at_epoch = sigmas_at_epoch;
+    if (!sigmas.is_none()) o.sigmas_m = three(sigmas, "sigmas_m");
+    if (!object_sigmas.is_none())
+      for (const auto& [k, v] : py::reinterpret_borrow<py::dict>(object_sigmas))
+        o.object_sigmas_m[k.cast<long>()] = three(v, "object_sigmas_m[" + py::str(k).cast<std::string>() + "]");
+    if (!primaries.is_none())
+      for (py::handle h : primaries) {
+        const long number = h.cast<long>();
+        bool found = false;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+          if (objects[i]->number() == number) {
+            o.primaries.push_back(i);
+            found = true;
+          }
+        if (!found) throw satastro::error("conjunctions: primaries: object " + std::to_string(number) + " is not among the objects");
+      }
+    std::tie(o.window_begin, o.window_end) = block(windows, "windows");
+    std::tie(o.pair_begin, o.pair_end) = block(pairs, "pairs");
+    // The span's start: given, or the latest epoch of the sets.
+    std::optional<Time> from;
+    if (start) from = start->only("conjunctions: start");
+    else
+      for (const auto& x : objects)
+        if (x->sgp4() != nullptr && (!from || x->sgp4()->epoch().seconds_since(*from) > 0.0L)) from = x->sgp4()->epoch();
+    if (!from) throw satastro::error("conjunctions: start is needed without two-line sets");
+    satastro::ScreeningResult r;
+    std::atomic<bool> cancel{false};
+    o.cancel = &cancel;
+    watched(cancel, [&] { r = satastro::conjunctions(objects, *from, o); });
+    const auto n = static_cast<py::ssize_t>(r.approaches.size());
+    py::array_t<long long> ints(std::vector<py::ssize_t>{n, 6});
+    LdArray reals = ld_array({n, 7}), states = ld_array({n, 4, 3}), cov = ld_array({n, 2, 6, 6});
+    py::list tca;
+    const bool pc = o.sigmas_m.has_value() || !o.object_sigmas_m.empty();
+    for (py::ssize_t k = 0; k < n; ++k) {
+      const auto& a = r.approaches[static_cast<std::size_t>(k)];
+      ints.mutable_at(k, 0) = a.number1;
+      ints.mutable_at(k, 1) = a.number2;
+      ints.mutable_at(k, 2) = objects[a.primary]->number();
+      ints.mutable_at(k, 3) = objects[a.secondary]->number();
+      ints.mutable_at(k, 4) = static_cast<long long>(std::min(a.primary, a.secondary));
+      ints.mutable_at(k, 5) = static_cast<long long>(std::max(a.primary, a.secondary));
+      const LD row[7] = {a.tca_s, a.miss_km, a.vrel_kms, a.miss_rtn_km[0], a.miss_rtn_km[1], a.miss_rtn_km[2], a.pc};
+      for (int c = 0; c < 7; ++c) reals.mutable_at(k, c) = row[c];
+      // The states in the fixed system of J2000.0 (EME2000), as pc() takes them.
+      const satastro::Mat33 mm = satastro::frame_matrix(satastro::Frame::TEME, satastro::Frame::Fixed, a.tca);
+      const satastro::Vec3 sv[4] = {satastro::apply(mm, a.position1), satastro::apply(mm, a.velocity1),
+                                    satastro::apply(mm, a.position2), satastro::apply(mm, a.velocity2)};
+      for (int q = 0; q < 4; ++q)
+        for (int c = 0; c < 3; ++c) states.mutable_at(k, q, c) = sv[q][c];
+      for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+          cov.mutable_at(k, 0, i, j) = a.covariance1[i][j];
+          cov.mutable_at(k, 1, i, j) = a.covariance2[i][j];
+        }
+      tca.append(Times::one(a.tca));
+    }
+    py::dict stats;
+    const auto& s = r.stats;
+    stats["objects"] = s.objects;
+    stats["failed"] = s.failed;
+    stats["pairs"] = s.pairs;
+    stats["apogee_perigee"] = s.apogee_perigee;
+    stats["windows"] = s.windows;
+    stats["step_s"] = ld(s.step_s);
+    stats["grid"] = s.grid;
+    stats["time_filter"] = s.time_filter;
+    stats["refined"] = s.refined;
+    stats["approaches"] = s.approaches;
+    py::list failures;
+    for (const auto& f : r.failures) failures.append(py::make_tuple(f.index, f.number, f.name, f.what));
+    return py::make_tuple(ints, reals, states, cov, tca, stats, failures, Times::one(*from), pc);
+  });
+}
+
+}  // namespace
+
 void bind_conjunction(py::module_& m) {
+  bind_screening(m);
   py::class_<PcResult>(m, "PcResult", "A probability of collision and what it was computed from.")
       .def_property_readonly("pc", [](const PcResult& r) { return ld(r.pc); }, "the probability, in [0, 1]")
       .def_property_readonly("method", [](const PcResult& r) { return std::string(satastro::pc_method_name(r.method)); },

@@ -117,6 +117,7 @@ def test_time_array_behaves_as_a_sequence():
 @pytest.mark.parametrize("script,outputs", [
     ("drag_and_ground_track.py", ["drag_height.png", "ground_track.png"]),
     ("moon_series_difference.py", ["moon_difference.png"]),
+    ("screen_catalogue.py", ["closest_pairs.png"]),
     ("dask_catalogue.py", []),  # exits 1 unless the cluster's bits are the local call's
 ])
 def test_example_scripts_run(tmp_path, script, outputs):

@@ -15,9 +15,12 @@ void add_common(CLI::App* sub, Common& common, unsigned groups) {
                                           "or omm-json (the sets as an OMM JSON array)"
                     : (groups & OEM)    ? "output format: text (aligned, with units), csv, json (one object a line), "
                                           "or oem (a CCSDS orbit ephemeris message, KVN)"
+                    : (groups & CDM)    ? "output format: text (aligned, with units), csv, json (one object a line), "
+                                          "or cdm (a conjunction data message, KVN, for each approach)"
                                         : "output format: text (aligned, with units), csv, or json (one object a line)")
         ->check((groups & OMM_JSON) ? CLI::IsMember({"text", "csv", "json", "omm-json"})
                 : (groups & OEM)    ? CLI::IsMember({"text", "csv", "json", "oem"})
+                : (groups & CDM)    ? CLI::IsMember({"text", "csv", "json", "cdm"})
                                     : CLI::IsMember({"text", "csv", "json"}))
         ->default_str("text");
     sub->add_option("--digits", common.digits, "significant digits of the numbers, 1 to 21 (21: every bit of 80-bit reals)")

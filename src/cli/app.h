@@ -35,6 +35,7 @@ enum Options : unsigned {
   PROGRESS = 16,  ///< --quiet
   OMM_JSON = 32,  ///< --format omm-json as well (with OUTPUT)
   OEM = 64,       ///< --format oem as well (with OUTPUT)
+  CDM = 128,      ///< --format cdm as well (with OUTPUT)
 };
 
 /// Adds the shared options of the groups to a subcommand.

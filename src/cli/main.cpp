@@ -24,6 +24,7 @@
 #include "orbit_commands.h"
 #include "od_commands.h"
 #include "pc_command.h"
+#include "conjunctions_command.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   add_look_command(app, common, action);
   add_events_commands(app, common, action);
   add_pc_command(app, common, action);
+  add_conjunctions_command(app, common, action);
   add_od_commands(app, common, action);
   add_data_command(app, common, action);
 
