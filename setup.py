@@ -103,6 +103,8 @@ ext = Pybind11Extension(
     cxx_std=20,
     extra_compile_args=flags,
     define_macros=[("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION")],
+    # The download of the Earth orientation and leap-second files (data_update).
+    libraries=["curl"],
 )
 
 setup(

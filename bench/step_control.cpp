@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     for (const long double h : o.fixed_steps) {
       Propagator p(model, h);
       p.set_error_bound(INFINITY);  // to show the error of a step refused by default
+      p.set_max_error(INFINITY);
       try {
         const State got = p.propagate(s0, t1);
         std::printf("  fixed %-5.0Lf s %9s %14.6Lf %14.6Lf %12ld %8ld   (largest estimate %.1Le)\n", h, "",

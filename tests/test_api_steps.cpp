@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -253,4 +254,54 @@ TEST(StepsAndForces, RefusalsNameTheCause) {
     EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m;
     EXPECT_THROW(c.call(), std::invalid_argument) << c.what;
   }
+}
+
+// The fixed steps' error in metres: their distance from half steps at the
+// end, against an adaptive run at 1e-13 (within a factor of 3 where the
+// error exceeds 1 m), formed on the side (the same bits with the check off),
+// and the refusal past the bound before a state is returned.
+TEST(ApiFixedStepError, EstimateInMetresTracksTheErrorAndRefusesPastTheBound) {
+  const Time t0 = Time::parse("2026-03-20T00:00:00Z");
+  const Time t1 = t0.plus_seconds(2.0L * SECDAY);
+  const ForceModel model = ForceModel::geopotential();
+  const State leo = from_elements(t0, GEOR0 + 500.0L, 0.001L, 51.6L, 40.0L, 250.0L, 10.0L);
+  Propagator tight(model, Tolerance{1e-13L});
+  const State want = tight.propagate(leo, t1);
+  for (const long double h : {600.0L, 900.0L, 1200.0L}) {
+    Propagator p(model, h);
+    p.set_max_error(1e30L);
+    const State got = p.propagate(leo, t1);
+    long double d = 0.0L;
+    for (std::size_t k = 0; k < 3; ++k) d += (got.position[k] - want.position[k]) * (got.position[k] - want.position[k]);
+    d = std::sqrt(d) * 1000.0L;
+    if (d > 1.0L) {
+      EXPECT_LT(p.error_estimate_m(), 3.0L * d) << h;
+      EXPECT_GT(p.error_estimate_m(), d / 3.0L) << h;
+    }
+    // The free function takes its own full steps beside the half steps: the
+    // same estimate to the rounding of the steps' ends.
+    EXPECT_NEAR(static_cast<double>(fixed_step_error_m(model, leo, t1, h) / p.error_estimate_m()), 1.0, 1e-3) << h;
+    // The check off: the same bits, no estimate.
+    Propagator off(model, h);
+    off.set_max_error(std::numeric_limits<long double>::infinity());
+    const State same = off.propagate(leo, t1);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(SAMEBITS(same.position[k], got.position[k]));
+    EXPECT_TRUE(std::isnan(off.error_estimate_m()));
+  }
+  // 1800 s in LEO is kilometres in two days: refused by default, by
+  // propagate and by ephemeris alike, naming the estimate and the bound.
+  Propagator p(model, 1800.0L);
+  const std::string msg = MESSAGEOF<error>([&] { p.propagate(leo, t1); });
+  EXPECT_NE(msg.find("Propagator::propagate: step_s = 1800 s: the estimated position error at 2026-03-22T00:00:00.000Z is "),
+            std::string::npos) << msg;
+  EXPECT_NE(msg.find("above max_error_m = 1000 m"), std::string::npos) << msg;
+  EXPECT_GT(p.error_estimate_m(), 1000.0L);
+  const std::vector<Time> at = {t0.plus_seconds(3600.0L), t1};
+  EXPECT_NE(MESSAGEOF<error>([&] { p.ephemeris(leo, at); }).find("Propagator::ephemeris: step_s = 1800 s"),
+            std::string::npos);
+  EXPECT_EQ(MESSAGEOF<error>([&] { p.set_max_error(0.0L); }), "Propagator::set_max_error: metres = 0 is not a number > 0");
+  EXPECT_EQ(p.max_error_m(), 1000.0L);
+  Propagator adaptive(model, Tolerance{});
+  adaptive.propagate(leo, t0.plus_seconds(600.0L));
+  EXPECT_EQ(adaptive.error_estimate_m(), 0.0L);
 }

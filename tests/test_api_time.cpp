@@ -333,3 +333,27 @@ TEST(Time, BadInputNamesTheArgumentAndItsValue) {
     EXPECT_THROW(c.call(), std::invalid_argument) << c.what;
   }
 }
+
+// The leap-second file in the IERS form (Leap_Second.dat: "MJD.0 day month
+// year TAI-UTC", the expiry in words) gives the steps of the NTP form, and
+// a line whose date is not its MJD is refused naming it.
+TEST(ApiLeapSecondForms, TheIersFormReadsAsTheNtpForm) {
+  const auto iers = LeapSecondTable::from_file("/usr/lib/python3/dist-packages/astropy/utils/iers/data/Leap_Second.dat");
+  const auto builtin = LeapSecondTable::builtin();
+  ASSERT_EQ(iers->steps().size(), builtin->steps().size());
+  for (std::size_t k = 0; k < iers->steps().size(); ++k) {
+    EXPECT_EQ(iers->steps()[k].mjd, builtin->steps()[k].mjd);
+    EXPECT_EQ(iers->steps()[k].tai_minus_utc_s, builtin->steps()[k].tai_minus_utc_s);
+  }
+  EXPECT_EQ(iers->expiry_mjd(), 60123.0L);  // 28 June 2023
+  const std::string bad = ::testing::TempDir() + "leap_second_bad.dat";
+  {
+    std::FILE* f = std::fopen(bad.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("#  File expires on 28 June 2023\n    41317.0    1  1 1972       10\n    41499.0    2  7 1972       11\n", f);
+    std::fclose(f);
+  }
+  const std::string msg = MESSAGEOF<error>([&] { LeapSecondTable::from_file(bad); });
+  EXPECT_NE(msg.find("line 3: \"    41499.0    2  7 1972       11\" is not \"MJD.0 day month year TAI-UTC\""),
+            std::string::npos) << msg;
+}

@@ -468,9 +468,11 @@ TEST(ApiTleState, StatesWithoutASetThrowNamingTheElement) {
     const char* message;
   };
   const Case cases[] = {
-      {{t, {7000.0L, 0.0L, 0.0L}, {0.0L, 11.0L, 1.0L}},
+      // States of the frame of the sets, TEME (an equatorial one of the fixed
+      // system is not equatorial in TEME).
+      {{t, {7000.0L, 0.0L, 0.0L}, {0.0L, 11.0L, 1.0L}, Frame::TEME},
        "tle_from_state: no element exists for a state that is not bound (twice the energy is not negative)"},
-      {{t, {7000.0L, 0.0L, 0.0L}, {0.0L, 7.5L, 0.0L}},
+      {{t, {7000.0L, 0.0L, 0.0L}, {0.0L, 7.5L, 0.0L}, Frame::TEME},
        "tle_from_state: the inclination, node, argument of perigee and mean anomaly do not exist for an equatorial"},
       {{t, {7000.0L, NAN80, 0.0L}, {0.0L, 7.5L, 1.0L}}, "tle_from_state: position[1] = nan is not a finite number"},
       {{t, {7000.0L, 0.0L, 0.0L}, {0.0L, 7.5L, -std::numeric_limits<long double>::infinity()}},

@@ -75,6 +75,75 @@ from ._satastro import (  # noqa: E402
     topocentric_ra_dec,
 )
 from ._satastro import OrbitRun, _ephemeris_many, _propagate_many  # noqa: E402
+from ._satastro import _states_to  # noqa: E402
+
+
+class States:
+    """States at many moments in one frame.
+
+    t is a Time array of n moments, r and v (n, 3) longdouble positions (km)
+    and velocities (km/s) in ``frame`` ('fixed', 'mean', 'true', 'teme',
+    'terrestrial', 'itrf'). ``States.to(frame, eop=None,
+    ut1_minus_utc_s=0)`` converts them (eop, an EopTable, or UT1 - UTC for
+    a conversion into or out of an Earth-fixed frame); ``states[k]`` is the
+    State of moment k; look_angles and sub_satellite_point take a States
+    object as it is. ``error`` holds SGP4's codes where the states came
+    from Sgp4.states (0 for success; the rows of other codes are NaN).
+    """
+
+    __slots__ = ("t", "r", "v", "frame", "error")
+
+    def __init__(self, t, r, v, frame, error=None):
+        if frame is None:
+            raise TypeError("States: frame: name the frame of the arrays ('fixed', 'teme', 'itrf', ...)")
+        r = _np.asarray(r)
+        v = _np.asarray(v)
+        for name, a in (("r", r), ("v", v)):
+            if a.dtype != _np.longdouble:
+                raise TypeError(f"States: {name}: expected a longdouble array, got {a.dtype}")
+            if a.ndim != 2 or a.shape[1] != 3 or a.shape[0] != len(t):
+                raise TypeError(f"States: {name}: expected an ({len(t)}, 3) array, got {a.shape}")
+        self.t = t
+        self.r = r
+        self.v = v
+        # The frame's own name (checked by State).
+        self.frame = State(Time.parse("2000-01-01T12:00:00Z"), [0, 0, 0], [0, 0, 0], frame).frame
+        self.error = error
+
+    def __len__(self):
+        return len(self.t)
+
+    def __getitem__(self, k):
+        return State(self.t[k], self.r[k], self.v[k], self.frame)
+
+    def __iter__(self):
+        return (self[k] for k in range(len(self)))
+
+    def to(self, frame, eop=None, ut1_minus_utc_s=0):
+        """These states in another frame (a new States)."""
+        r, v = _states_to(self.t, self.r, self.v, self.frame, frame, eop, ut1_minus_utc_s)
+        return States(self.t, r, v, frame, self.error)
+
+    def __repr__(self):
+        return f"States({len(self)} moments, frame='{self.frame}')"
+
+
+def _sgp4_states(self, t):
+    """The TEME states of the set at the moments of a Time array, as a
+    States object (frame 'teme'; error: the model's code of each moment)."""
+    r, v, err = self.propagate(t)
+    return States(t, r, v, "teme", err)
+
+
+def _ephemeris_states(self, start, at):
+    """The states at the moments of a Time array as a States object (frame
+    'fixed'), in one trajectory from start (a State of any inertial frame)."""
+    r, v = self.ephemeris(start, at, as_arrays=True)
+    return States(at, r, v, "fixed")
+
+
+Sgp4.states = _sgp4_states
+Propagator.ephemeris_states = _ephemeris_states
 
 ReentryError.__doc__ = (
     "Raised (a ValueError) when a state of a numerical trajectory falls below the reference ellipsoid "
@@ -93,11 +162,12 @@ def _positive_threads(who, given):
     return min(threads, 65536)  # the library caps the threads far below
 
 
-def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=None):
+def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=None, frame="fixed"):
     """Many orbits of one epoch propagated to one moment, on several threads.
 
-    positions (km) and velocities (km/s) are (n, 3) longdouble arrays in the
-    fixed system; the result is (positions, velocities) at ``to``, (n, 3)
+    positions (km) and velocities (km/s) are (n, 3) longdouble arrays in
+    ``frame`` (the fixed system by default; another inertial frame, e.g.
+    'teme', is converted, an Earth-fixed one refused); the result, in the fixed system, is (positions, velocities) at ``to``, (n, 3)
     each, every orbit the same bits as ``Propagator(model, step_s).propagate``
     of it alone. threads=None takes every core. The GIL is released while
     the orbits run, and Ctrl-C (any signal whose handler raises) stops
@@ -109,7 +179,7 @@ def propagate_many(model, epoch, positions, velocities, to, step_s=300, threads=
         threads = 0
     else:
         threads = _positive_threads("propagate_many", threads)
-    return _propagate_many(model, epoch, positions, velocities, to, step_s, threads)
+    return _propagate_many(model, epoch, positions, velocities, to, step_s, threads, frame)
 
 
 def ephemeris_many(models, epoch, positions, velocities, at, step_s=300, threads=None, error_bound=1):
@@ -138,7 +208,7 @@ def ephemeris_many(models, epoch, positions, velocities, at, step_s=300, threads
 __all__ = [
     "Catalogue", "CatalogueError", "omm_json", "parse_omm", "read_catalogue", "read_omm",
     "ConditionVector", "Ecliptic", "Elements", "ForceModel", "LeapSecondTable", "Propagator", "RaDec",
-    "ReentryError", "Sgp4", "State", "StepView", "Time", "TwoLineElements", "apply", "frame_matrix", "frame_state", "from_condition_vector",
+    "ReentryError", "Sgp4", "State", "States", "StepView", "Time", "TwoLineElements", "apply", "frame_matrix", "frame_state", "from_condition_vector",
     "from_elements", "from_ra_dec", "gast", "gmst", "moon", "moon_ecliptic", "parse_tle", "propagate_many",
     "ra_dec", "sgp4_catalogue", "ephemeris_many", "OrbitRun", "sgp4_error_message", "sun", "sun_ecliptic", "tle_from_state", "to_condition_vector", "to_elements",
     # stations and Earth orientation
@@ -270,8 +340,8 @@ def passes(source, station, start, until, min_elevation_deg=_NO_ANGLE, twilight_
            min_elevation_rad=_NO_ANGLE, twilight_rad=_NO_ANGLE):
     """The passes of a satellite over a station: a list of Pass.
 
-    source is an Sgp4 or a callable of a Time returning a fixed-system State
-    (start a Time), or a Propagator (start a State; station may be a list of
+    source is an Sgp4 or a callable of a Time returning a State of any
+    inertial frame (start a Time), or a Propagator (start a State; station may be a list of
     Stations, then one list of passes a station, from one propagation). A
     pass has its rise, culmination and set (time, azimuth_deg and
     elevation_deg in degrees, range_km), its sunlit parts (outside the
@@ -454,3 +524,4 @@ from ._satastro import (  # noqa: E402
 from . import od  # noqa: E402
 
 __all__ += ["BatchResult", "Measurement", "fit_tle", "measurements_from_tdm", "predict", "simulate", "tdm_text"]
+from . import data  # noqa: E402,F401

@@ -51,6 +51,7 @@ void bind(py::module_& m) {
   bind_tle(m);
   bind_sgp4(m);
   bind_eop(m);
+  bind_data(m);
   bind_station(m);
   bind_events(m);
   bind_steps(m);

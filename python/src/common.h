@@ -384,6 +384,7 @@ void bind_tle(py::module_& m);
 void bind_sgp4(py::module_& m);
 /// EopTable and frame_matrix with a table (time.cpp).
 void bind_eop(py::module_& m);
+void bind_data(py::module_& m);
 /// Ellipsoids, geodetic coordinates, stations and look angles (ground.cpp).
 void bind_station(py::module_& m);
 /// Shadow, event detectors, find_events, passes (ground.cpp).

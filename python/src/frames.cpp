@@ -35,7 +35,8 @@ namespace satastro_py {
 // -------------------------------------------------------------- the forces
 
 py::tuple pickle_state(const State& s) {
-  return py::make_tuple(pickle_times(Times::one(s.epoch)), vec(s.position), vec(s.velocity));
+  return py::make_tuple(pickle_times(Times::one(s.epoch)), vec(s.position), vec(s.velocity),
+                        std::string(satastro::frame_name(s.frame)));
 }
 
 // A real as text with a point whatever the C locale: fixed with 6
@@ -138,26 +139,34 @@ void bind_frames(py::module_& m) {
       }, py::arg("ra_rad"), py::arg("dec_rad"), py::arg("distance_km"), "The vector(s) of RA, Dec and distance.");
 
   // ---- State
-  py::class_<State>(m, "State", "A satellite's state: epoch, position (km) and velocity (km/s), fixed system of J2000.0.")
-      .def(py::init([](const Times& epoch, py::handle p, py::handle v) {
-             return State{epoch.only("State: epoch"), to_vec(p, "State: position"), to_vec(v, "State: velocity")};
-           }), py::arg("epoch"), py::arg("position"), py::arg("velocity"))
+  py::class_<State>(m, "State",
+                    "A satellite's state: epoch, position (km) and velocity (km/s) in a frame ('fixed', the system of "
+                    "J2000.0, unless given: Sgp4 gives 'teme'); State.to converts it.")
+      .def(py::init([frame](const Times& epoch, py::handle p, py::handle v, const std::string& f) {
+             return State{epoch.only("State: epoch"), to_vec(p, "State: position"), to_vec(v, "State: velocity"),
+                          frame(f)};
+           }), py::arg("epoch"), py::arg("position"), py::arg("velocity"), py::arg("frame") = "fixed")
       .def_property("epoch", [](const State& s) { return Times::one(s.epoch); },
                     [](State& s, const Times& t) { s.epoch = t.only("State.epoch"); })
       .def_property("position", [](const State& s) { return vec(s.position); },
                     [](State& s, py::handle v) { s.position = to_vec(v, "State.position"); })
       .def_property("velocity", [](const State& s) { return vec(s.velocity); },
                     [](State& s, py::handle v) { s.velocity = to_vec(v, "State.velocity"); })
+      .def_property_readonly("frame", [](const State& s) { return std::string(satastro::frame_name(s.frame)); },
+                             "The frame of position and velocity: 'fixed', 'mean', 'true', 'teme', 'terrestrial', 'itrf'.")
       .def("__eq__", [](const State& a, const State& b) {
-             return a.epoch == b.epoch && a.position == b.position && a.velocity == b.velocity;
+             return a.epoch == b.epoch && a.position == b.position && a.velocity == b.velocity && a.frame == b.frame;
            })
       .def("__repr__", [](const State& s) {
              return "State(" + s.epoch.iso_utc(6) + ", position=" + vec_text(s.position) +
-                    ", velocity=" + vec_text(s.velocity) + ")";
+                    ", velocity=" + vec_text(s.velocity) +
+                    (s.frame == satastro::Frame::Fixed ? std::string() : ", frame='" + std::string(satastro::frame_name(s.frame)) + "'") +
+                    ")";
            })
-      .def(py::pickle(&pickle_state, [](const py::tuple& t) {
-             if (t.size() != 3) throw py::value_error("State: a bad pickle");
-             return State{unpickle_times(t[0].cast<py::tuple>()).only("State"), to_vec(t[1], "State"), to_vec(t[2], "State")};
+      .def(py::pickle(&pickle_state, [frame](const py::tuple& t) {
+             if (t.size() != 3 && t.size() != 4) throw py::value_error("State: a bad pickle");
+             return State{unpickle_times(t[0].cast<py::tuple>()).only("State"), to_vec(t[1], "State"), to_vec(t[2], "State"),
+                          t.size() == 4 ? frame(t[3].cast<std::string>()) : satastro::Frame::Fixed};
            }));
 
   m.def("frame_state", [](const State& s, const std::string& from, const std::string& to, const py::object& eop,

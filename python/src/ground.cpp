@@ -103,20 +103,38 @@ py::object geodetics(const std::vector<Geodetic>& v, bool one) {
   return GeodeticRecord(a, b, c);
 }
 
-// States of the forms the functions take: a State, a list of States, or
-// moments with positions and velocities ((3,) or (n, 3)).
-std::vector<State> states_of(py::handle first, py::handle position, py::handle velocity, const char* who, bool& one) {
+// The frame of plain arrays: frame= must name it.
+satastro::Frame plain_frame(py::handle frame, const char* who) {
+  if (frame.is_none())
+    type_error(std::string(who) + ": plain position and velocity arrays need frame= (\"fixed\", \"teme\", "
+                                  "\"itrf\", ...): the numbers alone do not say their frame");
+  return satastro::frame_from_name(frame.cast<std::string>());
+}
+
+// States of the forms the functions take: a State, a list of States, a
+// States object, or moments with positions and velocities ((3,) or (n, 3))
+// in the frame named by frame=.
+std::vector<State> states_of(py::handle first, py::handle position, py::handle velocity, const char* who, bool& one,
+                             py::handle frame = py::none()) {
   std::vector<State> s;
   if (py::isinstance<State>(first)) {
     if (!position.is_none() || !velocity.is_none())
       type_error(std::string(who) + ": give a State, a list of States, or t with position and velocity");
+    if (!frame.is_none()) type_error(std::string(who) + ": a State carries its frame: frame= is for plain arrays");
     one = true;
     s.push_back(first.cast<State>());
     return s;
   }
+  if (py::hasattr(first, "frame") && py::hasattr(first, "r") && py::hasattr(first, "v") && py::hasattr(first, "t")) {
+    // A States object: its arrays and its frame.
+    if (!position.is_none() || !velocity.is_none() || !frame.is_none())
+      type_error(std::string(who) + ": a States object carries its arrays and its frame: give it alone");
+    return states_of(first.attr("t"), first.attr("r"), first.attr("v"), who, one, first.attr("frame"));
+  }
   if (py::isinstance<Times>(first)) {
     const Times& t = first.cast<const Times&>();
     if (position.is_none() || velocity.is_none()) type_error(std::string(who) + ": t needs position and velocity");
+    const satastro::Frame f = plain_frame(frame, who);
     bool p1 = false, v1 = false;
     const std::vector<Vec> p = to_vecs(position, (std::string(who) + ": position").c_str(), true, &p1);
     const std::vector<Vec> v = to_vecs(velocity, (std::string(who) + ": velocity").c_str(), true, &v1);
@@ -124,7 +142,7 @@ std::vector<State> states_of(py::handle first, py::handle position, py::handle v
       type_error(std::string(who) + ": t, position and velocity must be one moment with (3,) vectors or n moments "
                  "with (n, 3) arrays");
     one = t.scalar;
-    for (std::size_t k = 0; k < t.size(); ++k) s.push_back(State{t.v[k], p[k], v[k]});
+    for (std::size_t k = 0; k < t.size(); ++k) s.push_back(State{t.v[k], p[k], v[k], f});
     return s;
   }
   one = false;
@@ -263,9 +281,9 @@ void bind_station(py::module_& m) {
            }));
 
   m.def("look_angles", [](const Station& st, py::handle first, py::handle position, py::handle velocity,
-                          py::handle eop, py::handle dut, bool refraction) {
+                          py::handle eop, py::handle dut, bool refraction, py::handle frame) {
         bool one = false;
-        const std::vector<State> s = states_of(first, position, velocity, "look_angles", one);
+        const std::vector<State> s = states_of(first, position, velocity, "look_angles", one, frame);
         const EarthOrientation o = orientation(eop, dut, "look_angles");
         std::vector<LookAngles> out(s.size());
         {
@@ -278,9 +296,11 @@ void bind_station(py::module_& m) {
         return looks(out, one);
       }, py::arg("station"), py::arg("states"), py::arg("position") = py::none(), py::arg("velocity") = py::none(),
       py::kw_only(), py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0, py::arg("refraction") = false,
-      "Azimuth, elevation, range and range rate from a station: of a State, a list of States, or of moments t "
-      "(a Time array) with positions and velocities (n, 3) of the fixed system. UT1 - UTC and the pole from eop "
-      "(the ITRF), else ut1_minus_utc_s; refraction: Saemundsson's at 1010 hPa, 10 C.");
+      py::arg("frame") = py::none(),
+      "Azimuth, elevation, range and range rate from a station: of a State, a list of States, a States object, or "
+      "of moments t (a Time array) with positions and velocities (n, 3) in the frame named by frame= (required "
+      "for plain arrays). Each state is converted from its frame; UT1 - UTC and the pole from eop (the ITRF), "
+      "else ut1_minus_utc_s; refraction: Saemundsson's at 1010 hPa, 10 C.");
   auto body = [](LookAngles (*fn)(const Station&, const Time&, const EarthOrientation&, bool), const char* who) {
     return [fn, who](const Station& st, const Times& t, py::handle eop, py::handle dut, bool low) {
       const EarthOrientation o = orientation(eop, dut, who);
@@ -311,9 +331,9 @@ void bind_station(py::module_& m) {
       }, py::arg("elevation_rad"), py::arg("pressure_hpa") = 1010, py::arg("temperature_c") = 10,
       "Saemundsson's refraction of a true elevation, rad (0 below -1 degree).");
   m.def("sub_satellite_point", [](py::handle first, py::handle position, py::handle velocity, py::handle eop,
-                                  py::handle dut, py::handle ellipsoid) {
+                                  py::handle dut, py::handle ellipsoid, py::handle frame) {
         bool one = false;
-        const std::vector<State> s = states_of(first, position, velocity, "sub_satellite_point", one);
+        const std::vector<State> s = states_of(first, position, velocity, "sub_satellite_point", one, frame);
         const EarthOrientation o = orientation(eop, dut, "sub_satellite_point");
         const Ellipsoid e = ellipsoid_arg(ellipsoid);
         std::vector<Geodetic> out(s.size());
@@ -321,7 +341,34 @@ void bind_station(py::module_& m) {
         return geodetics(out, one);
       }, py::arg("states"), py::arg("position") = py::none(), py::arg("velocity") = py::none(), py::kw_only(),
       py::arg("eop") = py::none(), py::arg("ut1_minus_utc_s") = 0, py::arg("ellipsoid") = py::none(),
-      "The geodetic point under a state (or states) at its epoch.");
+      py::arg("frame") = py::none(),
+      "The geodetic point under a state (or states, any frame; plain arrays need frame=) at its epoch.");
+
+  // ---- frame conversion of states
+  py::object state_class = m.attr("State");
+  state_class.attr("to") = py::cpp_function(
+      [](const State& s, const std::string& to, py::handle eop, py::handle dut) {
+        return satastro::to_frame(s, satastro::frame_from_name(to), orientation(eop, dut, "State.to"));
+      },
+      py::is_method(state_class), py::arg("frame"), py::kw_only(), py::arg("eop") = py::none(),
+      py::arg("ut1_minus_utc_s") = 0,
+      "This state in another frame; eop (an EopTable) or ut1_minus_utc_s for a conversion into or out of an "
+      "Earth-fixed frame (terrestrial, itrf).");
+  m.def("_states_to", [](const Times& t, py::handle position, py::handle velocity, const std::string& from,
+                         const std::string& to, py::handle eop, py::handle dut) {
+        const satastro::Frame f = satastro::frame_from_name(from), g = satastro::frame_from_name(to);
+        const EarthOrientation o = orientation(eop, dut, "States.to");
+        const std::vector<Vec> p = to_vecs(position, "States.to: r", false);
+        const std::vector<Vec> v = to_vecs(velocity, "States.to: v", false);
+        if (p.size() != t.size() || v.size() != t.size()) type_error("States.to: t, r and v differ in length");
+        std::vector<Vec> rp(p.size()), rv(p.size());
+        for (std::size_t k = 0; k < p.size(); ++k) {
+          const State s = satastro::to_frame(State{t.v[k], p[k], v[k], f}, g, o);
+          rp[k] = s.position;
+          rv[k] = s.velocity;
+        }
+        return py::make_tuple(vecs(rp), vecs(rv));
+      });
 }
 
 namespace {

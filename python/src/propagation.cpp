@@ -108,11 +108,11 @@ unsigned propagator_threads(py::handle h) {
 py::tuple pickle_propagator(const PyPropagator& p) {
   const py::object tol = p.p.adaptive() ? py::object(ld_bytes(p.p.tolerance().relative)) : py::object(py::none());
   return py::make_tuple(pickle_forces(p.forces), ld_bytes(p.p.step_s()), tol, ld_bytes(p.p.error_bound()),
-                        p.p.step_limit(), p.p.threads());
+                        p.p.step_limit(), p.p.threads(), ld_bytes(p.p.max_error_m()));
 }
 
 std::unique_ptr<PyPropagator> unpickle_propagator(const py::tuple& s) {
-  if (s.size() != 6) throw py::value_error("Propagator: a bad pickle");
+  if (s.size() != 6 && s.size() != 7) throw py::value_error("Propagator: a bad pickle");
   const Forces f = unpickle_forces(s[0].cast<py::tuple>());
   std::unique_ptr<PyPropagator> p;
   if (s[2].is_none()) {
@@ -125,6 +125,7 @@ std::unique_ptr<PyPropagator> unpickle_propagator(const py::tuple& s) {
   p->p.set_error_bound(ld_from_bytes(s[3]));
   p->p.set_step_limit(s[4].cast<long>());
   p->p.set_threads(s[5].cast<unsigned>());
+  if (s.size() == 7) p->p.set_max_error(ld_from_bytes(s[6]));
   return p;
 }
 
@@ -216,7 +217,7 @@ void bind_propagation(py::module_& m) {
       "threads forming the moment work of the coming fixed steps (at most 3), every state the same bits. "
       "A pickle holds the model and the settings, not the handlers.")
       .def(py::init([](const Forces& f, py::object step, py::object tolerance, py::object error_bound,
-                       py::object step_limit, py::handle threads, bool stm) {
+                       py::object step_limit, py::handle threads, bool stm, py::object max_error) {
              if (!step.is_none() && !tolerance.is_none())
                throw py::value_error("Propagator: give one of step_s (fixed steps) and tolerance (adaptive steps)");
              std::unique_ptr<PyPropagator> p;
@@ -228,6 +229,12 @@ void bind_propagation(py::module_& m) {
                p = std::make_unique<PyPropagator>(f, t);
              }
              if (!error_bound.is_none()) p->p.set_error_bound(to_ld(error_bound, "Propagator: error_bound"));
+             if (!max_error.is_none()) {
+               if (!tolerance.is_none())
+                 throw py::value_error("Propagator: max_error_m bounds the estimated error of fixed steps; tolerance "
+                                       "sets the adaptive ones");
+               p->p.set_max_error(to_ld(max_error, "Propagator: max_error_m"));
+             }
              if (!step_limit.is_none()) {
                if (!py::isinstance<py::int_>(step_limit) || py::isinstance<py::bool_>(step_limit))
                  type_error("Propagator: step_limit: expected an int");
@@ -238,7 +245,7 @@ void bind_propagation(py::module_& m) {
              return p;
            }), py::arg("model"), py::arg("step_s") = py::none(), py::arg("tolerance") = py::none(),
            py::arg("error_bound") = py::none(), py::arg("step_limit") = py::none(), py::arg("threads") = 1,
-           py::arg("stm") = false)
+           py::arg("stm") = false, py::arg("max_error_m") = py::none())
       .def_property_readonly("stm", [](PyPropagator& p) -> py::object {
              // The state transition matrices of the last call's moments, (n, 6, 6) longdouble,
              // d state(t) / d state(t0) in km and km/s; None without stm=True.
@@ -282,6 +289,13 @@ void bind_propagation(py::module_& m) {
              return p.p.adaptive() ? ld(p.p.tolerance().relative) : py::object(py::none());
            })
       .def_property_readonly("evaluations", [](PyPropagator& p) { auto l = p.lock(); return p.p.evaluations(); })
+      .def_property_readonly("error_estimate_m", [](PyPropagator& p) {
+             auto l = p.lock();
+             return ld(p.p.error_estimate_m());
+           }, "The estimated position error at the last moment of the last fixed-step call, m (its steps against "
+              "half steps; 0 for adaptive steps; NaN when not formed). A call above max_error_m (1000 m by "
+              "default) raises ValueError instead of returning.")
+      .def_property_readonly("max_error_m", [](const PyPropagator& p) { return ld(p.p.max_error_m()); })
       .def_property_readonly("largest_error_estimate", [](PyPropagator& p) {
              auto l = p.lock();
              return ld(p.p.largest_error_estimate());
@@ -306,7 +320,8 @@ void bind_propagation(py::module_& m) {
            }, py::arg("progress"), "Calls progress(steps_done, steps_total) after each step (None: off).");
 
   m.def("_propagate_many", [](const Forces& f, const Times& epoch, py::handle positions, py::handle velocities,
-                              const Times& to, py::handle step, unsigned threads) {
+                              const Times& to, py::handle step, unsigned threads, const std::string& frame_name) {
+        const satastro::Frame frame = satastro::frame_from_name(frame_name);
         const Time& e = epoch.only("propagate_many: epoch");
         const Time& t = to.only("propagate_many: to");
         const std::vector<Vec> p = to_vecs(positions, "propagate_many: positions", false);
@@ -322,7 +337,7 @@ void bind_propagation(py::module_& m) {
           py::gil_scoped_release release;
           std::vector<State> starts;
           starts.reserve(p.size());
-          for (std::size_t k = 0; k < p.size(); ++k) starts.push_back(State{e, p[k], v[k]});
+          for (std::size_t k = 0; k < p.size(); ++k) starts.push_back(State{e, p[k], v[k], frame});
           // The orbits run on a thread of their own while this one watches
           // for a signal (Ctrl-C), taking the GIL for a moment every 50 ms;
           // on one the run is cancelled between steps and joined before the
@@ -378,7 +393,7 @@ void bind_propagation(py::module_& m) {
         }
         return py::make_tuple(vecs(po), vecs(vo));
       }, py::arg("model"), py::arg("epoch"), py::arg("positions"), py::arg("velocities"), py::arg("to"),
-      py::arg("step_s") = 300, py::arg("threads") = 0);
+      py::arg("step_s") = 300, py::arg("threads") = 0, py::arg("frame") = "fixed");
 
   m.def("_ephemeris_many", [](py::handle models, const Times& epoch, py::handle positions, py::handle velocities,
                               const Times& at, py::handle step, unsigned threads, py::handle bound) {

@@ -7,6 +7,7 @@
 
 #include <satastro/astro.h>
 #include <satastro/config.h>
+#include <satastro/data_update.h>
 #include <satastro/eop.h>
 #include <satastro/error.h>
 #include <satastro/propagator.h>
@@ -335,6 +336,54 @@ py::object values_at(const EopTable& e, const std::vector<LD>& mjd, bool scalar)
 }
 
 }  // namespace
+
+// The data directory's update and status, as dicts.
+void bind_data(py::module_& m) {
+  m.def("_data_update", [](const std::string& eop_url, const std::string& leap_url, const std::string& dir,
+                           long timeout_s) {
+        satastro::DataUpdateOptions o;
+        o.eop_url = eop_url;
+        o.leap_seconds_url = leap_url;
+        o.directory = dir;
+        o.timeout_s = timeout_s;
+        std::vector<satastro::DataFileUpdate> done;
+        {
+          py::gil_scoped_release release;
+          done = satastro::update_data(o);
+        }
+        py::list out;
+        for (const auto& u : done) {
+          py::dict d;
+          d["file"] = u.name;
+          d["url"] = u.url;
+          d["path"] = u.path;
+          d["updated"] = u.updated;
+          d["message"] = u.message;
+          out.append(d);
+        }
+        return out;
+      });
+  m.def("_data_status", [](const std::string& dir) {
+        py::list out;
+        for (const auto& f : satastro::data_status(dir)) {
+          py::dict d;
+          d["file"] = f.name;
+          d["path"] = f.path;
+          d["present"] = f.present;
+          d["readable"] = f.readable;
+          d["error"] = f.error;
+          d["first_mjd"] = ld(f.first_mjd);
+          d["last_mjd"] = ld(f.last_mjd);
+          d["last_observed_mjd"] = ld(f.last_observed_mjd);
+          d["expiry_mjd"] = ld(f.expiry_mjd);
+          d["age_days"] = ld(f.age_days);
+          out.append(d);
+        }
+        return out;
+      });
+  m.def("_data_directory", &satastro::data_directory);
+  m.def("_cached_eop", [](const std::string& dir) { return satastro::cached_eop(dir); });
+}
 
 void bind_eop(py::module_& m) {
   EopValuesRecord = make_record(m, "EopValues",

@@ -166,7 +166,10 @@ def test_progress_is_called_and_its_exception_stops_the_run():
     p.propagate(S, T.plus_seconds(3000.0))
     # The total is the number of steps the run takes: the last call reaches it.
     n = p.steps_taken
-    assert n >= 10 and calls[0] == (0, n) and calls[-1] == (n, n) and len(calls) == n + 1
+    assert n >= 10 and calls[0] == (0, n) and calls[-1] == (n, n)
+    # Once per step after the first call; the half steps of the error
+    # estimate report 0 steps done before them.
+    assert [c for c in calls if c[0] > 0] == [(k, n) for k in range(1, n + 1)]
 
     def stop(done, total):
         if done == 3:

@@ -90,7 +90,7 @@ def test_look_angles_over_arrays(c04):
     t = sa.Time.from_mjd(np.array([s.epoch.mjd("tt") for s in states], dtype=LD), "tt")
     pos = np.array([s.position for s in states], dtype=LD)
     vel = np.array([s.velocity for s in states], dtype=LD)
-    many = sa.look_angles(st, t, pos, vel, eop=c04)
+    many = sa.look_angles(st, t, pos, vel, eop=c04, frame="fixed")
     listed = sa.look_angles(st, states, eop=c04)
     for k in (0, 17, 239):
         one = sa.look_angles(st, states[k], eop=c04)

@@ -87,3 +87,32 @@ def test_adaptive_steps_against_fixed_ten_seconds():
     assert np.linalg.norm((got.position - want.position).astype(float)) < 1e-3  # km
     assert adaptive.evaluations * 10 < fixed.evaluations
     assert 0 < fixed.largest_error_estimate < 1e-6
+
+
+def test_fixed_steps_report_their_error_in_metres_and_refuse_past_the_bound():
+    """A fixed-step run states its estimated position error at the end in
+    metres (its steps against half steps); LEO at 1800 s over 7 days, some
+    110 km off, raises ValueError by default, runs with the bound raised,
+    and a run within the bound keeps the bits of one with the check off."""
+    t0 = sa.Time.parse("2026-03-20T00:00:00Z")
+    leo = sa.from_elements(t0, 6878.1363, 0.001, 51.6, 40, 250, 10)
+    week = t0.plus_seconds(7 * 86400)
+    with pytest.raises(ValueError, match=r"estimated position error at 2026-03-27T00:00:00.000Z is \d+ m, "
+                                         r"above max_error_m = 1000 m"):
+        sa.Propagator(sa.ForceModel.geopotential(), 1800).propagate(leo, week)
+    p = sa.Propagator(sa.ForceModel.geopotential(), 1800, max_error_m=1e6)
+    p.propagate(leo, week)
+    assert 5e4 < p.error_estimate_m < 5e5
+    day = t0.plus_seconds(86400)
+    q = sa.Propagator(sa.ForceModel.geopotential(), 120)
+    r = sa.Propagator(sa.ForceModel.geopotential(), 120, max_error_m=np.inf)
+    assert q.propagate(leo, day) == r.propagate(leo, day)
+    assert 0 <= q.error_estimate_m < 1 and np.isnan(r.error_estimate_m)
+    assert pickle.loads(pickle.dumps(p)).max_error_m == 1e6
+    a = sa.Propagator(sa.ForceModel.central(), tolerance=1e-9)
+    a.propagate(leo, day)
+    assert a.error_estimate_m == 0
+    with pytest.raises(ValueError, match="max_error_m bounds the estimated error of fixed steps"):
+        sa.Propagator(sa.ForceModel.central(), tolerance=1e-9, max_error_m=10)
+    with pytest.raises(ValueError, match="metres = -1 is not a number > 0"):
+        sa.Propagator(sa.ForceModel.central(), 60, max_error_m=-1)

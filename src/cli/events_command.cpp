@@ -331,6 +331,7 @@ void run_events(Context& cx, const EventsArgs& a) {
     columns.push_back({"longitude_deg", "longitude", "deg"});
     columns.push_back({"height_km", "height", "km"});
   }
+  if (cx.format.format() != Format::Text) columns.push_back({"ut1", "ut1", "", true});
   std::string title = "Events (" + a.kind + ") of " + (run.by_sgp4 ? std::string("SGP4") : "a numerical propagation") +
                       ", max_check " + cx.format.real(max_check, "--max-check") + " s";
   if (a.kind == "eclipse") title += "; the Earth's conical shadow (penumbra and umbra)";
@@ -392,6 +393,7 @@ void run_events(Context& cx, const EventsArgs& a) {
         row.push_back(g.longitude_rad * DEG);
         row.push_back(g.height_km);
       }
+      if (cx.format.format() != Format::Text) row.push_back(ut1_label(orient, c, cx.format, e.time()));
       text += cx.format.row(columns, row, false, true);
     }
     // A station the orbit never rose or set over: above it throughout, or
@@ -478,6 +480,8 @@ void run_passes(Context& cx, const PassesArgs& a) {
   columns.push_back({"sunlit", "sunlit", ""});
   columns.push_back({"sunlit_s", "in sunlight", "s"});
   columns.push_back({"visible", "visible", ""});
+  // Where UT1 and the pole came from (CSV; JSON has its own record).
+  if (cx.format.format() != Format::Text) columns.push_back({"ut1", "ut1", "", true});
   bool masked = false;
   for (const Station& s : stations) masked = masked || !plain_horizon(s);
   const std::string where =
@@ -525,7 +529,8 @@ void run_passes(Context& cx, const PassesArgs& a) {
                   ", \"duration_s\": " + cx.format.real(p.duration_s(), "duration_s") +
                   ", \"sunlit\": " + (p.is_sunlit() ? "true" : "false") +
                   ", \"sunlit_s\": " + cx.format.real(sunlit_seconds(p), "sunlit_s") +
-                  ", \"visible\": " + (p.is_visible() ? "true" : "false") + "}\n";
+                  ", \"visible\": " + (p.is_visible() ? "true" : "false") +
+                  ", \"ut1\": " + json_text(ut1_label(opt.orientation, c, cx.format, p.culmination.time)) + "}\n";
           continue;
         }
         Row row;
@@ -538,6 +543,7 @@ void run_passes(Context& cx, const PassesArgs& a) {
         row.push_back(p.is_sunlit());
         row.push_back(sunlit_seconds(p));
         row.push_back(p.is_visible());
+        if (cx.format.format() != Format::Text) row.push_back(ut1_label(opt.orientation, c, cx.format, p.culmination.time));
         text += cx.format.row(columns, row, false, true);
       }
     }

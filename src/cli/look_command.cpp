@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <satastro/propagator.h>
+#include <satastro/data_update.h>
 #include <satastro/station.h>
 
 #include "progress.h"
@@ -138,10 +139,11 @@ void run_look(Context& cx, const LookArgs& a) {
   });
   std::vector<State> states;
   if (set) {
-    // SGP4 at each moment, the TEME state turned into the fixed system.
+    // SGP4 at each moment: TEME states, which the look angles turn into the
+    // terrestrial system.
     states.reserve(at.size());
     for (std::size_t k = 0; k < at.size(); ++k) {
-      states.push_back(for_argument(tle_source_name(a.tle), [&] { return sgp4_fixed_at(set->sgp4, at[k]); }));
+      states.push_back(for_argument(tle_source_name(a.tle), [&] { return set->sgp4.at(at[k]); }));
       progress.update(0, static_cast<double>(k + 1) / static_cast<double>(at.size()));
     }
     back.clear();
@@ -157,21 +159,31 @@ void run_look(Context& cx, const LookArgs& a) {
   }
   progress.finish();
 
-  const Columns columns = {{"station", "station", "", true},
-                           {"utc", "UTC", "", true},
-                           {"azimuth_deg", "azimuth", "deg"},
-                           {"elevation_deg", "elevation", "deg"},
-                           {"range_km", "range", "km"},
-                           {"range_rate_km_s", "range rate", "km/s"}};
+  Columns columns = {{"station", "station", "", true},
+                     {"utc", "UTC", "", true},
+                     {"azimuth_deg", "azimuth", "deg"},
+                     {"elevation_deg", "elevation", "deg"},
+                     {"range_km", "range", "km"},
+                     {"range_rate_km_s", "range rate", "km/s"}};
+  // CSV and JSON name the frame of the states the angles are of (SGP4's
+  // TEME, or the fixed system of the propagation).
+  const bool tagged = cx.format.format() != Format::Text;
+  const std::string frame = set ? "TEME" : "J2000";
+  if (tagged) columns.push_back({"frame", "frame", "", true});
+  // And where UT1 and the pole came from.
+  if (tagged) columns.push_back({"ut1", "ut1", "", true});
+  const auto ut1_of = [&](const Time& t) { return ut1_label(orient, c, cx.format, t); };
   const int d = std::max(3, c.digits - 10);
   const std::string where = stations.size() == 1 ? site_text(station, c.digits)
                                                 : std::to_string(stations.size()) + " stations";
   std::string title = "Look angles from " + where + " (" + station.ellipsoid().name + "); " +
                       (set ? "SGP4/SDP4 of set " + std::to_string(set->sgp4.elements().satellite_number) +
-                                 " (TEME turned into the fixed system); "
+                                 " (TEME, turned into the terrestrial system); "
                            : "forces: " + a.forces + ", step " + cx.format.real(step, "--step") + " s; ") +
                       (orient.eop ? "UT1 - UTC and the pole from " + orient.eop->source() + " (ITRF)"
-                                  : "UT1 - UTC = " + cx.format.real(c.ut1_minus_utc, "--ut1") + " s, no polar motion") +
+                                  : c.ut1_text.empty()
+                                        ? std::string("UT1 = UTC (no data: satastro data update fetches it), no polar motion")
+                                        : "UT1 - UTC = " + cx.format.real(c.ut1_minus_utc, "--ut1") + " s, no polar motion") +
                       (a.refraction ? "; elevation refracted (Saemundsson, 1010 hPa, 10 C)" : "; geometric");
   // Every row before the first is written: a moment outside the --eop
   // file's span fails the run with no partial table.
@@ -182,8 +194,12 @@ void run_look(Context& cx, const LookArgs& a) {
       LookAngles l = for_argument("--eop", [&] { return look_angles(st, states[k], orient); });
       if (a.refraction) l = refracted(l);
       if (orient.eop) held = held || orient.eop->at(states[k].epoch).held;
-      const Row row = {st.name(), states[k].epoch.iso_utc(d), l.azimuth_rad * DEG, l.elevation_rad * DEG, l.range_km,
-                       l.range_rate_km_s};
+      Row row = {st.name(), states[k].epoch.iso_utc(d), l.azimuth_rad * DEG, l.elevation_rad * DEG, l.range_km,
+                 l.range_rate_km_s};
+      if (tagged) {
+        row.push_back(frame);
+        row.push_back(ut1_of(states[k].epoch));
+      }
       text += cx.format.row(columns, row, false, k == 0);
     }
   cx.sink.write(cx.format.header(title, columns, false));
@@ -197,19 +213,50 @@ void run_look(Context& cx, const LookArgs& a) {
 
 }  // namespace
 
+std::string ut1_label(const EarthOrientation& orient, const Common& common, const Formatter& format, const Time& t) {
+  if (orient.eop) return ut1_source(orient.eop.get(), t);
+  if (!common.ut1_text.empty()) return "UT1 - UTC = " + format.real(common.ut1_minus_utc, "--ut1") + " s (--ut1)";
+  return ut1_source(nullptr, t);
+}
+
 void add_eop_options(CLI::App* sub, EopArgs& args) {
   sub->add_option("--eop", args.file,
                   "IERS Earth orientation file (EOP C04 or finals2000A): UT1 - UTC and the pole (the ITRF, "
-                  "with polar motion) instead of --ut1")
+                  "with polar motion) instead of --ut1; default: the data directory's finals2000A.all when "
+                  "present (satastro data update), 'none' for UT1 = UTC")
       ->type_name("FILE");
   sub->add_flag("--eop-hold", args.hold,
                 "outside the --eop file's span, hold its end values (with a warning) instead of refusing the moment");
 }
 
 std::shared_ptr<const EopTable> read_eop(const EopArgs& args, const Common& common) {
-  if (args.file.empty()) {
+  if (args.file == "none") {
     if (args.hold) throw BadInput("--eop-hold", "needs --eop FILE");
     return nullptr;
+  }
+  if (args.file.empty()) {
+    if (args.hold) throw BadInput("--eop-hold", "needs --eop FILE");
+    if (!common.ut1_text.empty()) return nullptr;
+    // The copy of `satastro data update`, when there is one: its end values
+    // held past its span (and the output says so).
+    const std::string dir = data_directory();
+    if (dir.empty()) return nullptr;
+    const std::string path = dir + "/" + EOP_FILE_NAME;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+    } else {
+      return nullptr;
+    }
+    EopOptions o;
+    o.outside = EopOutside::Hold;
+    o.leap_seconds = common.table();
+    try {
+      return EopTable::from_file(path, o);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "satastro: warning: the cached %s does not read (%s): UT1 = UTC; run satastro data update\n",
+                   path.c_str(), e.what());
+      return nullptr;
+    }
   }
   if (!common.ut1_text.empty()) throw BadInput("--eop", "give one of --ut1 and --eop: the file gives UT1 - UTC");
   EopOptions o;

@@ -27,6 +27,11 @@ void add_eop_options(CLI::App* sub, EopArgs& args);
 /// refused: the table gives UT1 - UTC.
 std::shared_ptr<const EopTable> read_eop(const EopArgs& args, const Common& common);
 
+/// Where UT1 and the pole of an Earth-fixed result at t came from, for its
+/// "ut1" field: the table's format and last observed day (with its flags),
+/// "UT1 - UTC = X s (--ut1)", or "UTC (no data)".
+std::string ut1_label(const EarthOrientation& orient, const Common& common, const Formatter& format, const Time& t);
+
 /// Adds the subcommand look; its callback sets action.
 void add_look_command(CLI::App& app, Common& common, Action& action);
 

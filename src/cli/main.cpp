@@ -19,6 +19,7 @@
 #include "astro_commands.h"
 #include "listing_command.h"
 #include "events_command.h"
+#include "data_command.h"
 #include "look_command.h"
 #include "orbit_commands.h"
 #include "od_commands.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   add_pc_command(app, common, action);
   add_conjunctions_command(app, common, action);
   add_od_commands(app, common, action);
+  add_data_command(app, common, action);
 
   try {
     app.parse(argc, argv);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <condition_variable>
 #include <memory>
@@ -63,8 +64,8 @@ void append_state(Row& row, const Vec3& r, const Vec3& v) {
   for (const long double x : v) row.push_back(x);
 }
 
-State state_of(const Time& epoch, const std::vector<long double>& v) {
-  return State{epoch, {v[0], v[1], v[2]}, {v[3], v[4], v[5]}};
+State state_of(const Time& epoch, const std::vector<long double>& v, Frame frame = Frame::Fixed) {
+  return State{epoch, {v[0], v[1], v[2]}, {v[3], v[4], v[5]}, frame};
 }
 
 // ---- elements ---------------------------------------------------------------
@@ -129,7 +130,7 @@ std::string input_name(const std::string& path) { return tle_source_name(path); 
 
 struct PropagateArgs {
   std::string state, elements, tle, forces = "geopotential", drag, radiation, step, tolerance, to, span, every;
-  std::string atmosphere, error_bound;
+  std::string atmosphere, error_bound, max_error;
   bool rotating = false, shadow = false, tle_drag = false;
   std::string theory = "sgp4", gravity = "wgs72", mode = "i", precision = "extended";
   bool strict = false;
@@ -454,7 +455,7 @@ struct TleArgs {
 void run_tle_from_state(Context& cx, const TleArgs& a) {
   const auto given = parse_epoch_reals(a.from_state, 6, "EPOCH,x,y,z,vx,vy,vz", cx.common, "--from-state");
   const TwoLineElements t = for_argument(
-      "--from-state", [&] { return tle_from_state(state_of(given.first, given.second), a.number, a.name); });
+      "--from-state", [&] { return tle_from_state(state_of(given.first, given.second, Frame::TEME), a.number, a.name); });
   const auto lines = for_argument("--from-state", [&] { return t.lines(); });
   if (cx.common.format == "omm-json") {
     // The set as written, so that its OMM is that of its two lines.
@@ -691,11 +692,15 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   if (adaptive && !a.error_bound.empty())
     throw BadInput("--error-bound", "bounds the estimate of fixed steps; --tolerance bounds the adaptive ones");
   const long double bound = a.error_bound.empty() ? 0.0L : parse_real(a.error_bound, "--error-bound");
+  if (adaptive && !a.max_error.empty())
+    throw BadInput("--max-error", "bounds the estimated error of fixed steps; --tolerance sets the adaptive ones");
+  const long double max_error = a.max_error.empty() ? 1000.0L : parse_real(a.max_error, "--max-error");
   const auto make_propagator = [&](const ForceModel& m) {
     Propagator p = for_argument(steps_option, [&] {
       return adaptive ? Propagator(m, Tolerance{tolerance}) : Propagator(m, step);
     });
     if (!a.error_bound.empty()) for_argument("--error-bound", [&] { p.set_error_bound(bound); });
+    if (!adaptive) for_argument("--max-error", [&] { p.set_max_error(max_error); });
     return p;
   };
   make_propagator(model);
@@ -757,12 +762,17 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
   columns.push_back({"utc", "UTC", "", true});
   columns.push_back({"t_s", "t", "s"});
   append(columns, state_columns("J2000"));
-  // With --tle, CSV and JSON name the theory of the starts and the frame.
-  const bool tagged = several && cx.format.format() != Format::Text;
-  if (tagged) {
-    columns.push_back({"start_theory", "start theory", "", true});
-    columns.push_back({"frame", "frame", "", true});
-  }
+  // CSV and JSON name the frame; with --tle, the theory of the starts.
+  const bool tagged = cx.format.format() != Format::Text;
+  if (tagged && several) columns.push_back({"start_theory", "start theory", "", true});
+  if (tagged) columns.push_back({"frame", "frame", "", true});
+  // One orbit of fixed steps: its estimated position error at the end (its
+  // steps against half steps, taken first), in the header and in each
+  // record; a run past --max-error is refused before any row.
+  const bool single_fixed = !several && !adaptive && std::isfinite(max_error) && starts.front() &&
+                            !wants_uncertainty(a.uncertainty, c);
+  if (single_fixed && tagged) columns.push_back({"error_estimate_m", "error estimate", "m"});
+  long double estimate_m = std::numeric_limits<long double>::quiet_NaN();
 
   std::string title = "Propagation, forces: " + a.forces +
                       (adaptive ? ", adaptive steps, tolerance " + cx.format.real(tolerance, "--tolerance")
@@ -807,7 +817,6 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     }
     return;
   }
-  cx.sink.write(cx.format.header(title, columns, false));
   const int d = iso_decimals(c);
   OrderedRows rows(cx.sink, starts.size());
   // The largest error estimate of a fixed step over the runs, for the
@@ -834,10 +843,9 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     row.push_back(st.epoch.iso_utc(d));
     row.push_back(offset_s);
     append_state(row, st.position, st.velocity);
-    if (tagged) {
-      row.push_back(a.theory);
-      row.push_back(std::string("J2000"));
-    }
+    if (tagged && several) row.push_back(a.theory);
+    if (tagged) row.push_back(std::string("J2000"));
+    if (single_fixed && tagged) row.push_back(estimate_m);
     rows.row(k, cx.format, columns, row);
   };
   // Set k's run ended by failure: with --tle a failed object, unless the
@@ -860,6 +868,12 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       const std::string api = "adaptive steps (a Tolerance)";
       if (const auto at_api = what.find(api); at_api != std::string::npos)
         what.replace(at_api, api.size(), "adaptive steps (--tolerance REL)");
+      const std::string bound_api = "above max_error_m = ";
+      if (const auto at_bound = what.find(bound_api); at_bound != std::string::npos)
+        what.replace(at_bound, bound_api.size(), "above --max-error ");
+      const std::string raise = "raise the bound (set_max_error)";
+      if (const auto at_raise = what.find(raise); at_raise != std::string::npos)
+        what.replace(at_raise, raise.size(), "raise the bound (--max-error METRES)");
       const bool of_steps = what.find("step_s") != std::string::npos || what.find("steps") != std::string::npos ||
                             what.find("--tolerance") != std::string::npos ||
                             what.find("error estimate") != std::string::npos;
@@ -871,6 +885,27 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
     const std::lock_guard<std::mutex> hold(largest_lock);
     if (e > largest) largest = e;
   };
+
+  if (single_fixed) {
+    // The orbit's run to its end with every check of its steps (the number
+    // of steps, each step's estimate, then the error in metres against half
+    // steps), before the header.
+    const Start& s0 = *starts.front();
+    const Time end = to ? *to : for_argument("--span", [&] { return s0.state.epoch.plus_seconds(*span); });
+    Propagator check = make_propagator(model);
+    try {
+      check.propagate(s0.state, end);
+    } catch (const WriteError&) {
+      throw;
+    } catch (...) {
+      failed(0, std::current_exception());
+    }
+    estimate_m = check.error_estimate_m();
+    char e[32];
+    const auto r = std::to_chars(e, e + sizeof e, estimate_m, std::chars_format::general, 3);
+    title += "; estimated position error at the end " + std::string(e, r.ptr) + " m (steps against half steps)";
+  }
+  cx.sink.write(cx.format.header(title, columns, false));
 
   // Sets of one epoch, with fixed steps, run together: their moments' work
   // is formed once for all of them (ephemeris_many), each set's rows and
@@ -1001,6 +1036,8 @@ void run_propagate(Context& cx, const PropagateArgs& a) {
       return;
     }
     Propagator p = make_propagator(*set_model);
+    // The estimate of one orbit is formed above, before its header.
+    if (single_fixed) p.set_max_error(std::numeric_limits<long double>::infinity());
     // The cores the sets leave free form the moment work of their steps
     // ahead (the same bits on any number of threads).
     p.set_threads(cores_per_set);
@@ -1166,6 +1203,10 @@ void add_orbit_commands(CLI::App& app, Common& common, Action& action) {
                     "adaptive steps instead: the relative tolerance of a step's error estimate (1e-5: about a "
                     "millimetre in 7 days from LEO to GEO with every force)")
         ->type_name("REL");
+    sub->add_option("--max-error", a->max_error,
+                    "refuse a fixed-step run whose estimated position error at the end (its steps against half "
+                    "steps) exceeds METRES (default 1000), before any row is written")
+        ->type_name("METRES");
     sub->add_option("--error-bound", a->error_bound,
                     "refuse a fixed step whose error estimate exceeds this (default 1; 1e-3 refuses steps of "
                     "metres a day in LEO)")

@@ -197,6 +197,9 @@ void run_uncertain(Context& cx, const UncertaintyArgs& u, Propagator& propagator
     Row row{st.epoch.iso_utc(iso_decimals), offset_s[j]};
     for (const long double x : st.position) row.push_back(x);
     for (const long double x : st.velocity) row.push_back(x);
+    // The frame of the vectors, where the caller's columns name it.
+    for (std::size_t k = 8; k < columns.size(); ++k)
+      if (columns[k].key == "frame") row.push_back(std::string("J2000"));
     if (cov0) {
       for (std::size_t i = 0; i < 6; ++i)
         for (std::size_t k = 0; k <= i; ++k) row.push_back(covs[j](i, k));

@@ -18,6 +18,8 @@ import sys
 import run as cli
 
 HERE = cli.HERE
+# The cases see no cached Earth orientation or leap seconds (run.py's empty data directory).
+os.environ["SATASTRO_DATA_DIR"] = cli.ENV["SATASTRO_DATA_DIR"]
 
 
 def sgp4_dir():

@@ -33,7 +33,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The leap-second table of every case is the built-in one or, where a case
 # says so, data/leap-seconds.list: none from the environment.
-ENV = {k: v for k, v in os.environ.items() if k != "SATASTRO_LEAP_SECONDS"}
+# No cached Earth orientation or leap seconds either: an empty data directory.
+ENV = {k: v for k, v in os.environ.items() if k not in ("SATASTRO_LEAP_SECONDS", "SATASTRO_EOP_URL",
+                                                        "SATASTRO_LEAP_SECONDS_URL")}
+ENV["SATASTRO_DATA_DIR"] = tempfile.mkdtemp(prefix="satastro-cli-data-")
 
 
 def table(name):
@@ -526,7 +529,135 @@ def check_limits(program):
           "out of memory as one line")
 
 
-CHECKS = {"progress": check_progress, "threads": check_threads, "write_errors": check_write_errors,
+
+
+def finals2000a_text(first_mjd, days, observed):
+    """A finals2000A file of the fixed columns (Bulletin A only): days from
+    first_mjd, the first `observed` of them flagged I, the rest P."""
+    import datetime
+    out = []
+    for k in range(days):
+        mjd = first_mjd + k
+        d = datetime.date(1858, 11, 17) + datetime.timedelta(days=mjd)
+        f = "I" if k < observed else "P"
+        x, y, dut = 0.1 + 1e-4 * k, 0.3 - 1e-4 * k, 0.05 - 2e-4 * k
+        line = [" "] * 134
+
+        def put(first, text):  # text at its 1-based first column
+            line[first - 1:first - 1 + len(text)] = text
+
+        put(1, f"{d.year % 100:2d}{d.month:2d}{d.day:2d}")
+        put(8, f"{mjd:8.2f}")
+        put(17, f)
+        put(19, f"{x:9.6f}{0.00002:9.6f}")
+        put(38, f"{y:9.6f}{0.00002:9.6f}")
+        put(58, f)
+        put(59, f"{dut:10.7f}{0.00001:10.7f}")
+        put(80, f"{0.5:7.4f}{0.01:7.4f}")
+        put(96, f)
+        put(98, f"{0.1:9.3f}{0.05:9.3f}")
+        put(117, f"{-0.1:9.3f}{0.05:9.3f}")
+        line = "".join(line)
+        out.append(line)
+    return "\n".join(out) + "\n"
+
+
+def check_data_update(program):
+    """satastro data update from a server on 127.0.0.1: a good finals2000A
+    and leap-second file brings a moment of 2026 from UT1 = UTC to served
+    (the source named in the JSON); a truncated file, a wrong one, a 404 and
+    a stalled server each leave the old copies untouched and exit 3 with
+    the reason; data status lists the files; --eop none opts out."""
+    import http.server
+    with open(os.path.join(HERE, "data", "leap-seconds.list"), "rb") as f:
+        leap = f.read()
+    # 2025-12-01 (MJD 61010) for 400 days, observed for the first 60.
+    good = finals2000a_text(61010, 400, 60).encode()
+    old = finals2000a_text(59000, 40, 40).encode()  # an old copy, 2020
+    files = {"/good/finals2000A.all": good, "/good/leap-seconds.list": leap,
+             "/truncated/finals2000A.all": good[:len(good) // 2 + 37],
+             "/wrong/finals2000A.all": b"<html><body>Service moved</body></html>\n",
+             "/wrong/leap-seconds.list": b"<html><body>Service moved</body></html>\n"}
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def do_GET(self):
+            if self.path.startswith("/stall/"):
+                self.send_response(200)
+                self.send_header("Content-Length", "100000")
+                self.end_headers()
+                self.wfile.write(b"49")
+                self.wfile.flush()
+                time.sleep(4)
+                return
+            body = files.get(self.path)
+            if body is None:
+                self.send_error(404)
+                return
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    try:
+        with tempfile.TemporaryDirectory() as data:
+            env = dict(ENV, SATASTRO_DATA_DIR=data)
+            look = ["look", "--elements", "2026-03-01T00:00:00Z,6778,0.001,51.6,10,20,30", "--site", "48.2,16.37,0.2",
+                    "--span", "60", "--every", "60", "--forces", "central", "--format", "json"]
+
+            def run_env(args, timeout=60):
+                p = subprocess.run([program] + args, cwd=HERE, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, timeout=timeout)
+                return p.returncode, p.stdout.decode(), p.stderr.decode()
+
+            rc, out, err = run_env(look)
+            if rc != 0 or json.loads(out.splitlines()[0])["ut1"] != "UTC (no data)":
+                fail(f"data_update: before the update: exit {rc}, {out} {err}")
+            with open(os.path.join(data, "finals2000A.all"), "wb") as f:
+                f.write(old)
+            rc, out, err = run_env(look)
+            if "held: past the table's end" not in json.loads(out.splitlines()[0])["ut1"]:
+                fail(f"data_update: a moment past the old copy is not flagged: {out}")
+            for case, want in (("truncated", "does not read"), ("wrong", "does not read"),
+                               ("missing", "HTTP 404"), ("stall", "")):
+                rc, out, err = run_env(["data", "update", "--eop-url", f"{base}/{case}/finals2000A.all",
+                                        "--leap-seconds-url", f"{base}/{case}/leap-seconds.list",
+                                        "--timeout", "2"])
+                with open(os.path.join(data, "finals2000A.all"), "rb") as f:
+                    kept = f.read() == old
+                if rc != 3 or want not in err or "the old copy is kept" not in err or not kept:
+                    fail(f"data_update: {case}: exit {rc}, old copy kept {kept}, stderr {err!r}")
+                if os.path.exists(os.path.join(data, "leap-seconds.list")):
+                    fail(f"data_update: {case}: a leap-second file was put in place")
+                if [n for n in os.listdir(data) if ".part." in n]:
+                    fail(f"data_update: {case}: a partial file was left: {os.listdir(data)}")
+            rc, out, err = run_env(["data", "update", "--eop-url", f"{base}/good/finals2000A.all",
+                                    "--leap-seconds-url", f"{base}/good/leap-seconds.list", "--format", "json"])
+            if rc != 0 or [json.loads(x)["updated"] for x in out.splitlines()] != [True, True]:
+                fail(f"data_update: good: exit {rc}, {out} {err}")
+            rc, out, err = run_env(look)
+            if rc != 0 or json.loads(out.splitlines()[0])["ut1"] != "finals2000A 2026-01-29 (predicted)":
+                fail(f"data_update: the moment of 2026 is not served: exit {rc}, {out} {err}")
+            rc, out, err = run_env(look + ["--eop", "none"])
+            if rc != 0 or json.loads(out.splitlines()[0])["ut1"] != "UTC (no data)":
+                fail(f"data_update: --eop none: exit {rc}, {out} {err}")
+            rc, out, err = run_env(["data", "status", "--format", "json"])
+            rows = [json.loads(x) for x in out.splitlines()]
+            if rc != 0 or [r["file"] for r in rows] != ["finals2000A.all", "leap-seconds.list"] or \
+                    rows[0]["first"] != "2025-12-01" or rows[0]["observed_to"] != "2026-01-29" or \
+                    not all(r["readable"] for r in rows):
+                fail(f"data_update: status: exit {rc}, {out} {err}")
+    finally:
+        server.shutdown()
+    print("ok")
+
+CHECKS = {"data_update": check_data_update, "progress": check_progress, "threads": check_threads, "write_errors": check_write_errors,
           "help": check_help, "output_files": check_output_files, "signals": check_signals,
           "streams": check_streams, "limits": check_limits, "expiry_warnings": check_expiry_warnings,
           "tolerance_sets": check_tolerance_sets}

@@ -222,7 +222,9 @@ TleFitResult fit_tle(std::span<const State> states, const Time& epoch, long sate
     s.position = satastro::apply(m, s.position);
     s.velocity = satastro::apply(m, s.velocity);
   }
-  const Elements el = to_elements(s);
+  // The elements on TEME's own axes: the vectors taken as they stand
+  // (to_elements would carry a TEME state into the fixed system first).
+  const Elements el = to_elements(State{s.epoch, s.position, s.velocity});
   TwoLineElements guess;
   guess.name = name;
   guess.satellite_number = satellite_number;

@@ -133,13 +133,18 @@ class FunctionView : public StepView {
   Time start() const override { return s_; }
   Time end() const override { return e_; }
   long double duration_s() const override { return b_ - a_; }
+  // The detectors work in the fixed system: a state of another inertial
+  // frame is carried there, one of an Earth-fixed frame refused.
   State state_at(long double x) const override {
-    if (x == 0.0L) return f_(s_);
-    if (x == b_ - a_) return f_(e_);
-    return f_(origin_.plus_seconds(a_ + x));
+    if (x == 0.0L) return fixed(f_(s_));
+    if (x == b_ - a_) return fixed(f_(e_));
+    return fixed(f_(origin_.plus_seconds(a_ + x)));
   }
 
  private:
+  static State fixed(const State& s) {
+    return s.frame == Frame::Fixed ? s : inertial_state("find_events: the trajectory function's state", s);
+  }
   const TrajectoryFunction& f_;
   const Time& origin_;
   long double a_, b_;

@@ -205,6 +205,11 @@ EventDetector sun_elevation_detector(const Station& station, long double elevati
                                      const EarthOrientation& orientation = {}, long double max_check_s = 60.0L);
 
 /// A trajectory given as a function of time (an analytical theory).
+///
+/// Notes:
+///  - Its states may be of any inertial frame (State::frame): the searches
+///    carry them into the fixed system, where the detectors work; a state
+///    of an Earth-fixed frame is refused, naming its frame.
 using TrajectoryFunction = std::function<State(const Time& t)>;
 
 /// The result of a search.

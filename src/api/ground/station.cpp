@@ -21,11 +21,6 @@ namespace {
 using internal::num;
 using internal::require_finite;
 
-// The sidereal angle's rate per second of UT1, rad/s: 1.002737909350795
-// turns per day, the rate of the 1982 expression of the mean sidereal time
-// at J2000.0 (its change over a century is 6e-11 relative).
-constexpr long double EARTHROTRATE = PI22 * 1.002737909350795L / SECDAY;
-
 // The angle of (x, y), rad in (-pi, pi], from the library's arctangent.
 long double angle_of(long double y, long double x) {
   if (x > 0.0L) return xm::atan(y / x);
@@ -399,14 +394,10 @@ HorizonMask read_mask(std::string_view text) {
 TerrestrialState to_terrestrial(const State& state, const EarthOrientation& orientation) {
   require_finite("to_terrestrial", "position", state.position);
   require_finite("to_terrestrial", "velocity", state.velocity);
-  const EarthMatrices e = earth_matrices("to_terrestrial", state.epoch, orientation);
-  const Vec3 r = satastro::apply(e.pef, state.position);
-  Vec3 v = satastro::apply(e.pef, state.velocity);
-  // dR3(theta)/dt u = omega (u_y, -u_x, 0) for u in the rotating system.
-  v[0] += EARTHROTRATE * r[1];
-  v[1] -= EARTHROTRATE * r[0];
-  if (!e.has_pole) return TerrestrialState{r, v};
-  return TerrestrialState{satastro::apply(e.pole, r), satastro::apply(e.pole, v)};
+  if (!orientation.eop) require_finite("to_terrestrial", "ut1_minus_utc_s", orientation.ut1_minus_utc_s);
+  // The terrestrial system of the true pole, or with a table the ITRF.
+  const State s = to_frame(state, orientation.eop ? Frame::ITRF : Frame::Terrestrial, orientation);
+  return TerrestrialState{s.position, s.velocity};
 }
 
 LookAngles look_angles(const Station& station, const TerrestrialState& state) {
@@ -435,7 +426,9 @@ RaDec topocentric_ra_dec(const Station& station, const State& state, const Earth
                 " is Earth-fixed: a right ascension needs the fixed, mean or true system");
   require_finite(who, "position", state.position);
   const EarthMatrices e = earth_matrices(who, state.epoch, orientation);
-  Vec3 d = minus(state.position, earth_to_fixed(e, station.position_km()));
+  // The state in the fixed system (the same state when it is there).
+  const State fixed = state.frame == Frame::Fixed ? state : to_frame(state, Frame::Fixed, orientation);
+  Vec3 d = minus(fixed.position, earth_to_fixed(e, station.position_km()));
   if (d[0] == 0.0L && d[1] == 0.0L && d[2] == 0.0L)
     throw error(std::string(who) + ": the position coincides with the station: no direction exists");
   if (frame != Frame::Fixed) d = satastro::apply(frame_matrix(Frame::Fixed, frame, state.epoch), d);

@@ -213,10 +213,12 @@ struct TerrestrialState {
   Vec3 velocity{};  ///< km/s, relative to the rotating Earth
 };
 
-/// A state of the fixed system in the terrestrial system at its epoch.
+/// A state in the terrestrial system (or the ITRF) at its epoch.
 ///
 /// Given:
-///  - state: position and velocity in the fixed system of J2000.0.
+///  - state: position and velocity in any frame (State::frame): an inertial
+///    one is carried through the fixed system, an Earth-fixed one is taken
+///    as it is (with a table, the terrestrial system turned by the pole).
 ///  - orientation: UT1 - UTC as a constant (the terrestrial system, no
 ///    polar motion) or a table (the ITRF, with polar motion).
 ///
@@ -249,10 +251,13 @@ struct LookAngles {
 ///    direction).
 LookAngles look_angles(const Station& station, const TerrestrialState& state);
 
-/// The look angles of a satellite's state from a station at its epoch.
+/// The look angles of a satellite's state, in any frame, from a station at
+/// its epoch.
 ///
 /// Notes:
-///  - look_angles(station, to_terrestrial(state, orientation)).
+///  - look_angles(station, to_terrestrial(state, orientation)): a TEME state
+///    of Sgp4 and a fixed one of the Propagator give the same angles (to the
+///    rounding of the conversion).
 LookAngles look_angles(const Station& station, const State& state, const EarthOrientation& orientation = {});
 
 /// The look angles of the Sun from a station at a moment.
@@ -277,8 +282,9 @@ LookAngles moon_look_angles(const Station& station, const Time& t, const EarthOr
 ///    True of date.
 ///
 /// Notes:
-///  - The station's position carried into the fixed system by the
-///    transpose of the terrestrial matrix, subtracted from the state's,
+///  - The state in the fixed system (to_frame, any frame), the station's
+///    position carried there by the transpose of the terrestrial matrix and
+///    subtracted from the state's,
 ///    the difference rotated into frame, then ra_dec. Geometric.
 ///  - Throws satastro::error for a terrestrial frame, and as look_angles.
 RaDec topocentric_ra_dec(const Station& station, const State& state, const EarthOrientation& orientation = {},
@@ -312,7 +318,7 @@ long double refraction_rad(long double elevation_rad, long double pressure_hpa =
 LookAngles refracted(const LookAngles& look, long double pressure_hpa = 1010.0L, long double temperature_c = 10.0L);
 
 /// The sub-satellite point: the geodetic coordinates of a state's position
-/// at its epoch in the terrestrial system (or the ITRF).
+/// (any frame) at its epoch in the terrestrial system (or the ITRF).
 ///
 /// Notes:
 ///  - to_geodetic(to_terrestrial(state, orientation).position, ellipsoid).

@@ -43,7 +43,8 @@ Vec3 shadow_sun_position(const Time& t, ShadowSun sun) {
 }
 
 long double illuminated_fraction(const State& state, ShadowSun sun) {
-  return illuminated_fraction(state.position, shadow_sun_position(state.epoch, sun));
+  const State s = inertial_state("illuminated_fraction", state);
+  return illuminated_fraction(s.position, shadow_sun_position(s.epoch, sun));
 }
 
 ShadowFunctions shadow_functions(const Vec3& sat_km, const Vec3& sun_km) {

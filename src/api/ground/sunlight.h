@@ -49,9 +49,13 @@ Vec3 shadow_sun_position(const Time& t, ShadowSun sun = ShadowSun::Apparent);
 ///
 /// Notes:
 ///  - The Sun is shadow_sun_position(state.epoch, sun): Newcomb's series,
-///    geocentric, in the fixed system of the state's vectors, apparent
-///    (light time applied) unless told.
-///  - Throws as illuminated_fraction(sat_km, sun_km).
+///    geocentric, in the fixed system, apparent (light time applied) unless
+///    told; a state of another inertial frame (TEME, mean, true, GCRS) is
+///    carried into the fixed system first (inertial_state).
+///  - Throws satastro::error for a state whose frame needs the Earth
+///    orientation to reach the fixed system (an Earth-fixed one), naming it
+///    (convert it with State::in and the Earth orientation data), and as
+///    illuminated_fraction(sat_km, sun_km).
 long double illuminated_fraction(const State& state, ShadowSun sun = ShadowSun::Apparent);
 
 /// The penumbra and umbra functions of a position: their signs tell the

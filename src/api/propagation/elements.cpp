@@ -122,10 +122,12 @@ State from_elements(const Time& epoch, long double a_km, long double e, long dou
   return State{epoch, from_lib(r), from_lib(v)};
 }
 
-Elements to_elements(const State& state) {
+Elements to_elements(const State& given) {
   const std::string who = "to_elements";
-  require_finite(who, "state.position", state.position);
-  require_finite(who, "state.velocity", state.velocity);
+  require_finite(who, "state.position", given.position);
+  require_finite(who, "state.velocity", given.velocity);
+  // The elements refer to the fixed system, as from_elements takes them.
+  const State state = inertial_state("to_elements", given);
   TVECT3 pos, ang;
   FROMCARTTOKEPLER(to_lib(state.position), to_lib(state.velocity), pos, ang);
   if (state.position == Vec3{0.0L, 0.0L, 0.0L})

@@ -1,5 +1,6 @@
 /// \file
-/// Keplerian elements and the states they describe, in the fixed system.
+/// Keplerian elements and the states they describe, in the fixed system
+/// (the frame of the states made, and the one the elements refer to).
 #pragma once
 
 #include <satastro/state.h>
@@ -33,9 +34,13 @@ struct Elements {
   long double mean_anomaly_deg = 0.0L;  ///< mean anomaly, degrees
 };
 
-/// The osculating elements of a state, in the frame of its vectors.
+/// The osculating elements of a state, referred to the fixed system.
 ///
 /// Notes:
+///  - A state of another inertial frame (TEME, mean, true of date) is
+///    carried into the fixed system first (inertial_state); one of an
+///    Earth-fixed frame is refused, naming its frame (convert it with
+///    State::in and the Earth orientation data).
 ///  - FROMCARTTOKEPLER, the same bits (angles reduced to [-180, 180]), for
 ///    orbits with sin i >= 1E-3 that are not exactly circular.
 ///  - Closer to the reference plane (sin i < 1E-3, i = 0 and i = 180

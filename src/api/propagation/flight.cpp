@@ -10,6 +10,27 @@ namespace satastro::internal {
 void check_start(const std::string& who, const State& s) {
   require_finite(who, "start.position", s.position);
   require_finite(who, "start.velocity", s.velocity);
+  if (s.frame != Frame::Fixed) inertial_state(who.c_str(), s);  // refuses an Earth-fixed start
+}
+
+State fixed_start(const std::string& who, const State& s) {
+  check_start(who, s);
+  return inertial_state(who.c_str(), s);
+}
+
+std::span<const State> fixed_starts(std::span<const State> starts, std::vector<State>& store) {
+  bool fixed = true;
+  for (const State& s : starts) fixed = fixed && s.frame == Frame::Fixed;
+  if (fixed) return starts;
+  store.assign(starts.begin(), starts.end());
+  const auto finite = [](const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); };
+  // The inertial starts carried into the fixed system; the others are left
+  // for check_start to refuse.
+  for (State& s : store)
+    if (s.frame != Frame::Fixed && !conversion_needs_orientation(s.frame, Frame::Fixed) && finite(s.position) &&
+        finite(s.velocity))
+      s = to_frame(s, Frame::Fixed);
+  return store;
 }
 
 // A start below the reference ellipsoid is refused as the first step would

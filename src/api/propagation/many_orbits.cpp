@@ -62,9 +62,11 @@ std::vector<State> propagate_many(const ForceModel& model, std::span<const State
 namespace {
 
 
-std::vector<State> many(const ForceModel& model, std::span<const State> starts, const Time& to, long double step_s,
+std::vector<State> many(const ForceModel& model, std::span<const State> given, const Time& to, long double step_s,
                         unsigned threads, const std::atomic<bool>* cancel) {
   const std::string who = "propagate_many";
+  std::vector<State> converted;
+  const std::span<const State> starts = internal::fixed_starts(given, converted);
   if (!(std::isfinite(step_s) && step_s > 0.0L))
     throw error(who + ": step_s = " + num(step_s) + " is not a finite number > 0");
   if (starts.empty()) return {};
@@ -186,11 +188,13 @@ std::vector<State> many(const ForceModel& model, std::span<const State> starts, 
 
 }  // namespace
 
-std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::span<const State> starts,
+std::vector<OrbitRun> ephemeris_many(std::span<const ForceModel> models, std::span<const State> given,
                                      std::span<const Time> at, long double step_s, unsigned threads,
                                      const std::function<void(std::size_t, std::size_t, const State&)>& each,
                                      long double error_bound, const std::atomic<bool>* cancel) {
   const std::string who = "ephemeris_many";
+  std::vector<State> converted;
+  const std::span<const State> starts = internal::fixed_starts(given, converted);
   // The messages of an orbit's failure are those of its own Propagator.
   const std::string orbit_who = "Propagator::ephemeris";
   if (!(std::isfinite(step_s) && step_s > 0.0L))

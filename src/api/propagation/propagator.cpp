@@ -1,8 +1,10 @@
 #include <satastro/propagator.h>
 #include <satastro/trajectory.h>
 
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "../internal/common.h"
 #include "internal/flight.h"
 #include "internal/pipeline.h"
+#include "internal/step_error.h"
 #include "internal/variational_flight.h"
 
 namespace satastro {
@@ -25,9 +28,9 @@ namespace satastro {
 using internal::Clock;
 using internal::Flight;
 using internal::DEFAULT_ERROR_BOUND;
+using internal::DEFAULT_MAX_ERROR_M;
 using internal::DEFAULT_STEP_LIMIT;
 using internal::check_height;
-using internal::check_start;
 using internal::clock_moments;
 using internal::clock_step_moments;
 using internal::from_lib;
@@ -71,11 +74,22 @@ class FlightStep final : public StepView {
 
 }  // namespace
 
+// A distance in metres for a message: whole metres from 1 m, else three
+// significant digits.
+static std::string metres(long double m) {
+  if (m >= 1.0L) return num(std::round(m));
+  char b[32];
+  const auto r = std::to_chars(b, b + sizeof b, m, std::chars_format::general, 3);
+  return std::string(b, r.ptr);
+}
+
 struct Propagator::Impl {
   ForceModel model;
   long double step_s;         // the fixed step (0: adaptive)
   Tolerance tolerance;        // the adaptive steps' settings
   long double error_bound = DEFAULT_ERROR_BOUND;
+  long double max_error_m = DEFAULT_MAX_ERROR_M;
+  long double error_estimate_m = 0.0L;  // of the last fixed-step call
   long step_limit = DEFAULT_STEP_LIMIT;
   ProgressFunction progress;
   std::function<bool(const StepView&)> step_handler;
@@ -204,9 +218,9 @@ struct Propagator::Impl {
   // One trajectory from start through the moments at (one direction); the
   // states of the moments reached (all of them unless a handler stopped).
   // With each, every state is handed to it as formed and none is kept.
-  std::vector<State> run(const State& start, std::span<const Time> at, const std::string& who,
+  std::vector<State> run(const State& given, std::span<const Time> at, const std::string& who,
                          const std::function<void(std::size_t, const State&)>* each = nullptr) {
-    check_start(who, start);
+    const State start = internal::fixed_start(who, given);
     const Clock clock(start.epoch);
     const long double x0 = clock.x_of(start.epoch);
     std::vector<long double> xs;
@@ -221,8 +235,22 @@ struct Propagator::Impl {
                   " steps to reach " + at.back().iso_utc(3) + ", more than the limit of " +
                   std::to_string(step_limit) + " steps: take a longer step or adaptive steps (a Tolerance)");
     check_height(who, start);
+    const TFORCEMODEL& lib_model = model_for(model.library_model(), start, local_model);
+    const long double xend = xs.empty() ? x0 : xs.back();
+    // The half steps' trajectory to the end, on the side, for the estimate
+    // of the fixed steps' error there (none with no bound to check).
+    const bool estimate = !adaptive && direction != 0 && std::isfinite(max_error_m);
+    Vec3 half{};
+    // The progress function is called through the half steps too (with 0
+    // steps done), so that it may stop them.
+    const std::function<void()> poll = [this, total] {
+      if (progress) progress(0, total);
+    };
+    const bool have_half =
+        estimate && internal::side_position(lib_model, clock, start, x0, xend, h / 2.0L, half, poll);
+    error_estimate_m = adaptive || direction == 0 ? 0.0L : std::numeric_limits<long double>::quiet_NaN();
     cache.CLEAR();
-    flight.start(start, x0, model_for(model.library_model(), start, local_model), cache, clock);
+    flight.start(start, x0, lib_model, cache, clock);
     flight.bound = error_bound;
     flight.total = total;
     stopped = false;
@@ -269,6 +297,14 @@ struct Propagator::Impl {
       if (variational) sensitivities.push_back(var.at(flight, x, at[k]));
       if (each) (*each)(k, flight.state_at(x, at[k], start));
       else out.push_back(flight.state_at(x, at[k], start));
+    }
+    if (have_half && !stopped) {
+      error_estimate_m = internal::distance_m(flight.state_at(xend, tlast, start).position, half);
+      if (error_estimate_m > max_error_m)
+        throw error(who + ": step_s = " + num(step_s) + " s: the estimated position error at " +
+                    tlast.iso_utc(3) + " is " + metres(error_estimate_m) + " m, above max_error_m = " +
+                    num(max_error_m) + " m: take a shorter step or adaptive steps (a Tolerance), or raise the "
+                    "bound (set_max_error)");
     }
     return out;
   }
@@ -332,6 +368,33 @@ void Propagator::set_error_bound(long double bound) {
   impl_->error_bound = bound;
 }
 long double Propagator::error_bound() const { return impl_->error_bound; }
+void Propagator::set_max_error(long double metres) {
+  if (!(metres > 0.0L))
+    throw error("Propagator::set_max_error: metres = " + num(metres) + " is not a number > 0");
+  impl_->max_error_m = metres;
+}
+long double Propagator::max_error_m() const { return impl_->max_error_m; }
+long double Propagator::error_estimate_m() const { return impl_->error_estimate_m; }
+
+long double fixed_step_error_m(const ForceModel& model, const State& start, const Time& end, long double step_s) {
+  const std::string who = "fixed_step_error_m";
+  if (!(std::isfinite(step_s) && step_s > 0.0L))
+    throw error(who + ": step_s = " + num(step_s) + " is not a finite number > 0");
+  const State s = internal::fixed_start(who, start);
+  internal::check_table(who, s.epoch, end);
+  const Clock clock(s.epoch);
+  const long double x0 = clock.x_of(s.epoch), x1 = clock.x_of(end);
+  if (x1 == x0) return 0.0L;
+  const long double h = x1 < x0 ? -step_s : step_s;
+  TFORCEMODEL local;
+  const TFORCEMODEL& m = model_for(model.library_model(), s, local);
+  Vec3 full{}, half{};
+  if (!internal::side_position(m, clock, s, x0, x1, h, full) ||
+      !internal::side_position(m, clock, s, x0, x1, h / 2.0L, half))
+    return std::numeric_limits<long double>::quiet_NaN();
+  return internal::distance_m(full, half);
+}
+
 void Propagator::set_step_limit(long steps) {
   if (steps < 1)
     throw error("Propagator::set_step_limit: steps = " + std::to_string(steps) + " is not a number >= 1");

@@ -114,6 +114,13 @@ struct Tolerance {
 ///    error_bound() after each step, and the number of steps against
 ///    step_limit() before the first: a step far too long or too short is
 ///    refused with the figures.
+///  - A fixed-step call estimates the position error at its last moment in
+///    metres (the half steps' trajectory taken on the side first, as
+///    fixed_step_error_m: the trajectory's bits do not depend on it) and
+///    throws when it exceeds max_error_m() (1000 m by default) before it
+///    returns: propagate and ephemeris give no state, the ephemeris of a
+///    function has handed its states out already. error_estimate_m()
+///    gives it.
 class Propagator {
  public:
   /// A propagator with a force model and a fixed step.
@@ -208,6 +215,30 @@ class Propagator {
   void set_error_bound(long double bound);
   /// The bound of a fixed step's error estimate.
   long double error_bound() const;
+
+  /// The bound of a fixed-step call's estimated position error at its last
+  /// moment, m: a call whose estimate (error_estimate_m) exceeds it throws
+  /// satastro::error naming the estimate and the bound, before propagate or
+  /// ephemeris returns a state.
+  ///
+  /// Notes:
+  ///  - Default 1000 m; infinity turns the check off, and the half steps'
+  ///    trajectory with it (error_estimate_m is then NaN): a fixed-step call
+  ///    takes about three times the right-hand sides of its steps with the
+  ///    check, once without.
+  ///  - The relative bound of set_error_bound is another check: it looks at
+  ///    each step's series (a step past the series' convergence), this one
+  ///    at the error those steps leave at the end of the span; a step
+  ///    within the first can still lose kilometres over days.
+  ///  - Throws satastro::error for a bound that is NaN or not positive.
+  void set_max_error(long double metres);
+  /// The bound of set_max_error, m.
+  long double max_error_m() const;
+  /// The estimated position error at the last moment of the last
+  /// fixed-step call, m (as fixed_step_error_m; 0 for adaptive steps or a
+  /// call that took none; NaN when it was not formed: no bound, a call
+  /// stopped by a handler, a half-step trajectory that failed).
+  long double error_estimate_m() const;
   /// The most steps a call may take: a fixed-step call that would take
   /// more is refused before its first step with the number it would take;
   /// an adaptive call throws when it reaches it. Default 10^7.
@@ -219,6 +250,12 @@ class Propagator {
   long step_limit() const;
   /// Calls progress after each step of later calls (and once before the
   /// first); an empty function turns it off.
+  ///
+  /// Notes:
+  ///  - A fixed-step call with a finite max_error_m also calls it with 0
+  ///    steps done after each of the half steps of its error estimate,
+  ///    taken before its own steps; an exception from it stops the call
+  ///    there too.
   void set_progress(ProgressFunction progress);
 
   /// The threads a trajectory of later calls runs on: 1 (the default) the
@@ -319,5 +356,30 @@ class Propagator {
  private:
   detail::OwnedImpl<Impl> impl_;
 };
+
+/// The estimated position error, m, at a moment of fixed steps from a start
+/// state.
+///
+/// Given:
+///  - model: the force model; start: the start (an inertial frame); end:
+///    the moment; step_s: the fixed step, s (finite, > 0).
+///
+/// Returned:
+///  - the distance at end between the trajectory of step_s and that of
+///    step_s / 2 from the same start (Richardson's comparison: with the
+///    integrator's order 15 the half steps' own error is a small fraction of
+///    the full steps'), m.
+///
+/// Notes:
+///  - Against an adaptive run at a tolerance of 1e-13 it is within a factor
+///    of 3 wherever the error exceeds 1 m on LEO, Molniya, GTO and GEO
+///    orbits over 7 days (the guide's page on steps has the table); below a
+///    centimetre it measures the rounding of the steps' clock as much as
+///    the steps.
+///  - Takes both trajectories (three times the steps of step_s).
+///  - NaN when a trajectory fails (enters the Earth, is not finite).
+///  - Throws satastro::error for a bad step_s, an Earth-fixed start or an
+///    end of another leap-second table.
+long double fixed_step_error_m(const ForceModel& model, const State& start, const Time& end, long double step_s);
 
 }  // namespace satastro

@@ -159,7 +159,7 @@ int Sgp4::evaluate(long double minutes, Vec3& position, Vec3& velocity) const {
 State Sgp4::at_minutes(long double minutes) const {
   if (!std::isfinite(minutes) || std::fabs(minutes) > MAX_MINUTES)
     throw error("Sgp4::at_minutes: minutes = " + num(minutes) + " is not a finite number of at most 1E9 in magnitude");
-  State s{moment_after(epoch_mjd_, minutes, epoch_), {}, {}};
+  State s{moment_after(epoch_mjd_, minutes, epoch_), {}, {}, Frame::TEME};
   const int code = evaluate(minutes, s.position, s.velocity);
   if (code != 0)
     throw error("Sgp4: satellite " + std::to_string(elements_.satellite_number) + " at " + num(minutes) +
@@ -171,7 +171,7 @@ State Sgp4::at(const Time& t) const {
   const long double minutes = minutes_since_epoch(t);
   if (!(std::fabs(minutes) <= MAX_MINUTES))
     throw error("Sgp4::at: t = " + t.iso_utc() + " is " + num(minutes) + " minutes from the epoch, beyond 1E9");
-  State s{t, {}, {}};
+  State s{t, {}, {}, Frame::TEME};
   const int code = evaluate(minutes, s.position, s.velocity);
   if (code != 0)
     throw error("Sgp4: satellite " + std::to_string(elements_.satellite_number) + " at " + t.iso_utc() + " (" +

@@ -82,6 +82,7 @@ struct Sgp4States {
   std::vector<Vec3> position;  ///< TEME, km
   std::vector<Vec3> velocity;  ///< TEME, km/s
   std::vector<int> error;      ///< the model's code, 0 for success (sgp4_error_message)
+  Frame frame = Frame::TEME;   ///< the frame of position and velocity: TEME
 };
 
 /// One two-line element set prepared for SGP4/SDP4.
@@ -137,9 +138,9 @@ class Sgp4 {
   ///
   /// Returned:
   ///  - the state; its epoch is the set's epoch plus the minutes (UTC). Its
-  ///    vectors are in TEME, not in the fixed system a State of the
-  ///    propagator holds: frame_matrix(Frame::TEME, Frame::Fixed, t) turns
-  ///    them (a numerical propagation started from it needs that).
+  ///    frame is Frame::TEME (State::frame); State::in converts it, and
+  ///    the routines that take a state (look angles, the Propagator's
+  ///    start, elements, shadow) convert it themselves.
   ///
   /// Notes:
   ///  - Throws satastro::error for a NaN or infinite minutes, minutes beyond
@@ -202,6 +203,7 @@ struct Sgp4Grid {
   std::vector<Vec3> position;  ///< TEME, km, sets x moments
   std::vector<Vec3> velocity;  ///< TEME, km/s, sets x moments
   std::vector<int> error;      ///< the model's code, sets x moments
+  Frame frame = Frame::TEME;   ///< the frame of position and velocity: TEME
 };
 
 /// A catalogue of sets at the same moments, on threads.

@@ -463,7 +463,7 @@ State TwoLineElements::state_at(const Time& t) const {
   TVECT3 xx, vv;
   FROMNORADTODESCART(epoch().mjd(Scale::UTC), arg_perigee_deg, node_deg, inclination_deg, eccentricity,
                      mean_anomaly_deg, mean_motion, 2.0L * mean_motion_dot, t.mjd(Scale::UTC), xx, vv);
-  State s{t, from_lib(xx), from_lib(vv)};
+  State s{t, from_lib(xx), from_lib(vv), Frame::TEME};
   if (finite(s.position) && finite(s.velocity)) return s;
   if (!(xm::sin(inclination_deg * GRARAD) >= 1.0E-9L))
     throw error(std::string(who) + ": inclination_deg = " + num(inclination_deg) +
@@ -613,10 +613,12 @@ std::vector<TwoLineElements> parse_tle(std::string_view text) {
   return sets;
 }
 
-TwoLineElements tle_from_state(const State& state, long satellite_number, std::string name) {
+TwoLineElements tle_from_state(const State& given, long satellite_number, std::string name) {
   const char* who = "tle_from_state";
-  internal::require_finite(who, "position", state.position);
-  internal::require_finite(who, "velocity", state.velocity);
+  internal::require_finite(who, "position", given.position);
+  internal::require_finite(who, "velocity", given.velocity);
+  // The elements of a set refer to TEME.
+  const State state = inertial_state(who, given, Frame::TEME);
   const long double utc = state.epoch.mjd(Scale::UTC);
   long double tep = 0.0L, dnob = 0.0L;
   TwoLineElements e;

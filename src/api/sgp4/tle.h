@@ -195,6 +195,10 @@ std::vector<TwoLineElements> parse_tle(std::string_view text);
 /// The mean elements of a state by FROMDESCARTTONORAD, as a two-line set.
 ///
 /// Notes:
+///  - The elements refer to TEME, the frame of the sets: a state of another
+///    inertial frame is carried into TEME first (inertial_state; a TEME
+///    state of Sgp4 or state_at as it is), one of an Earth-fixed frame is
+///    refused naming its frame.
 ///  - The epoch is the state's epoch; the derivative fields and B* are 0;
 ///    satellite_number and name as given.
 ///  - Throws satastro::error naming the element that does not exist (an

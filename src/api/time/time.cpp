@@ -1,5 +1,7 @@
 #include <satastro/time.h>
 
+#include <satastro/data_update.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -150,6 +152,44 @@ void LeapSecondTable::check_steps(const std::vector<LeapSecond>& steps, const st
   }
 }
 
+namespace {
+
+// The whitespace-separated words of a line.
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> w;
+  std::size_t p = 0;
+  while (p < line.size()) {
+    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+    const std::size_t q = p;
+    while (p < line.size() && line[p] != ' ' && line[p] != '\t') ++p;
+    if (p > q) w.push_back(line.substr(q, p - q));
+  }
+  return w;
+}
+
+bool whole(const std::string& w, long long& v) {
+  const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+  return r.ec == std::errc() && r.ptr == w.data() + w.size();
+}
+
+// The expiry of the IERS form, "#  File expires on 28 June 2026", MJD; NaN
+// for another line.
+long double iers_expiry(const std::string& line) {
+  static const char* const MONTHS[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+  const std::size_t at = line.find("File expires on ");
+  if (at == std::string::npos) return NOTANUMBER;
+  const std::vector<std::string> w = words_of(line.substr(at + 16));
+  long long d = 0, y = 0;
+  if (w.size() < 3 || !whole(w[0], d) || !whole(w[2], y)) return NOTANUMBER;
+  for (int m = 0; m < 12; ++m)
+    if (w[1] == MONTHS[m])
+      return static_cast<long double>(internal::days_from_civil(y, m + 1, d) + internal::MJDOF1970);
+  return NOTANUMBER;
+}
+
+}  // namespace
+
 std::shared_ptr<const LeapSecondTable> LeapSecondTable::from_file(const std::string& path) {
   std::error_code fsec;
   if (std::filesystem::is_directory(path, fsec))
@@ -184,7 +224,27 @@ std::shared_ptr<const LeapSecondTable> LeapSecondTable::from_file(const std::str
       expiry = static_cast<long double>(NTPORIGINMJD) + static_cast<long double>(ntp / 86400ULL);
       continue;
     }
-    if (line.empty() || line[0] == '#') continue;
+    if (!line.empty() && line[0] == '#') {
+      // The IERS form (Leap_Second.dat) gives its expiry in words.
+      if (const long double e = iers_expiry(line); !std::isnan(e)) expiry = e;
+      continue;
+    }
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (const std::vector<std::string> w = words_of(line); w.size() == 5 && w[0].size() > 2 &&
+                                                           w[0].compare(w[0].size() - 2, 2, ".0") == 0) {
+      // The IERS form: "MJD.0 day month year TAI-UTC", the date the MJD's.
+      long long mjd = 0, d = 0, m = 0, y = 0, tai = 0;
+      if (!whole(w[0].substr(0, w[0].size() - 2), mjd) || !whole(w[1], d) || !whole(w[2], m) || !whole(w[3], y) ||
+          !whole(w[4], tai) || tai < 0 || tai > 1000000 || m < 1 || m > 12 || d < 1 || d > 31 ||
+          internal::days_from_civil(y, m, d) + internal::MJDOF1970 != mjd)
+        throw error(at + ": \"" + line + "\" is not \"MJD.0 day month year TAI-UTC\" (whole numbers, the date "
+                    "of the MJD)");
+      if (!file_steps.empty() && !(static_cast<long double>(mjd) > file_steps.back().mjd))
+        throw error(at + ": the step of MJD " + std::to_string(mjd) + " is not after the one before");
+      file_steps.push_back({static_cast<long double>(mjd), static_cast<long double>(tai)});
+      file_lines.push_back(at);
+      continue;
+    }
     std::size_t p = 0;
     unsigned long long ntp = 0;
     long long tai = 0;
@@ -198,7 +258,8 @@ std::shared_ptr<const LeapSecondTable> LeapSecondTable::from_file(const std::str
     file_lines.push_back(at);
   }
   if (in.bad()) throw error(where + ": the file could not be read to its end");
-  if (std::isnan(expiry)) throw error(where + ": no expiry line \"#@ NTP-seconds\"");
+  if (std::isnan(expiry))
+    throw error(where + ": no expiry line \"#@ NTP-seconds\" (or \"# File expires on DAY MONTH YEAR\")");
   if (file_steps.empty()) throw error(where + ": no steps");
   // The file must agree with the compiled-in steps where both have them.
   std::vector<LeapSecond> steps = builtin_steps();
@@ -229,6 +290,8 @@ std::shared_ptr<const LeapSecondTable> LeapSecondTable::standard() {
     if (const char* env = std::getenv("SATASTRO_LEAP_SECONDS"); env != nullptr && *env != '\0')
       paths.emplace_back(env);
     paths.emplace_back("/usr/share/zoneinfo/leap-seconds.list");
+    // The copy `satastro data update` keeps current.
+    if (const std::string dir = data_directory(); !dir.empty()) paths.push_back(dir + "/" + LEAP_SECONDS_FILE_NAME);
     for (const std::string& p : paths) {
       try {
         auto t = from_file(p);

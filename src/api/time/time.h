@@ -88,9 +88,10 @@ class LeapSecondTable {
   ///    it.
   static std::shared_ptr<const LeapSecondTable> from_file(const std::string& path);
 
-  /// The table a Time takes by default: the built-in one, or the first file
-  /// found that expires later, of $SATASTRO_LEAP_SECONDS and
-  /// /usr/share/zoneinfo/leap-seconds.list. Read once per process
+  /// The table a Time takes by default: the built-in one, or the file that
+  /// expires latest, of $SATASTRO_LEAP_SECONDS,
+  /// /usr/share/zoneinfo/leap-seconds.list and the data directory's
+  /// leap-seconds.list (data_update.h). Read once per process
   /// (thread-safe); an unreadable file is skipped.
   static std::shared_ptr<const LeapSecondTable> standard();
 

@@ -30,6 +30,8 @@ namespace satastro::internal {
 // and the most steps of a call.
 inline constexpr long double DEFAULT_ERROR_BOUND = 1.0L;
 inline constexpr long DEFAULT_STEP_LIMIT = 10000000L;
+// The default bound of a fixed-step call's estimated position error, m.
+inline constexpr long double DEFAULT_MAX_ERROR_M = 1000.0L;
 
 // The integrator's clock of one trajectory: uniform days (TT seconds /
 // 86400) counted from the start's UTC MJD.
@@ -335,6 +337,12 @@ struct alignas(FLIGHTALIGN) Flight {
 
 // Throws satastro::error naming who for a start that is not finite.
 void check_start(const std::string& who, const State& s);
+// A start checked and carried into the fixed system (an inertial frame's
+// converted, an Earth-fixed one's refused naming its frame).
+State fixed_start(const std::string& who, const State& s);
+// Starts in the fixed system: starts itself when all are, else a copy in
+// store with the inertial ones converted.
+std::span<const State> fixed_starts(std::span<const State> starts, std::vector<State>& store);
 
 // A start below the reference ellipsoid is refused as the first step would
 // refuse it, also when no step is taken.
