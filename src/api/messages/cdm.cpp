@@ -19,7 +19,6 @@ using namespace cdm_internal;
 
 constexpr int DEEPEST = 16;
 
-
 Fields kvn_fields(std::string_view text) {
   Fields out;
   int line = 0, section = 0;
@@ -268,41 +267,10 @@ class XmlReader {
 
 // ---- numbers, moments and units -------------------------------------------------
 
-
 long double number(const Field& f) {
   long double v = 0.0L;
   if (!read_real(f.value, v)) fail(f.line, f.key, quoted(f.value) + " is not a number");
   return v;
-}
-
-bool leap(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-// A moment of the message (YYYY-MM-DDThh:mm:ss[.f] or YYYY-DDDThh:mm:ss[.f],
-// UTC, a final Z taken) as YYYY-MM-DDThh:mm:ss[.f] for Time::parse; "" when
-// it is of neither form.
-std::string calendar_text(std::string_view s) {
-  if (!s.empty() && (s.back() == 'Z' || s.back() == 'z')) s.remove_suffix(1);
-  const std::size_t t = s.find('T');
-  if (t == 8 && s.size() > 9 && s[4] == '-') {
-    long y = 0, doy = 0;
-    for (int j = 0; j < 4; ++j) {
-      if (!is_digit(s[j])) return "";
-      y = y * 10 + (s[j] - '0');
-    }
-    for (int j = 5; j < 8; ++j) {
-      if (!is_digit(s[j])) return "";
-      doy = doy * 10 + (s[j] - '0');
-    }
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (doy < 1 || doy > (leap(y) ? 366 : 365)) return "";
-    int m = 0;
-    long d = doy;
-    while (d > days[m] + (m == 1 && leap(y) ? 1 : 0)) d -= days[m] + (m == 1 && leap(y) ? 1 : 0), ++m;
-    const auto two = [](long v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
-    return std::string(s.substr(0, 4)) + "-" + two(m + 1) + "-" + two(d) + std::string(s.substr(8));
-  }
-  if (t == 10) return std::string(s);
-  return "";
 }
 
 Time moment(const Field& f) {
@@ -315,12 +283,10 @@ Time moment(const Field& f) {
   }
 }
 
-
 void check_units(const Field& f, const std::string& wanted) {
   if (!f.units.empty() && !same_units(f.units, wanted))
     fail(f.line, f.key, "the units [" + f.units + "] are not the keyword's [" + wanted + "]");
 }
-
 
 // ---- the message from its fields -----------------------------------------------
 
@@ -330,7 +296,6 @@ struct Section {
     if (f.key != "COMMENT" && !seen.insert(f.key).second) fail(f.line, f.key, "is given twice in its section");
   }
 };
-
 
 Cdm interpret(const Fields& fields) {
   Cdm cdm;
@@ -506,6 +471,5 @@ Cdm read_cdm_file(const std::string& path, CdmFormat format) {
     throw error(path + ": " + e.what());
   }
 }
-
 
 }  // namespace satastro

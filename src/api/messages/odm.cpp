@@ -20,34 +20,6 @@ namespace {
 
 constexpr int DEEPEST = 16;
 
-// A moment's text (YYYY-MM-DDThh:mm:ss[.f] or YYYY-DDDThh:mm:ss[.f], a
-// final Z taken) as YYYY-MM-DDThh:mm:ss[.f] for Time::parse; "" when it is
-// of neither form.
-std::string calendar_text(std::string_view s) {
-  if (!s.empty() && (s.back() == 'Z' || s.back() == 'z')) s.remove_suffix(1);
-  const std::size_t t = s.find('T');
-  const auto leap = [](long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
-  if (t == 8 && s.size() > 9 && s[4] == '-') {
-    long y = 0, doy = 0;
-    for (int j = 0; j < 4; ++j) {
-      if (!is_digit(s[j])) return "";
-      y = y * 10 + (s[j] - '0');
-    }
-    for (int j = 5; j < 8; ++j) {
-      if (!is_digit(s[j])) return "";
-      doy = doy * 10 + (s[j] - '0');
-    }
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (doy < 1 || doy > (leap(y) ? 366 : 365)) return "";
-    int m = 0;
-    long d = doy;
-    while (d > days[m] + (m == 1 && leap(y) ? 1 : 0)) d -= days[m] + (m == 1 && leap(y) ? 1 : 0), ++m;
-    const auto two = [](long v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
-    return std::string(s.substr(0, 4)) + "-" + two(m + 1) + "-" + two(d) + std::string(s.substr(8));
-  }
-  if (t == 10) return std::string(s);
-  return "";
-}
 
 // A small reader of the XML the messages use: elements, attributes, text,
 // character and the five named references, comments, processing

@@ -16,6 +16,7 @@
 
 namespace satastro::odm_internal {
 
+using cdm_internal::calendar_text;
 using cdm_internal::is_digit;
 using cdm_internal::is_keyword;
 using cdm_internal::is_space;
