@@ -13,6 +13,8 @@
 #include <satastro/oem.h>
 #include <satastro/opm.h>
 
+#include "args.h"
+
 namespace satastro::cli {
 
 namespace {
@@ -95,10 +97,8 @@ Time creation_time() {
   long double unix_s = 0.0L;
   const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
   if (fixed != nullptr && *fixed != '\0') {
-    char* end = nullptr;
-    unix_s = std::strtold(fixed, &end);
-    if (end == fixed || *end != '\0' || !std::isfinite(unix_s))
-      throw BadInput("SOURCE_DATE_EPOCH", std::string("'") + fixed + "' is not a number of seconds");
+    // Read as every real of the command line is, whatever the C locale.
+    unix_s = parse_real(fixed, "SOURCE_DATE_EPOCH");
   } else {
     unix_s = static_cast<long double>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <exception>
 #include <mutex>
@@ -18,6 +17,7 @@
 #include <satastro/sgp4_covariance.h>
 #include <satastro/unmathfn.h>
 
+#include "../internal/common.h"
 
 namespace satastro {
 
@@ -414,23 +414,17 @@ void check(bool ok, const std::string& what) {
   if (!ok) throw error("conjunctions: " + what);
 }
 
-std::string text(long double x) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.17Lg", x);
-  return b;
-}
-
 }  // namespace
 
 ScreeningResult conjunctions(const std::vector<std::shared_ptr<ScreenedObject>>& objects, const Time& from,
                              const ScreeningOptions& opt) {
   check(std::isfinite(opt.span_s) && opt.span_s > 0.0L && opt.span_s <= 366.0L * 86400.0L,
-        "span_s = " + text(opt.span_s) + " is not in (0, 366 days]");
+        "span_s = " + internal::num(opt.span_s) + " is not in (0, 366 days]");
   check(std::isfinite(opt.threshold_km) && opt.threshold_km > 0.0L && opt.threshold_km <= 1000.0L,
-        "threshold_km = " + text(opt.threshold_km) + " is not in (0, 1000]");
+        "threshold_km = " + internal::num(opt.threshold_km) + " is not in (0, 1000]");
   check(std::isfinite(opt.step_s) && opt.step_s >= 1.0L && opt.step_s <= 600.0L,
-        "step_s = " + text(opt.step_s) + " is not in [1, 600]");
-  check(std::isfinite(opt.hbr_m) && opt.hbr_m > 0.0L, "hbr_m = " + text(opt.hbr_m) + " is not a positive length");
+        "step_s = " + internal::num(opt.step_s) + " is not in [1, 600]");
+  check(std::isfinite(opt.hbr_m) && opt.hbr_m > 0.0L, "hbr_m = " + internal::num(opt.hbr_m) + " is not a positive length");
   const std::size_t n = objects.size();
   check(n < 0x7FFFFFFFu, "too many objects");
   for (std::size_t i = 0; i < n; ++i) check(objects[i] != nullptr, "object " + std::to_string(i) + " is null");
@@ -438,7 +432,7 @@ ScreeningResult conjunctions(const std::vector<std::shared_ptr<ScreenedObject>>&
     check(p < n, "primary index " + std::to_string(p) + " is out of range (" + std::to_string(n) + " objects)");
   const auto check_sigmas = [](const std::array<long double, 3>& s, const std::string& who) {
     for (long double x : s)
-      check(std::isfinite(x) && x >= 0.0L, who + " sigma " + text(x) + " m is not a finite length >= 0");
+      check(std::isfinite(x) && x >= 0.0L, who + " sigma " + internal::num(x) + " m is not a finite length >= 0");
   };
   if (opt.sigmas_m) check_sigmas(*opt.sigmas_m, "sigmas_m:");
   for (const auto& [number, s] : opt.object_sigmas_m) check_sigmas(s, "object " + std::to_string(number) + ":");
