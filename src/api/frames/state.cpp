@@ -8,53 +8,26 @@
 #include <satastro/uncontyp.h>
 
 #include "../internal/common.h"
+#include "internal/earth_matrices.h"
 #include "internal/iau2006.h"
 
 namespace satastro {
 
 namespace {
 
+using internal::EarthMatrices;
+using internal::earth_matrices;
 using internal::require_finite;
+using internal::transpose;
 
 // The sidereal angle's rate per second of UT1, rad/s: 1.002737909350795
 // turns per day, the rate of the 1982 expression of the mean sidereal time
 // at J2000.0 (its change over a century is 6e-11 relative).
 constexpr long double EARTHROTRATE = PI22 * 1.002737909350795L / SECDAY;
 
-Mat33 transpose(const Mat33& m) {
-  Mat33 t{};
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j) t[i][j] = m[j][i];
-  return t;
-}
-
-// The Earth's orientation at a moment: the matrix from the fixed system to
-// the terrestrial one of the true pole (pef) and, with a table, the polar
-// motion (pole) from there to the ITRF.
-struct Earth {
-  Mat33 pef{};
-  Mat33 pole{};
-  bool has_pole = false;
-};
-
-Earth earth_at(const std::string& who, const Time& t, const EarthOrientation& o) {
-  Earth e;
-  long double dut = o.ut1_minus_utc_s;
-  if (o.eop) {
-    const EopValues v = o.eop->at(t);
-    dut = v.ut1_minus_utc_s;
-    e.pole = polar_motion_matrix(v.x_pole_arcsec, v.y_pole_arcsec);
-    e.has_pole = true;
-  } else {
-    require_finite(who, "ut1_minus_utc_s", dut);
-  }
-  e.pef = frame_matrix(Frame::Fixed, Frame::Terrestrial, t, dut);
-  return e;
-}
-
 // Fixed system -> Earth-fixed frame `to` (the ITRF with the pole when there
 // is one).
-State fixed_to_earth(const State& s, Frame to, const Earth& e) {
+State fixed_to_earth(const State& s, Frame to, const EarthMatrices& e) {
   const Vec3 r = satastro::apply(e.pef, s.position);
   Vec3 v = satastro::apply(e.pef, s.velocity);
   // dR3(theta)/dt u = omega (u_y, -u_x, 0) for u in the rotating system.
@@ -65,7 +38,7 @@ State fixed_to_earth(const State& s, Frame to, const Earth& e) {
 }
 
 // Earth-fixed state -> fixed system: the inverse of fixed_to_earth.
-State earth_to_fixed(const State& s, const Earth& e) {
+State earth_to_fixed(const State& s, const EarthMatrices& e) {
   Vec3 r = s.position, v = s.velocity;
   if (s.frame == Frame::ITRF && e.has_pole) {
     const Mat33 back = transpose(e.pole);
@@ -115,7 +88,7 @@ State to_frame(const State& state, Frame to, const EarthOrientation& orientation
   }
   const bool from_earth = earth_fixed_frame(state.frame), to_earth = earth_fixed_frame(to);
   if (!from_earth && !to_earth) return rotate(state, to);
-  const Earth e = earth_at(who, state.epoch, orientation);
+  const EarthMatrices e = earth_matrices(who, state.epoch, orientation);
   if (from_earth && to_earth) {
     // Between the terrestrial system and the ITRF: the polar motion alone
     // (none without a table).

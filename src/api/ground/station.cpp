@@ -12,6 +12,7 @@
 #include <satastro/unforfun.h>
 #include <satastro/unmathfn.h>
 
+#include "../frames/internal/earth_matrices.h"
 #include "../internal/common.h"
 
 namespace satastro {
@@ -19,7 +20,10 @@ namespace satastro {
 namespace {
 
 using internal::num;
+using internal::EarthMatrices;
+using internal::earth_matrices;
 using internal::require_finite;
+using internal::transpose;
 
 // The angle of (x, y), rad in (-pi, pi], from the library's arctangent.
 long double angle_of(long double y, long double x) {
@@ -33,36 +37,6 @@ long double angle_of(long double y, long double x) {
 long double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-
-Mat33 transpose(const Mat33& m) {
-  Mat33 t{};
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j) t[i][j] = m[j][i];
-  return t;
-}
-
-// The Earth's orientation at a moment: the matrix to the terrestrial system
-// of the true pole (pef) and, with a table, the polar motion (pole).
-struct EarthMatrices {
-  Mat33 pef{};
-  Mat33 pole{};
-  bool has_pole = false;
-};
-
-EarthMatrices earth_matrices(const char* who, const Time& t, const EarthOrientation& o) {
-  EarthMatrices e;
-  long double dut = o.ut1_minus_utc_s;
-  if (o.eop) {
-    const EopValues v = o.eop->at(t);
-    dut = v.ut1_minus_utc_s;
-    e.pole = polar_motion_matrix(v.x_pole_arcsec, v.y_pole_arcsec);
-    e.has_pole = true;
-  } else {
-    require_finite(who, "ut1_minus_utc_s", dut);
-  }
-  e.pef = frame_matrix(Frame::Fixed, Frame::Terrestrial, t, dut);
-  return e;
-}
 
 Vec3 fixed_to_earth(const EarthMatrices& e, const Vec3& r) {
   const Vec3 p = satastro::apply(e.pef, r);
