@@ -331,61 +331,16 @@ void bind_propagation(py::module_& m) {
                      " velocities");
         const LD h = to_ld(step, "propagate_many: step_s");
         std::vector<State> out;
-        std::exception_ptr failure;
-        bool interrupted = false;
-        {
-          py::gil_scoped_release release;
-          std::vector<State> starts;
-          starts.reserve(p.size());
-          for (std::size_t k = 0; k < p.size(); ++k) starts.push_back(State{e, p[k], v[k], frame});
-          // The orbits run on a thread of their own while this one watches
-          // for a signal (Ctrl-C), taking the GIL for a moment every 50 ms;
-          // on one the run is cancelled between steps and joined before the
-          // KeyboardInterrupt (or the handler's exception) is raised.
-          std::atomic<bool> cancel{false};
-          std::mutex m;
-          std::condition_variable cv;
-          bool done = false;
-          const auto run = [&] {
-            try {
-              out = pythonic_steps([&] { return satastro::propagate_many(f.model, starts, t, h, threads, cancel); });
-            } catch (...) {
-              failure = std::current_exception();
-            }
-            std::lock_guard<std::mutex> l(m);
-            done = true;
-            cv.notify_all();
-          };
-          std::thread worker;
-          try {
-            worker = std::thread(run);
-          } catch (const std::system_error&) {
-          }
-          if (!worker.joinable()) {
-            run();  // no thread to be had: run here, without the watch
-          } else {
-            std::unique_lock<std::mutex> l(m);
-            while (!done) {
-              if (cv.wait_for(l, std::chrono::milliseconds(50), [&] { return done; })) break;
-              l.unlock();
-              {
-                py::gil_scoped_acquire acquire;
-                if (PyErr_CheckSignals() != 0) interrupted = true;
-              }
-              if (interrupted) {
-                cancel = true;
-                l.lock();
-                break;
-              }
-              l.lock();
-            }
-            cv.wait(l, [&] { return done; });
-            l.unlock();
-            worker.join();
-          }
-        }
-        if (interrupted) throw py::error_already_set();
-        if (failure) std::rethrow_exception(failure);
+        std::vector<State> starts;
+        starts.reserve(p.size());
+        for (std::size_t k = 0; k < p.size(); ++k) starts.push_back(State{e, p[k], v[k], frame});
+        // The orbits run on a thread of their own while this one watches for
+        // a signal (Ctrl-C): on one the run is cancelled between steps and
+        // joined before the KeyboardInterrupt is raised.
+        std::atomic<bool> cancel{false};
+        watched(cancel, [&] {
+          out = pythonic_steps([&] { return satastro::propagate_many(f.model, starts, t, h, threads, cancel); });
+        });
         std::vector<Vec> po(out.size()), vo(out.size());
         for (std::size_t k = 0; k < out.size(); ++k) {
           po[k] = out[k].position;
